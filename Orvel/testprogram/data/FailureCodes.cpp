@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include "common/NumberText.h"
+
 #include <QRegularExpression>
 
 namespace vesk {
@@ -18,12 +20,7 @@ FailureCodes::FailureCodes(Database &database, Dialogs &dialogs, CatalogueText c
 {
 }
 
-bool FailureCodes::isCode(const QString &code)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[ \\t]*$"));
-    return number.match(code).hasMatch();
-}
+bool FailureCodes::isCode(const QString &code) { return num::IsDecimalText(code); }
 
 std::optional<QList<FailureCodes::Entry>> FailureCodes::entries(const QString &text)
 {
