@@ -47,6 +47,7 @@ private slots:
     void failureIsReportedOnceThenZero();
     void initializeStartsAfresh();
     void withoutDatabaseGivesZeroQuietly();
+    void unreadableModelListIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -189,6 +190,15 @@ void tst_GetPathLoss::withoutDatabaseGivesZeroQuietly()
     QVERIFY(m_lines.isEmpty());
     // The database stays open for its other users.
     QVERIFY(m_db.isOpen());
+}
+
+void tst_GetPathLoss::unreadableModelListIsReported()
+{
+    Database closed;
+    m_loss.Initialize(closed, "O'Brien", [this](const QString &text) { m_lines << text; });
+    m_loss.setChannelNumber(150);
+    QCOMPARE(m_loss.DownLinkLoss(), 0.0);
+    QCOMPARE(m_lines, (QStringList{"'Recordset Failed to open:': Caused the following:", notFound}));
 }
 
 QTEST_GUILESS_MAIN(tst_GetPathLoss)
