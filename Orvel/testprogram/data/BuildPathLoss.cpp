@@ -152,8 +152,9 @@ bool BuildPathLoss::ConfirmDelete(const QString &pathName)
     // The run finds no loss for a model whose path is gone and measures with
     // 0 dB, so the operator sees who still uses the path before saying Yes.
     if (!models.isEmpty())
-        question += QStringLiteral("\n\nThese phone models still use the path '%1':\n%2")
-                        .arg(pathName.trimmed(), models.join(u'\n'));
+        question += QStringLiteral("\n\n%1: %2\n%3: %4")
+                        .arg(m_catalogue(10772), pathName.trimmed(), m_catalogue(10771),
+                             models.join(QStringLiteral(", ")));
     const Dialogs::Answer answer = m_dialogs.messageBox(question, m_catalogue(13009), Dialogs::Buttons::YesNo,
                                                         Dialogs::Icon::Exclamation);
     EventWait::processPendingEvents();

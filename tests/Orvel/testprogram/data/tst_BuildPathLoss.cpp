@@ -326,9 +326,8 @@ void tst_BuildPathLoss::deleteAsksNamingTheModelsThatUseThePath()
     QCOMPARE(asked.title, QStringLiteral("Delete Path"));
     QCOMPARE(asked.buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(asked.icon, Dialogs::Icon::Exclamation);
-    QCOMPARE(asked.text,
-             QStringLiteral("Are you sure you want to delete this path?\n\n"
-                            "These phone models still use the path 'Cable A':\nModel B\nModel Z"));
+    QCOMPARE(asked.text, QStringLiteral("Are you sure you want to delete this path?\n\n"
+                                        "RF Path Name: Cable A\nPhone Model(s): Model B, Model Z"));
     // A path nobody uses: the plain question.
     m_store->AddPath("Spare");
     m_dialogs.answerMessage(Dialogs::Answer::Yes);
