@@ -1,5 +1,6 @@
 #include "BuildPathLoss.h"
 
+#include "ListedTable.h"
 #include "Recordset.h"
 #include "TableNameRule.h"
 
@@ -163,20 +164,9 @@ bool BuildPathLoss::ConfirmDelete(const QString &pathName)
 
 void BuildPathLoss::DeletePath(const QString &pathName)
 {
-    Recordset names = Recordset::openTable(m_db, pathNames);
-    if (!names.findFirst(pathsField, pathName.trimmed()))
-        return;
     try {
-        // The row found names the table (the search ignores case, the
-        // engine's text comparison does not).
-        const QString path = names.value(pathsField).toString().trimmed();
-        if (TableNameRule::isOwnTable(path, fixedTables()))
-            throw DatabaseError(DatabaseError::BadName,
-                                QStringLiteral("'%1' is one of the database's own tables.").arg(path));
-        Database::Transaction transaction(m_db);
-        m_db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(path)));
-        names.remove();
-        transaction.commit();
+        if (!ListedTable::drop(m_db, pathNames, pathsField, pathName, fixedTables()))
+            return;
     } catch (const AppError &error) {
         showError(error.description(), 13117);
         m_delAddFail = VbTrue;

@@ -1,5 +1,6 @@
 #include "BuildTestPlan.h"
 
+#include "ListedTable.h"
 #include "Recordset.h"
 #include "TableNameRule.h"
 
@@ -144,20 +145,9 @@ void BuildTestPlan::CopyTestPlan(const QString &name)
 
 void BuildTestPlan::DeleteTestPlan(const QString &name)
 {
-    Recordset names = Recordset::openTable(m_db, planNames);
-    if (!names.findFirst(QStringLiteral("Test Plan"), name.trimmed()))
-        return;
     try {
-        // The row found names the table (the search ignores case, the
-        // engine's text comparison does not).
-        const QString plan = names.value(QStringLiteral("Test Plan")).toString().trimmed();
-        if (TableNameRule::isOwnTable(plan, fixedTables()))
-            throw DatabaseError(DatabaseError::BadName,
-                                QStringLiteral("'%1' is one of the database's own tables.").arg(plan));
-        Database::Transaction transaction(m_db);
-        m_db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(plan)));
-        names.remove();
-        transaction.commit();
+        if (!ListedTable::drop(m_db, planNames, QStringLiteral("Test Plan"), name, fixedTables()))
+            return;
     } catch (const AppError &error) {
         showError(error.description(), 13095);
         m_delAddFail = VbTrue;

@@ -299,6 +299,15 @@ void tst_BuildPathLoss::deleteDropsAndCompacts()
     QVERIFY(m_dialogs.asked().isEmpty());
     m_store->AddPath("Cable A");
     QCOMPARE(m_store->DelAddFail(), VbFalse);
+
+    // A list row naming one of the file's own tables never drops it.
+    m_store->database().execute("INSERT INTO PathNames (Paths) VALUES ('Phone Models')");
+    m_store->DeletePath("phone models");
+    QCOMPARE(m_store->DelAddFail(), VbTrue);
+    QCOMPARE(m_dialogs.asked().size(), 1);
+    QCOMPARE(m_dialogs.asked().first().title, QStringLiteral("Delete Path Name Error"));
+    QVERIFY(m_store->database().tableExists("Phone Models"));
+    QCOMPARE(listed("Phone Models"), 1);
 }
 
 void tst_BuildPathLoss::deleteWithFailedCompactionCountsAsDone()
