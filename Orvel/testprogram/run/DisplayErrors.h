@@ -12,6 +12,8 @@ namespace DisplayErrors {
 constexpr qint32 FileNotFound = 53;
 constexpr qint32 ObjectNotSet = 91;
 constexpr qint32 InvalidPicture = 481;
+// A film that the media back end cannot open.
+constexpr qint32 CannotPlay = 75;
 
 // A member used before the program bound its control.
 AppError objectNotSet(const QString &member);
