@@ -15,6 +15,7 @@ namespace {
 // How long opening may take before playing starts anyway (the player then
 // begins as soon as the file is ready).
 constexpr qint64 OpenWaitMs = 5000;
+
 } // namespace
 
 VideoPlayer::VideoPlayer(QVideoWidget *video, QObject *parent)
@@ -23,6 +24,12 @@ VideoPlayer::VideoPlayer(QVideoWidget *video, QObject *parent)
     Q_ASSERT(video);
     m_player->setVideoOutput(m_video);
     m_player->setAudioOutput(m_audio);
+}
+
+void VideoPlayer::chooseMediaBackEnd()
+{
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
 VideoPlayer::~VideoPlayer() { m_player->stop(); }

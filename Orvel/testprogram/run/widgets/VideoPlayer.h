@@ -20,6 +20,14 @@ public:
     explicit VideoPlayer(QVideoWidget *video, QObject *parent = nullptr);
     ~VideoPlayer() override;
 
+    // Qt Multimedia picks its back end once, at the first multimedia object
+    // (a video widget counts). The GStreamer back end of this Qt release crashes
+    // creating a player on a machine without GStreamer's base plugins; the FFmpeg
+    // back end ships with Qt Multimedia and plays the station's films. Start-up
+    // calls this before it creates any video widget; an explicit
+    // QT_MEDIA_BACKEND in the environment still wins.
+    static void chooseMediaBackEnd();
+
     void setShown(bool shown) override;
     void setFileName(const QString &path) override;
     void open() override;
