@@ -1,14 +1,16 @@
+#include "RunTestFixtures.h"
+
 #include "Orvel/testprogram/run/DisplayErrors.h"
 #include "Orvel/testprogram/run/ShowPicture.h"
 #include "Orvel/testprogram/run/widgets/PictureBox.h"
 
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vesk;
+using namespace vesk::test;
 
 class tst_PictureBox : public QObject {
     Q_OBJECT
@@ -80,9 +82,7 @@ private slots:
         QFETCH(int, error);
         const QString path = m_dir.filePath(name);
         if (!contents.isEmpty()) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(contents);
+            QVERIFY(writeFile(path, contents));
         }
         try {
             m_picture.DrawPicture(path);

@@ -1,23 +1,15 @@
 #include "DisplayFakes.h"
 
-#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
+#include "RunTestFixtures.h"
+
 #include "Orvel/testprogram/run/DisplayErrors.h"
 #include "Orvel/testprogram/run/PrintInfo.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vesk;
 using namespace vesk::test;
-
-namespace {
-QString catalogueText(int id)
-{
-    static const Lexdeck catalogue;
-    return catalogue.LxdLoadString(id);
-}
-} // namespace
 
 class tst_PrintInfo : public QObject {
     Q_OBJECT
@@ -91,10 +83,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hint.rtf"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\\rtf1 Caf\xc3\xa9}");
-        file.close();
+        QVERIFY(writeFile(path, "{\\rtf1 Caf\xc3\xa9}"));
 
         m_info->LoadFile(path);
         QCOMPARE(m_box.text, QStringLiteral("{\\rtf1 Caf\u00e9}"));
@@ -107,10 +96,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Caf\xe9");
-        file.close();
+        QVERIFY(writeFile(path, "Caf\xe9"));
 
         m_info->LoadFile(path);
         QCOMPARE(m_box.text, QStringLiteral("Caf\u00e9"));

@@ -1,5 +1,7 @@
 #include "TinyFilm.h"
 
+#include "RunTestFixtures.h"
+
 #include "Orvel/testprogram/run/DisplayErrors.h"
 #include "Orvel/testprogram/run/ShowMovie.h"
 #include "Orvel/testprogram/run/widgets/VideoPlayer.h"
@@ -10,6 +12,7 @@
 #include <QtTest>
 
 using namespace vesk;
+using namespace vesk::test;
 
 class tst_VideoPlayer : public QObject {
     Q_OBJECT
@@ -71,9 +74,7 @@ private slots:
         if (!contents.isEmpty()) {
             if (!m_player->player()->isAvailable())
                 QSKIP("This machine has no media back end for Qt Multimedia.");
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(contents);
+            QVERIFY(writeFile(path, contents));
         }
         try {
             m_movie.PlayMovie(path);

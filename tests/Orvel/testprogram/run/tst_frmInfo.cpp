@@ -1,4 +1,5 @@
-#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
+#include "RunTestFixtures.h"
+
 #include "Orvel/testprogram/run/PrintInfo.h"
 #include "Orvel/testprogram/run/widgets/frmInfo.h"
 
@@ -10,24 +11,7 @@
 #include <QtTest>
 
 using namespace vesk;
-
-namespace {
-QString catalogueText(int id)
-{
-    static const Lexdeck catalogue;
-    return catalogue.LxdLoadString(id);
-}
-
-// A catalogue for the language whose texts need their own font.
-QString koreanCatalogueText(int id)
-{
-    if (id == 10011)
-        return QStringLiteral("1042");
-    if (id == 10012)
-        return QStringLiteral("Gulim");
-    return catalogueText(id);
-}
-} // namespace
+using namespace vesk::test;
 
 class tst_frmInfo : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
-#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
+#include "RunTestFixtures.h"
+
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
 
 #include <QLabel>
@@ -7,23 +8,10 @@
 #include <QtTest>
 
 using namespace vesk;
+using namespace vesk::test;
 
 namespace {
-QString catalogueText(int id)
-{
-    static const Lexdeck catalogue;
-    return catalogue.LxdLoadString(id);
-}
-
-QString koreanCatalogueText(int id)
-{
-    if (id == 10011)
-        return QStringLiteral("1042");
-    if (id == 10012)
-        return QStringLiteral("Gulim");
-    return catalogueText(id);
-}
-
+// How the operator acts on the window.
 enum class Close { Key, MouseOnWindow, ClickOnResult, ClickOnPrompt };
 } // namespace
 
