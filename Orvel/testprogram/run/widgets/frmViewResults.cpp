@@ -76,7 +76,7 @@ void frmViewResults::showBanner(bool passed)
     m_ui->lblResults->setText(m_catalogue(passed ? TestPassed : TestFailed));
     m_ui->lblResults->show();
     m_ui->lblClick->show();
-    showMaximized();
+    showOverMainForm();
     m_page->setFocus();
 }
 
@@ -92,8 +92,15 @@ void frmViewResults::hostPreview(QWidget *preview)
         preview->setParent(m_page);
         preview->show();
     }
-    showMaximized();
+    showOverMainForm();
     fillWithPreview();
+}
+
+void frmViewResults::showOverMainForm()
+{
+    showMaximized();
+    if (QMdiArea *area = mdiArea())
+        area->setActiveSubWindow(this);
 }
 
 void frmViewResults::unload()

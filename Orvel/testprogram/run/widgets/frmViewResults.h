@@ -58,6 +58,7 @@ private:
     bool closeIfBanner();
     void setCaptions();
     void fillWithPreview();
+    void showOverMainForm();
 
     std::unique_ptr<Ui::frmViewResults> m_ui;
     QWidget *m_page;

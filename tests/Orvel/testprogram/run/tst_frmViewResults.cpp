@@ -55,6 +55,7 @@ private slots:
         m_window->showBanner(passed);
         QVERIFY(m_window->isVisible());
         QVERIFY(m_window->isMaximized());
+        QCOMPARE(m_area->activeSubWindow(), m_window);
         QCOMPARE(m_bannerShown, VbTrue);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("VeSK Test Results"));
         QCOMPARE(m_window->widget()->palette().color(QPalette::Window), colour);
