@@ -152,6 +152,11 @@ private:
         }
         if (m_pos < m_in.size() && m_in.at(m_pos) == QLatin1Char(' '))
             ++m_pos;
+        if (name == QLatin1String("bin")) {
+            // Raw bytes follow, braces and backslashes among them: never text.
+            m_pos = qMin(m_in.size(), m_pos + qMax(0, param.value_or(0)));
+            return;
+        }
         apply(name, param);
     }
 
@@ -224,7 +229,8 @@ private:
             m_state.bold = m_state.italic = m_state.underline = false;
             m_state.halfPoints = 0;
             m_state.colourIndex = 0;
-        } else if (name == QLatin1String("par"))
+        } else if (name == QLatin1String("par") || name == QLatin1String("sect") ||
+                   name == QLatin1String("page"))
             endParagraph();
         else if (name == QLatin1String("line"))
             addText(QString(QChar(QChar::LineSeparator)));

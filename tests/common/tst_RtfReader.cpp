@@ -71,6 +71,10 @@ private slots:
             << "seen";
         QTest::newRow("picture skipped") << "{\\rtf1 a{\\pict\\wmetafile8 0102ff}b}"
                                          << "ab";
+        QTest::newRow("binary data skipped") << "{\\rtf1 a{\\pict\\bin4 }}{{b}c}"
+                                             << "ac";
+        QTest::newRow("page and section end paragraphs") << "{\\rtf1 a\\page b\\sect c}"
+                                                         << "a | b | c";
         QTest::newRow("escaped characters") << "{\\rtf1 \\{x\\} \\\\ caf\\'e9 \\'93q\\'94}"
                                             << "{x} \\ caf\u00e9 \u201cq\u201d";
         QTest::newRow("unicode with fallback") << "{\\rtf1\\uc1 \\u8364?=\\u-3913? end}"
