@@ -83,6 +83,9 @@ void frmViewResults::showBanner(bool passed)
 void frmViewResults::hostPreview(QWidget *preview)
 {
     load();
+    // A banner still up becomes the preview's host: from here its close must
+    // bring the main form back, so it leaves banner mode.
+    m_page->setPalette(QPalette());
     m_ui->lblResults->hide();
     m_ui->lblClick->hide();
     if (m_preview && m_preview != preview)

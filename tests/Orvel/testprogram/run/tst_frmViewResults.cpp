@@ -103,8 +103,18 @@ private slots:
         QCOMPARE(m_window->hostedPreview(), preview);
     }
 
+    void closingThePreviewRestoresTheFrame_data()
+    {
+        QTest::addColumn<bool>("afterBanner");
+        QTest::newRow("fresh window") << false;
+        QTest::newRow("over a banner still up") << true;
+    }
+
     void closingThePreviewRestoresTheFrame()
     {
+        QFETCH(bool, afterBanner);
+        if (afterBanner)
+            m_window->showBanner(true);
         m_frameLeft = 10 * 15;
         m_frameTop = 20 * 15;
         m_frameWidth = 500 * 15;
@@ -113,6 +123,8 @@ private slots:
         m_frame->showMaximized();
         QPointer<QWidget> preview = new QWidget;
         m_window->hostPreview(preview);
+        QTest::keyClick(m_window->widget(), Qt::Key_Space);
+        QVERIFY(m_window->isVisible());
 
         QVERIFY(m_window->close());
         QVERIFY(!m_window->isVisible());
