@@ -1,0 +1,60 @@
+#include "ReportData.h"
+
+#include "Orvel/testprogram/data/Database.h"
+
+namespace vesk {
+
+bool ReportData::startsRun(int row) const
+{
+    if (row == 0 || headerColumns == 0)
+        return true;
+    for (int c = 0; c < headerColumns; ++c) {
+        if (rows.at(row).at(c) != rows.at(row - 1).at(c))
+            return true;
+    }
+    return false;
+}
+
+QString ReportData::selectSql(const ReportLayout &layout, const FormulaTranslator::Condition &condition)
+{
+    QStringList selected;
+    for (const auto &column : layout.header)
+        selected << ReportFields::sql(column.field);
+    for (const auto &column : layout.columns)
+        selected << ReportFields::sql(column.field);
+
+    const bool results = layout.kind == ReportLayout::Kind::Results;
+    QString sql = QStringLiteral("SELECT %1 FROM \"Summary\" AS s").arg(selected.join(QLatin1String(", ")));
+    if (results)
+        sql += QStringLiteral(" JOIN \"TestResults\" AS r ON r.\"RunID\" = s.\"RunID\"");
+    if (!condition.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition.sql;
+    sql +=
+        results ? QStringLiteral(" ORDER BY s.\"RunID\", r.\"ID\"") : QStringLiteral(" ORDER BY s.\"RunID\"");
+    return sql;
+}
+
+ReportData ReportData::select(Database &results, const ReportLayout &layout,
+                              const FormulaTranslator::Condition &condition)
+{
+    ReportData data;
+    data.title = layout.title;
+    data.kind = layout.kind;
+    data.headerColumns = int(layout.header.size());
+    for (const auto &column : layout.header + layout.columns) {
+        data.headings << column.heading;
+        data.widths << column.width;
+    }
+    const Database::Rows rows = results.query(selectSql(layout, condition), condition.values);
+    data.rows.reserve(rows.size());
+    for (const QVariantList &row : rows.rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QVariant &value : row)
+            cells << (value.isNull() ? QString() : value.toString());
+        data.rows << cells;
+    }
+    return data;
+}
+
+} // namespace vesk
