@@ -137,6 +137,99 @@ QueryFields::Formula QueryFields::BuildSelectionFormula(bool byRun, qint32 lastR
     return {formula.trimmed(), {}};
 }
 
+const QStringList &QueryFields::conditionTableItems()
+{
+    static const QStringList items = {
+        QStringLiteral("{Summary.Address1}"),     QStringLiteral("{Summary.Address2}"),
+        QStringLiteral("{Summary.City}"),         QStringLiteral("{Summary.Date}"),
+        QStringLiteral("{Summary.FirstName}"),    QStringLiteral("{Summary.LastName}"),
+        QStringLiteral("{Summary.OperatorName}"), QStringLiteral("{Summary.PhoneModel}"),
+        QStringLiteral("{Summary.PhoneNumber}"),  QStringLiteral("{Summary.PhoneSn}"),
+        QStringLiteral("{Summary.PhoneType}"),    QStringLiteral("{Summary.RunID}"),
+        QStringLiteral("{Summary.State}"),        QStringLiteral("{Summary.StoreID}"),
+        QStringLiteral("{Summary.TestAborted}"),  QStringLiteral("{Summary.TestPlan}"),
+        QStringLiteral("{Summary.TotalFail}"),    QStringLiteral("{Summary.TotalPass}"),
+        QStringLiteral("{Summary.Zip}")};
+    return items;
+}
+
+const QStringList &QueryFields::resultsTableItems()
+{
+    static const QStringList items = {
+        QStringLiteral("{TestResults.LowerLimit}"), QStringLiteral("{TestResults.Measured}"),
+        QStringLiteral("{TestResults.Pass}"),       QStringLiteral("{TestResults.RunID}"),
+        QStringLiteral("{TestResults.Title}"),      QStringLiteral("{TestResults.UpperLimit}")};
+    return items;
+}
+
+const QStringList &QueryFields::constraintItems()
+{
+    static const QStringList items = {QStringLiteral(" < "),
+                                      QStringLiteral(" = "),
+                                      QStringLiteral(" > "),
+                                      QStringLiteral(" 123 "),
+                                      QStringLiteral(" 'ABC'"),
+                                      QStringLiteral(" AND "),
+                                      QStringLiteral(" LIKE '*ABC*'"),
+                                      QStringLiteral(" OR "),
+                                      QStringLiteral("("),
+                                      QStringLiteral(")"),
+                                      QStringLiteral("Date(yyyy,mm,dd)"),
+                                      QStringLiteral("Last7Days"),
+                                      QStringLiteral("LowerCase()"),
+                                      QStringLiteral("ToNumber ()"),
+                                      QStringLiteral("UpperCase()"),
+                                      QStringLiteral("YearToDate")};
+    return items;
+}
+
+const QStringList &QueryFields::queryExamples()
+{
+    // Shown and inserted as they stand, the malformed ones included: the
+    // report layer tells the operator what it cannot read.
+    static const QStringList items = {
+        QStringLiteral("{Summary,TotalPass}>5 AND {Summary,TotalPass}<10 "),
+        QStringLiteral("{Summary.State} = 'WA USA'"),
+        QStringLiteral("{Summary.Address1} LIKE '*ABC*'"),
+        QStringLiteral("{Summary.Date} = Date(1998,12,10) "),
+        QStringLiteral("{Summary.Date}   >    Last7Days "),
+        QStringLiteral("{Summary.Date}   <    Last7Days "),
+        QStringLiteral("{Summary.Date}>YearToDate  "),
+        QStringLiteral("{Summary.FirstName} = 'Kyvo' "),
+        QStringLiteral("{Summary.FirstName} LIKE 'Kyvo*'"),
+        QStringLiteral("{Summary.FirstName} LIKE '*y*'"),
+        QStringLiteral("LowerCase({Summary.FirstName})  LIKE '*kyvo*'"),
+        QStringLiteral("{Summary.FirstName} =  'Kyvo' AND {Summary.LastName} LIKE '*son*'  "),
+        QStringLiteral("{Summary.PhoneArea}= '619' "),
+        QStringLiteral("({Summary.PhoneArea}= '619' OR {Summary.PhoneArea}= '509' ) AND "
+                       "{Summary.PhonePrefix}='555' AND {Summary.PhoneSuffix}='1212'"),
+        QStringLiteral("{Summary.PhoneModel} LIKE '*Model Name*'"),
+        QStringLiteral("{Summary.PhoneSn} LIKE '*000*'"),
+        QStringLiteral("{Summary.RadioType}='CDMA'"),
+        QStringLiteral("{Summary.RunID}<259"),
+        QStringLiteral("{Summary.StoreID}='The Big Store'"),
+        QStringLiteral("{Summary.TestAborted}='yes'"),
+        QStringLiteral("{Summary.TesterName} LIKE 'Zor*'"),
+        QStringLiteral("{Summary.TestPlan} LIKE '*CDMA*'"),
+        QStringLiteral("{Summary.TotalFail}>8"),
+        QStringLiteral("{Summary.TotalPass} < 4"),
+        QStringLiteral("{Summary.Zip} LIKE '*019*'"),
+        QStringLiteral("{TestResults.LowerLimit}='.94'  AND {TestResults.Title} LIKE 'Rho*'"),
+        QStringLiteral("{TestResults.Pass}='FAIL'")};
+    return items;
+}
+
+QueryFields::Insertion QueryFields::InsertAdvSearchItem(const QString &text, int selectionStart,
+                                                        int selectionLength, const QString &item)
+{
+    const int start = qBound(0, selectionStart, int(text.size()));
+    const int length = qBound(0, selectionLength, int(text.size()) - start);
+    QString result = text;
+    result.remove(start, length);
+    result.insert(start, item);
+    return {result, start + int(item.size())};
+}
+
 void QueryFields::CopyCustToQuery(const QString &firstName, const QString &lastName, const QString &phone)
 {
     setText(1, firstName);

@@ -61,6 +61,21 @@ public:
     // Leaving the state field: a new state goes on top of its list.
     void StateLostFocus();
 
+    // The advanced search's four pick lists, in their order.
+    static const QStringList &conditionTableItems(); // lstCondTable
+    static const QStringList &resultsTableItems();   // lstResultsTable
+    static const QStringList &constraintItems();     // lstConstraints
+    static const QStringList &queryExamples();       // lstQueryExample
+
+    // A picked list item into the advanced text: replaces the selection (or
+    // goes in at the caret) and returns the caret position after the item.
+    struct Insertion {
+        QString text;
+        int caret = 0;
+    };
+    static Insertion InsertAdvSearchItem(const QString &text, int selectionStart, int selectionLength,
+                                         const QString &item);
+
     // A value into a history: on top unless it is there already (ignoring
     // case and outer blanks); at most ten entries kept.
     static void AddToHistory(QStringList &history, const QString &value);

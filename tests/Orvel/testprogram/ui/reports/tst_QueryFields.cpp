@@ -1,3 +1,4 @@
+#include "Orvel/testprogram/ui/reports/FormulaTranslator.h"
 #include "Orvel/testprogram/ui/reports/QueryFields.h"
 
 #include <QTest>
@@ -24,6 +25,9 @@ private slots:
     void stateListTakesNewStatesExactly();
     void copyAndClear();
     void hintsAndPhoneMasks();
+    void insertAdvancedItem_data();
+    void insertAdvancedItem();
+    void everyExampleParsesOrIsRefused();
 };
 
 // Each row sets fields as "index=value" (index "phone" for the phone field).
@@ -245,6 +249,58 @@ void tst_QueryFields::hintsAndPhoneMasks()
     QCOMPARE(QueryFields::hintId(14), 13059);
     QCOMPARE(QueryFields::phoneEmptyTextId(QStringLiteral("GSM")), 11202);
     QCOMPARE(QueryFields::phoneEmptyTextId(QStringLiteral("AMPS")), 0);
+}
+
+void tst_QueryFields::insertAdvancedItem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("into empty") << QString() << 0 << 0 << QStringLiteral("{Summary.City}") << 14;
+    QTest::newRow("at the caret") << QStringLiteral("AB") << 1 << 0 << QStringLiteral("A{Summary.City}B")
+                                  << 15;
+    QTest::newRow("at the end") << QStringLiteral("AB") << 2 << 0 << QStringLiteral("AB{Summary.City}") << 16;
+    QTest::newRow("replacing the selection")
+        << QStringLiteral("x = 'old' y") << 4 << 5 << QStringLiteral("x = {Summary.City} y") << 18;
+}
+
+void tst_QueryFields::insertAdvancedItem()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, result);
+    QFETCH(int, caret);
+
+    const auto inserted =
+        QueryFields::InsertAdvSearchItem(text, start, length, QStringLiteral("{Summary.City}"));
+    QCOMPARE(inserted.text, result);
+    QCOMPARE(inserted.caret, caret);
+}
+
+// The examples name columns the summary does not have and one is malformed:
+// those must come back as a readable refusal, the others as conditions.
+void tst_QueryFields::everyExampleParsesOrIsRefused()
+{
+    QStringList refused;
+    for (const QString &example : QueryFields::queryExamples()) {
+        const auto condition =
+            FormulaTranslator::translate(example, FormulaTranslator::Scope::Summary, QDate(2026, 12, 12));
+        QCOMPARE(condition.sql.isEmpty(), !condition.ok());
+        if (!condition.ok())
+            refused << example;
+    }
+    QCOMPARE(refused, (QStringList{QueryFields::queryExamples().at(0), QueryFields::queryExamples().at(12),
+                                   QueryFields::queryExamples().at(13), QueryFields::queryExamples().at(16),
+                                   QueryFields::queryExamples().at(20)}));
+    for (const QString &field : QueryFields::conditionTableItems() + QueryFields::resultsTableItems()) {
+        const auto condition = FormulaTranslator::translate(
+            field + QStringLiteral(" = '1'"), FormulaTranslator::Scope::Results, QDate(2026, 12, 12));
+        QVERIFY2(condition.ok(), qPrintable(condition.error));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_QueryFields)
