@@ -4,16 +4,7 @@
 
 namespace vesk {
 
-bool ReportData::startsRun(int row) const
-{
-    if (row == 0 || headerColumns == 0)
-        return true;
-    for (int c = 0; c < headerColumns; ++c) {
-        if (rows.at(row).at(c) != rows.at(row - 1).at(c))
-            return true;
-    }
-    return false;
-}
+bool ReportData::startsRun(int row) const { return row == 0 || runIds.at(row) != runIds.at(row - 1); }
 
 QString ReportData::selectSql(const ReportLayout &layout, const FormulaTranslator::Condition &condition)
 {
@@ -22,6 +13,7 @@ QString ReportData::selectSql(const ReportLayout &layout, const FormulaTranslato
         selected << ReportFields::sql(column.field);
     for (const auto &column : layout.columns)
         selected << ReportFields::sql(column.field);
+    selected << QStringLiteral("s.\"RunID\""); // last, for telling the runs apart
 
     const bool results = layout.kind == ReportLayout::Kind::Results;
     QString sql = QStringLiteral("SELECT %1 FROM \"Summary\" AS s").arg(selected.join(QLatin1String(", ")));
@@ -47,12 +39,14 @@ ReportData ReportData::select(Database &results, const ReportLayout &layout,
     }
     const Database::Rows rows = results.query(selectSql(layout, condition), condition.values);
     data.rows.reserve(rows.size());
+    data.runIds.reserve(rows.size());
     for (const QVariantList &row : rows.rows) {
         QStringList cells;
-        cells.reserve(row.size());
-        for (const QVariant &value : row)
-            cells << (value.isNull() ? QString() : value.toString());
+        cells.reserve(row.size() - 1);
+        for (qsizetype c = 0; c + 1 < row.size(); ++c)
+            cells << (row.at(c).isNull() ? QString() : row.at(c).toString());
         data.rows << cells;
+        data.runIds << row.last().toLongLong();
     }
     return data;
 }

@@ -22,9 +22,10 @@ struct ReportData {
     QList<int> widths;
     int headerColumns = 0;
     QList<QStringList> rows;
+    QList<qint64> runIds; // the run of each row, whether the layout shows it or not
 
     int recordCount() const { return int(rows.size()); }
-    // Whether row i begins a new run (always true in a summary report).
+    // Whether row i begins a new run.
     bool startsRun(int row) const;
 
     // The rows of a layout that a condition selects, from the results database.
