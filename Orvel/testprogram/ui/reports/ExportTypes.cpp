@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace vesk {
 
 namespace {
@@ -83,6 +85,22 @@ QList<ExportTypes::Entry> ExportTypes::exportList(const CatalogueText &catalogue
         entries << Entry{text, slot.code};
     }
     return entries;
+}
+
+std::optional<int> ExportTypes::codeOfSlot(int position)
+{
+    if (position < 0 || position >= int(std::size(Slots)))
+        return std::nullopt;
+    return Slots[position].code;
+}
+
+std::optional<int> ExportTypes::slotOfCode(int code)
+{
+    for (int i = 0; i < int(std::size(Slots)); ++i) {
+        if (Slots[i].code == code)
+            return i;
+    }
+    return std::nullopt;
 }
 
 QString ExportTypes::fileName(const QString &folder, const QString &reportName, const QDateTime &when,

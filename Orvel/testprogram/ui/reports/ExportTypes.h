@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace vesk {
 
@@ -46,6 +47,14 @@ public:
     // The export list: catalogue texts 12301-12320 in order, without the
     // slots whose text is "~" and without the types this station does not write.
     static QList<Entry> exportList(const CatalogueText &catalogue);
+
+    // The setting that keeps the chosen type holds its position in the full
+    // list of twenty slots (12301-12320; default 14, Rich Text File). These
+    // turn such a position into its code and back, so a stored setting keeps
+    // its meaning although the shown list leaves slots out. Nothing for a
+    // position outside the list or a code without a slot.
+    static std::optional<int> codeOfSlot(int position);
+    static std::optional<int> slotOfCode(int code);
 
     // "<folder>/<NAME> <yyyy-MM-dd HH-mm-ss><ext>", with " (2)", " (3)" ...
     // before the extension when that name is taken, so no export replaces

@@ -300,6 +300,13 @@ void tst_ReportEngine::exportListHoldsWhatIsWritten()
         [](int id) { return id == 12302 ? QStringLiteral("~") : QStringLiteral("text %1").arg(id); });
     QCOMPARE(withGap.size(), list.size() - 1);
     QCOMPARE(withGap.at(1).code, int(ExportTypes::Text));
+
+    // The stored setting counts the twenty slots: its default 14 is Rich Text.
+    QCOMPARE(ExportTypes::codeOfSlot(catalogueText(12321).trimmed().toInt()), int(ExportTypes::RichText));
+    QCOMPARE(ExportTypes::codeOfSlot(19), int(ExportTypes::Netscape));
+    QCOMPARE(ExportTypes::codeOfSlot(20), std::nullopt);
+    QCOMPARE(ExportTypes::slotOfCode(ExportTypes::Excel50), 16);
+    QCOMPARE(ExportTypes::slotOfCode(14), std::nullopt);
 }
 
 void tst_ReportEngine::twoExportsInOneSecondKeepBoth()
