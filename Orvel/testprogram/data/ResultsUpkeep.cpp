@@ -253,14 +253,17 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
     std::optional<BusyCursor> busy;
     busy.emplace(m_dialogs);
     try {
+        // Opening the file first rolls back what a process killed mid-write
+        // left in its journal, so the backup holds only committed data: the
+        // raw file beside a hot journal may hold half a transaction.
+        Database repair;
+        repair.open(path);
         removeFile(backup);
         copyReplacing(path, backup);
         backedUp = true;
 
         failedTitle = TextRepairError;
         {
-            Database repair;
-            repair.open(path);
             QString verdict = repair.integrityCheck();
             if (verdict != QStringLiteral("ok")) {
                 // Damaged indexes are rebuilt from their tables; damage to the
@@ -276,6 +279,7 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
             failedTitle = TextCompactError;
             removeFile(work);
             repair.compactInto(work);
+            repair.close();
         }
         {
             Database check;

@@ -370,6 +370,46 @@ private slots:
         QCOMPARE(dumpDatabase(file), dumpDatabase(s.path));
     }
 
+    void failedRepairAfterAKilledSaveLeavesNoHalfRun()
+    {
+        Station s;
+        const QString live = s.dir.filePath(QStringLiteral("live.mdb"));
+        const QString file = s.dir.filePath(QStringLiteral("killed.mdb"));
+        makeResultsFile(live);
+        {
+            // A save as a kill leaves it: part of its pages already in the
+            // file (a small cache spills them), the old ones in a hot journal.
+            Database db;
+            db.open(live);
+            db.execute(QStringLiteral("PRAGMA cache_size = 10"));
+            Database::Transaction save(db);
+            db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = 1"));
+            db.execute(QStringLiteral("INSERT INTO Summary (RunID, PhoneType) VALUES (1, 'CDMA')"));
+            for (int i = 0; i < 3000; ++i)
+                db.execute(
+                    QStringLiteral("INSERT INTO TestResults (RunID, Title, TitleType) VALUES (1, ?, 5)"),
+                    {QStringLiteral("Step %1 RF Power").arg(i, 24, 10, QLatin1Char('0'))});
+            QVERIFY(QFile::exists(live + QStringLiteral("-journal")));
+            QVERIFY(QFile::copy(live, file));
+            QVERIFY(QFile::copy(live + QStringLiteral("-journal"), file + QStringLiteral("-journal")));
+        }
+        // The compaction fails: a folder with content holds its work file's place.
+        QVERIFY(QDir().mkpath(ResultsUpkeep::repairWorkPath(file) + QStringLiteral("/taken")));
+
+        s.upkeep->RepairDatabase(file);
+
+        QCOMPARE(s.dialogs.messages().size(), 1);
+        QCOMPARE(s.dialogs.asked()[0].title, QStringLiteral("Compact Database Error"));
+        Database check;
+        check.open(file, Database::Mode::ReadOnly);
+        QCOMPARE(check.integrityCheck(), QStringLiteral("ok"));
+        // The run is whole or absent, and the numbering agrees with what is there.
+        const int summaries = check.scalar(QStringLiteral("SELECT count(*) FROM Summary")).toInt();
+        const int lines = check.scalar(QStringLiteral("SELECT count(*) FROM TestResults")).toInt();
+        QCOMPARE(lines, summaries == 0 ? 0 : 3000);
+        QCOMPARE(check.scalar(QStringLiteral("SELECT LastRecord FROM Configuration")).toInt(), summaries);
+    }
+
     void repairOfAMissingFileIsReported()
     {
         Station s;
