@@ -12,6 +12,7 @@ namespace vesk {
 namespace {
 
 const QString planNames = QStringLiteral("Test Plan Names");
+constexpr qint32 OverflowError = 6;
 
 QString quoted(const QString &name) { return Database::quoteIdentifier(name); }
 
@@ -40,7 +41,7 @@ void BuildTestPlan::checkPlanName(const QString &name)
     };
     if (name.isEmpty())
         refuse(QStringLiteral("is empty"));
-    if (name.size() > MaxPlanNameLength)
+    if (Database::characterCount(name) > MaxPlanNameLength)
         refuse(QStringLiteral("is longer than %1 characters").arg(MaxPlanNameLength));
     if (name.contains(u']'))
         refuse(QStringLiteral("holds a \"]\""));
@@ -174,7 +175,9 @@ void BuildTestPlan::DeleteTestPlan(const QString &name)
                                     QStringLiteral("'%1' is one of the database's own tables.").arg(plan));
         }
         Database::Transaction transaction(m_db);
-        m_db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(plan)));
+        // A name row without its table is an error to report, not a plan to
+        // forget quietly: the engine's own complaint names the missing table.
+        m_db.execute(QStringLiteral("DROP TABLE %1").arg(quoted(plan)));
         names.remove();
         transaction.commit();
     } catch (const AppError &error) {
@@ -200,7 +203,18 @@ qint16 BuildTestPlan::MaxTestStep()
     // A plan without rows has no highest step; it counts as 0, so the next
     // test goes to step 1.
     const QVariant max = m_db.scalar(QStringLiteral("SELECT max(\"Test Step\") FROM %1").arg(planTable()));
-    return max.isNull() ? qint16(0) : qint16(max.toInt());
+    if (max.isNull())
+        return 0;
+    // A step beyond 16 bits (written by another program) must not wrap round
+    // into a negative step that later writes would land on.
+    bool whole = false;
+    const qint64 step = max.toLongLong(&whole);
+    if (!whole || step < std::numeric_limits<qint16>::min() || step > std::numeric_limits<qint16>::max())
+        throw DatabaseError(OverflowError,
+                            QStringLiteral("Overflow: the highest step of the plan '%1' is %2, beyond "
+                                           "the steps a plan can hold.")
+                                .arg(m_currentPlan, max.toString()));
+    return qint16(step);
 }
 
 bool BuildTestPlan::stepExists(qint16 step)

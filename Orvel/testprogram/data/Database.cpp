@@ -43,6 +43,25 @@ qint32 engineNumber(const QSqlError &error)
     return ok ? code : DatabaseError::Engine;
 }
 
+// Stands for half of a UTF-16 pair found on its own.
+constexpr char32_t loneHalf = 0xFFFFFFFF;
+
+// The text's characters: a pair of UTF-16 halves is one character.
+QList<char32_t> characters(const QString &text)
+{
+    QList<char32_t> result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result << QChar::surrogateToUcs4(c, text.at(i + 1));
+            ++i;
+        } else {
+            result << (c.isSurrogate() ? loneHalf : char32_t(c.unicode()));
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 int Database::Rows::fieldIndex(const QString &name) const
@@ -291,11 +310,14 @@ void Database::checkIdentifier(const QString &name)
     };
     if (name.isEmpty())
         refuse(QStringLiteral("it is empty"));
-    if (name.size() > 64)
+    if (characterCount(name) > 64)
         refuse(QStringLiteral("it is longer than 64 characters"));
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-            c.category() == QChar::Other_Surrogate || c.category() == QChar::Other_NotAssigned)
+    // Judged character by character: a character beyond the basic plane is
+    // one character (two UTF-16 halves), while a half on its own is refused.
+    for (const char32_t c : characters(name)) {
+        const QChar::Category category = c == loneHalf ? QChar::Other_Surrogate : QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned)
             refuse(QStringLiteral("it holds a control character"));
     }
     if (name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
@@ -310,7 +332,12 @@ QString Database::quoteIdentifier(const QString &name)
     return u'"' + quoted + u'"';
 }
 
-QString Database::indexName(const QString &base, const QString &table) { return base + u'_' + table; }
+qsizetype Database::characterCount(const QString &text) { return characters(text).size(); }
+
+QString Database::indexName(const QString &base, const QString &table)
+{
+    return QStringLiteral("%1 index of the table %2").arg(base, table);
+}
 
 bool Database::tableExists(const QString &name)
 {

@@ -92,7 +92,12 @@ public:
     static QString quoteIdentifier(const QString &name);
     static void checkIdentifier(const QString &name);
     // Index names are global in a file, so an index takes its table's name.
+    // The fixed words make every such name longer than 25 characters, so no
+    // plan or path name (at most 25) can ever be one and be refused for it.
     static QString indexName(const QString &base, const QString &table);
+    // Characters as the engine counts them: a character beyond the basic
+    // plane counts once, not as its two UTF-16 halves.
+    static qsizetype characterCount(const QString &text);
 
     // Schema read-back (names compared without regard to case, as the engine does).
     bool tableExists(const QString &name);
