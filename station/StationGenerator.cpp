@@ -1,6 +1,7 @@
 #include "StationGenerator.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/data/DatabaseFiles.h"
 
@@ -93,6 +94,7 @@ void StationGenerator::makeFile(const QString &relativePath, const QString &scri
             db.open(work);
             Database::Transaction transaction(db);
             db.executeScript(readSource(QStringLiteral("schema/") + script + QStringLiteral(".sql")));
+            ColumnLimits::enforceOnEveryTable(db);
             db.executeScript(readSource(QStringLiteral("data/") + script + QStringLiteral(".sql")));
             transaction.commit();
         }

@@ -1,5 +1,6 @@
 #include "BuildTestPlan.h"
 
+#include "ColumnLimits.h"
 #include "Recordset.h"
 
 #include "common/EventWait.h"
@@ -103,6 +104,7 @@ bool BuildTestPlan::CreatePlanTable(const QString &name)
                              .arg(quoted(Database::indexName(QLatin1String(base), plan)), table,
                                   quoted(QLatin1String(column))));
         }
+        ColumnLimits::enforce(m_db, plan);
         m_db.execute(QStringLiteral("INSERT INTO \"Test Plan Names\" (\"Test Plan\") VALUES (?)"), {plan});
         m_delAddFail = VbFalse;
         return true;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QUrl>
 
@@ -208,6 +209,12 @@ void Database::fail(const QSqlError &error) const
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
+    // A refusal raised by the file's own triggers carries its error number
+    // before a "|" (the engine passes the trigger's text on unchanged).
+    static const QRegularExpression numbered(QStringLiteral("^(\\d{1,9})\\|(.+)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch())
+        throw DatabaseError(m.captured(1).toInt(), m.captured(2));
     throw DatabaseError(engineNumber(error), text);
 }
 

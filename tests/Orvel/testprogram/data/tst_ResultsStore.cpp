@@ -270,6 +270,40 @@ private slots:
         QCOMPARE(s.runIds(QStringLiteral("Summary")), QList<qint64>({2, 3, 4}));
     }
 
+    void valueTooLongForItsFieldStoresNothing_data()
+    {
+        QTest::addColumn<int>("field"); // customer field
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("first name of 50") << 1 << 50 << true;
+        QTest::newRow("first name of 80") << 1 << 80 << false;
+        QTest::newRow("comments of 255") << 8 << 255 << true;
+        QTest::newRow("comments of 256") << 8 << 256 << false;
+    }
+    void valueTooLongForItsFieldStoresNothing()
+    {
+        QFETCH(int, field);
+        QFETCH(int, length);
+        QFETCH(bool, stored);
+        Station s(6);
+        FakeRun run = FakeRun::withLines(4);
+        run.customer[field] = QString(length, u'x');
+        s.db().close();
+        const QByteArray before = fileHash(s.path);
+        s.db().open(s.path);
+        try {
+            s.store->SaveRunResults(run);
+            QVERIFY(stored);
+            QCOMPARE(s.publics.LastRecord, 7);
+        } catch (const AppError &error) {
+            QVERIFY2(!stored, qPrintable(error.description()));
+            QCOMPARE(error.number(), 3163);
+            QCOMPARE(s.publics.LastRecord, 6);
+            s.db().close();
+            QCOMPARE(fileHash(s.path), before);
+        }
+    }
+
     void lastRunNumberOverflowStoresNothing()
     {
         Station s(std::numeric_limits<qint32>::max(), 1, 5);
