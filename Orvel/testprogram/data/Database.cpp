@@ -424,9 +424,13 @@ QList<Database::Index> Database::indexes(const QString &table)
     return result;
 }
 
-QString Database::integrityCheck()
+QString Database::integrityCheck() { return checkVerdict(QStringLiteral("PRAGMA integrity_check")); }
+
+QString Database::quickCheck() { return checkVerdict(QStringLiteral("PRAGMA quick_check")); }
+
+QString Database::checkVerdict(const QString &pragma)
 {
-    const Rows rows = query(QStringLiteral("PRAGMA integrity_check"));
+    const Rows rows = query(pragma);
     if (rows.isEmpty())
         return QStringLiteral("no answer");
     return rows.rows.first().first().toString();

@@ -109,6 +109,9 @@ public:
     QList<Index> indexes(const QString &table);
     // "ok", or the engine's first complaint.
     QString integrityCheck();
+    // The same for the file's structure only (pages, records, free list),
+    // without matching every index against its table: linear in the file.
+    QString quickCheck();
     // Writes a compacted copy of the database to target, which must not
     // exist, with the permissions of the database's own file.
     void compactInto(const QString &target);
@@ -139,6 +142,7 @@ public:
 
 private:
     void requireOpen() const;
+    QString checkVerdict(const QString &pragma);
     QSqlQuery run(const QString &sql, const QVariantList &values, bool hooked = true);
     void control(const QString &sql);
     [[noreturn]] void fail(const QSqlError &error) const;

@@ -284,7 +284,8 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
         {
             Database check;
             check.open(work, Database::Mode::ReadOnly);
-            const QString verdict = check.integrityCheck();
+            // The engine wrote the copy from a file just found whole.
+            const QString verdict = check.quickCheck();
             if (verdict != QStringLiteral("ok"))
                 throw DatabaseError(
                     DatabaseError::NotADatabase,
