@@ -139,6 +139,7 @@ public:
     // (transaction control excepted); a hook that throws makes the statement fail.
     using StatementHook = std::function<void(const QString &sql)>;
     void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
+    const StatementHook &statementHook() const { return m_hook; }
 
 private:
     void requireOpen() const;
