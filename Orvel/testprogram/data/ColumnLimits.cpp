@@ -128,8 +128,16 @@ void ColumnLimits::enforceOnEveryTable(Database &db)
 {
     Database::Transaction transaction(db);
     for (const QString &table : db.tableNames()) {
-        if (!enforced(db, table))
+        if (enforced(db, table))
+            continue;
+        try {
             enforce(db, table);
+        } catch (const DatabaseError &error) {
+            // A table or column name this program would never make (another
+            // program's table) is left as it is rather than refuse the file.
+            if (error.number() != DatabaseError::BadName)
+                throw;
+        }
     }
     transaction.commit();
 }

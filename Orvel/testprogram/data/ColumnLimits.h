@@ -19,7 +19,8 @@ class ColumnLimits {
 public:
     // Adds (or renews) the triggers of one table from its declared types.
     static void enforce(Database &db, const QString &table);
-    // The same for every table of the file that lacks them.
+    // The same for every table of the file that lacks them (a table whose
+    // name or columns no name check of this program passes is skipped).
     static void enforceOnEveryTable(Database &db);
     // Whether the table has its triggers.
     static bool enforced(Database &db, const QString &table);

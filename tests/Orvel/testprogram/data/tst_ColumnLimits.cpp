@@ -22,6 +22,7 @@ private slots:
     void limitsHoldOnEveryWritingPath();
     void updateChecksOnlyTheValuesItChanges();
     void namesNeverClashWithAPlanName();
+    void everyTableSkipsOnlyForeignNames();
 
 private:
     QTemporaryDir m_dir;
@@ -194,6 +195,26 @@ void tst_ColumnLimits::namesNeverClashWithAPlanName()
         QVERIFY(Database::characterCount(Database::indexName("Reference", table)) >
                 BuildTestPlan::MaxPlanNameLength);
     }
+}
+
+void tst_ColumnLimits::everyTableSkipsOnlyForeignNames()
+{
+    const QString path =
+        test::makeDatabase(m_dir.filePath("foreign.mdb"),
+                           "CREATE TABLE \"" + QString(70, u'w') +
+                               "\" (\"Note\" TEXT (5)); CREATE TABLE \"Notes\" (\"Note\" TEXT (5))");
+    Database db;
+    db.open(path);
+    ColumnLimits::enforceOnEveryTable(db);
+    QVERIFY(ColumnLimits::enforced(db, "Notes"));
+    QVERIFY(!ColumnLimits::enforced(db, QString(70, u'w')));
+    // Running it again changes nothing.
+    db.close();
+    const QByteArray before = test::fileHash(path);
+    db.open(path);
+    ColumnLimits::enforceOnEveryTable(db);
+    db.close();
+    QCOMPARE(test::fileHash(path), before);
 }
 
 QTEST_GUILESS_MAIN(tst_ColumnLimits)
