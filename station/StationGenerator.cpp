@@ -77,11 +77,14 @@ void StationGenerator::makeFile(const QString &relativePath, const QString &scri
         if (problem.isEmpty()) {
             m_report << QStringLiteral("kept %1").arg(target);
         } else {
+            QString reason = problem;
+            while (reason.endsWith(u'.'))
+                reason.chop(1);
             m_report << QStringLiteral("left %1").arg(target);
             m_warnings << QStringLiteral(
                               "%1 was left as it is because %2. Nothing in it was changed; move it "
                               "away to have a new one made.")
-                              .arg(target, problem);
+                              .arg(target, reason);
         }
         return;
     }
