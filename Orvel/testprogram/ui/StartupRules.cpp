@@ -6,17 +6,6 @@
 
 namespace vesk {
 
-int StartupRules::phoneMaskId(const QString &testApp)
-{
-    if (testApp == QLatin1String("CDMA"))
-        return 11101;
-    if (testApp == QLatin1String("GSM"))
-        return 11102;
-    if (testApp == QLatin1String("TDMA"))
-        return 11103;
-    return 0;
-}
-
 int StartupRules::wholeRowsHeight(int height, int rowHeight, bool addFifthOfRow)
 {
     if (rowHeight <= 0)

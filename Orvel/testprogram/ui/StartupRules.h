@@ -7,15 +7,11 @@ namespace vesk {
 
 struct DefPublics;
 
-// The rules of start-up and shut-down that need no window: which phone mask a
-// technology uses, how tall a grid of whole rows is, which grid columns take
-// entries, and when leaving asks the operator first.
+// The rules of start-up and shut-down that need no window: how tall a grid of
+// whole rows is, which grid columns take entries, and when leaving asks the
+// operator first.
 class StartupRules {
 public:
-    // Catalogue id of the phone mask for a technology ("CDMA", "GSM",
-    // "TDMA"); 0 for any other, which means no mask.
-    static int phoneMaskId(const QString &testApp);
-
     // The whole rows of rowHeight that fit in height, plus a fifth of a row
     // when asked; never less than one row. A row height of 0 or less leaves
     // the height as it is.

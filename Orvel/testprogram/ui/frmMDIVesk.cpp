@@ -36,6 +36,8 @@ frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *par
     m_form = new frmVeskExec(dialogs, programDir, *this);
     QMdiSubWindow *sub = m_ui.mdiArea->addSubWindow(m_form, Qt::FramelessWindowHint);
     sub->showMaximized();
+    // The frame never gets smaller than the tabs need, whatever size was saved.
+    m_ui.mdiArea->setMinimumSize(m_form->minimumSizeHint());
 
     // The main form's box still shows its design state here, so the maximise
     // command starts off; loading a saved "1" into the box switches it on.

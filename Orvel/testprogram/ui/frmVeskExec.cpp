@@ -16,19 +16,25 @@
 #include "ExecGeneral/SerialActiveX/OmbusSerial.h"
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
 #include "Orvel/TestInterface/TestInterface.h"
+#include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
+#include "Orvel/testprogram/data/PhoneText.h"
+#include "Orvel/testprogram/data/SettingsStore.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
+#include "common/FixedText.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -136,16 +142,224 @@ void frmVeskExec::CreateCatalogue()
 
 void frmVeskExec::SetPhoneMasks()
 {
-    const int maskId = StartupRules::phoneMaskId(m_testInterface->TestApp());
-    const QString mask = FormText::InputMaskOf(maskId ? text(maskId) : QString());
+    const QString mask =
+        FormText::InputMaskOf(PhoneText::Mask(m_testInterface->TestApp(), m_publics.Catalogue));
     const auto &run = m_runTab->controls();
     for (QLineEdit *field : {run.mebCustInfo_1, run.mebCustInfo_2, m_reportTab->controls().mebQueryInfo_1})
         field->setInputMask(mask);
 }
 
-// Settings come from the station's settings class once it is bound.
-void frmVeskExec::LoadSettings() {}
-void frmVeskExec::SaveSettings() {}
+namespace {
+
+constexpr double TwipsPerPixel = 15.0;
+
+// Check boxes keep 0 clear, 1 ticked, 2 grey.
+void setVbCheck(QCheckBox *box, qint16 value)
+{
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+qint16 vbCheck(const QCheckBox *box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void setItems(QComboBox *combo, const QStringList &items)
+{
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+}
+
+QStringList itemsOf(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+} // namespace
+
+void frmVeskExec::LoadSettings()
+{
+    m_settings = std::make_unique<SettingsStore>(SettingsStore::Locate(
+        SettingsStore::AppName(m_testInterface->FileName()), DatabaseOpener::InstallRoot(m_programDir)));
+    const QString testApp = m_testInterface->TestApp();
+    const MainFormSettings::Context context{PhoneText::EmptyText(testApp, m_publics.Catalogue),
+                                            PhoneText::Mask(testApp, m_publics.Catalogue),
+                                            m_testInterface->RegistryDefaults()};
+    m_loadedSettings = MainFormSettings::load(*m_settings, context);
+    applySettings(m_loadedSettings);
+}
+
+void frmVeskExec::applySettings(const MainFormSettings &s)
+{
+    m_publics.CurrentTestPlan = FixedText(s.CurrentTestPlan, BuildTestPlan::MaxPlanNameLength);
+    m_publics.ResultPath = s.ResultPath;
+    m_publics.AppDataPath = s.AppDataPath;
+    m_publics.PathDataPath = s.PathDataPath;
+    m_publics.ResultInfoDataPath = s.ResultInfoDataPath;
+    m_publics.FailureCodesDataPath = s.FailureCodesDataPath;
+    m_publics.CurrentPhoneModel = s.PhoneModel;
+
+    auto &run = m_runTab->controls();
+    const std::pair<QLineEdit *, QString> customer[] = {
+        {run.txtCustInfo_1, s.CustFirstName}, {run.txtCustInfo_2, s.CustLastName},
+        {run.mebCustInfo_1, s.PhoneNum},      {run.mebCustInfo_2, s.AltPhoneNum},
+        {run.txtCustInfo_3, s.Addr1},         {run.txtCustInfo_4, s.Addr2},
+        {run.txtCustInfo_5, s.City},          {run.txtCustInfo_6, s.Zip},
+        {run.txtCustInfo_7, s.Extension},     {run.txtCustInfo_8, s.Comments},
+        {run.txtCustInfo_9, s.Store},         {run.txtCustInfo_10, s.Operator}};
+    for (const auto &[field, value] : customer)
+        field->setText(value);
+    setItems(run.cmbCustInfo_1, s.State);
+
+    auto &conf = m_configTab->controls();
+    // Setting an option runs its handler, as the operator's click would.
+    conf.optContOmbus->setChecked(s.ContOmbus);
+    conf.optContSerial->setChecked(s.ContSerial);
+    conf.optContPlinket->setChecked(s.ContPlinket);
+    setVbCheck(conf.chkConfOmbusDebug, s.OmbusDebug);
+    conf.cmbConfInstAddr->setCurrentIndex(s.InstAddr);
+    conf.cmbConfOmbusPort->setCurrentIndex(s.OmbusPort);
+    conf.cmbConfSerPort->setCurrentIndex(s.SerPort);
+    conf.cmbConfSerBaud->setCurrentIndex(s.SerBaud);
+    conf.cmbConfSerFlow->setCurrentIndex(s.SerFlow);
+    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
+        setVbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)),
+                   s.Extended[size_t(i)]);
+    const std::pair<QCheckBox *, qint16> boxes[] = {{conf.chkConfKeepAborted, s.KeepAborted},
+                                                    {conf.chkConfPrintResults, s.PrintResults},
+                                                    {conf.chkConfPrintSummary, s.PrintSummary},
+                                                    {conf.chkConfSingleStep, s.SingleStep},
+                                                    {conf.chkConfStopOnFail, s.StopOnFail},
+                                                    {conf.chkShowPassFailScr, s.ShowPassFail},
+                                                    {conf.chkDoNotShowMeasuredValue, s.ShowMeasValue},
+                                                    {conf.chkDoNotShowLimits, s.ShowLimits},
+                                                    {conf.chkEnableMaxButton, s.EnableMaxButton}};
+    for (const auto &[box, value] : boxes)
+        setVbCheck(box, value);
+    m_flags.StoredPassword = s.PassWord;
+
+    auto &report = m_reportTab->controls();
+    report.optReportType_1->setChecked(s.ReportType1);
+    report.optSearchType_1->setChecked(s.SearchType1);
+    report.optReportType_2->setChecked(s.ReportType2);
+    report.optSearchType_2->setChecked(s.SearchType2);
+    for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
+        setItems(controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)), s.Query[size_t(i - 1)]);
+    report.mebQueryInfo_1->setText(s.SearchPhoneNum);
+    try {
+        m_testInterface->FromRegistry(s.TestToVesk);
+    } catch (const AppError &) {
+        m_testInterface->FromRegistry(m_testInterface->RegistryDefaults());
+    }
+    m_savedFileFormat = s.FileFormat;
+    m_flags.DemoMode = s.DemoMode;
+
+    m_frame.move(qRound(s.FormLeft / TwipsPerPixel), qRound(s.FormTop / TwipsPerPixel));
+    m_frame.resize(qRound(s.FormWidth / TwipsPerPixel), qRound(s.FormHeight / TwipsPerPixel));
+    m_frame.setWindowState(s.WindowState == 1   ? Qt::WindowMinimized
+                           : s.WindowState == 2 ? Qt::WindowMaximized
+                                                : Qt::WindowNoState);
+    m_flags.InfoTop = s.InfoTop;
+    m_flags.InfoLeft = s.InfoLeft;
+}
+
+MainFormSettings frmVeskExec::settingsFromControls() const
+{
+    MainFormSettings s = m_loadedSettings;
+    s.CurrentTestPlan = m_publics.CurrentTestPlan;
+    s.ResultPath = m_publics.ResultPath;
+    s.AppDataPath = m_publics.AppDataPath;
+    s.PathDataPath = m_publics.PathDataPath;
+    s.ResultInfoDataPath = m_publics.ResultInfoDataPath;
+    s.FailureCodesDataPath = m_publics.FailureCodesDataPath;
+    s.PhoneModel = m_publics.CurrentPhoneModel;
+
+    const auto &run = m_runTab->controls();
+    s.CustFirstName = run.txtCustInfo_1->text();
+    s.CustLastName = run.txtCustInfo_2->text();
+    s.PhoneNum = run.mebCustInfo_1->displayText();
+    s.AltPhoneNum = run.mebCustInfo_2->displayText();
+    s.Addr1 = run.txtCustInfo_3->text();
+    s.Addr2 = run.txtCustInfo_4->text();
+    s.City = run.txtCustInfo_5->text();
+    s.State = itemsOf(run.cmbCustInfo_1);
+    s.Zip = run.txtCustInfo_6->text();
+    s.Extension = run.txtCustInfo_7->text();
+    s.Comments = run.txtCustInfo_8->text();
+    s.Store = run.txtCustInfo_9->text();
+    s.Operator = run.txtCustInfo_10->text();
+
+    const auto &conf = m_configTab->controls();
+    s.ContOmbus = conf.optContOmbus->isChecked();
+    s.ContSerial = conf.optContSerial->isChecked();
+    s.ContPlinket = conf.optContPlinket->isChecked();
+    s.OmbusDebug = vbCheck(conf.chkConfOmbusDebug);
+    s.InstAddr = qint16(conf.cmbConfInstAddr->currentIndex());
+    s.OmbusPort = qint16(conf.cmbConfOmbusPort->currentIndex());
+    s.SerPort = qint16(conf.cmbConfSerPort->currentIndex());
+    s.SerBaud = qint16(conf.cmbConfSerBaud->currentIndex());
+    s.SerFlow = qint16(conf.cmbConfSerFlow->currentIndex());
+    const QVariant fileFormat = conf.cmbFileType->currentData();
+    s.FileFormat = fileFormat.isValid() ? std::optional<qint16>(qint16(fileFormat.toInt())) : std::nullopt;
+    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
+        s.Extended[size_t(i)] = vbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
+    s.KeepAborted = vbCheck(conf.chkConfKeepAborted);
+    s.PrintResults = vbCheck(conf.chkConfPrintResults);
+    s.PrintSummary = vbCheck(conf.chkConfPrintSummary);
+    s.SingleStep = vbCheck(conf.chkConfSingleStep);
+    s.StopOnFail = vbCheck(conf.chkConfStopOnFail);
+    s.ShowPassFail = vbCheck(conf.chkShowPassFailScr);
+    s.ShowMeasValue = vbCheck(conf.chkDoNotShowMeasuredValue);
+    s.ShowLimits = vbCheck(conf.chkDoNotShowLimits);
+    s.EnableMaxButton = vbCheck(conf.chkEnableMaxButton);
+    s.PassWord = m_flags.StoredPassword;
+
+    const auto &report = m_reportTab->controls();
+    s.ReportType1 = report.optReportType_1->isChecked();
+    s.SearchType1 = report.optSearchType_1->isChecked();
+    s.ReportType2 = report.optReportType_2->isChecked();
+    s.SearchType2 = report.optSearchType_2->isChecked();
+    for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
+        s.Query[size_t(i - 1)] = itemsOf(controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)));
+    s.SearchPhoneNum = report.mebQueryInfo_1->displayText();
+    s.TestToVesk = m_testInterface->ToRegistry();
+
+    const Qt::WindowStates state = m_frame.windowState();
+    s.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    const QRect geometry = m_frame.geometry();
+    s.FormLeft = float(geometry.x() * TwipsPerPixel);
+    s.FormTop = float(geometry.y() * TwipsPerPixel);
+    s.FormWidth = float(geometry.width() * TwipsPerPixel);
+    s.FormHeight = float(geometry.height() * TwipsPerPixel);
+    s.InfoTop = m_flags.InfoTop;
+    s.InfoLeft = m_flags.InfoLeft;
+    return s;
+}
+
+void frmVeskExec::SaveSettings()
+{
+    // Without a loaded store (start-up ended before the settings) there is
+    // nothing the controls could hold that is worth writing.
+    if (!m_settings)
+        return;
+    m_publics.CurrentTestPlan = m_publics.CurrentTestPlan.trimmed();
+    if (!settingsFromControls().save(*m_settings))
+        reportSettingsProblem();
+}
+
+void frmVeskExec::reportSettingsProblem()
+{
+    m_dialogs.messageBox(tr("The settings could not be saved.\n\n%1").arg(m_settings->lastProblem()),
+                         QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+}
 
 // The run's display objects (soft keys, texts, results list, pictures, film,
 // status titles, tab lock) bind to this form's controls here once they exist.
@@ -204,8 +418,16 @@ void frmVeskExec::LoadFailureCodes() {}
 // Link set-up, calibration values and the run conditions, once bound.
 void frmVeskExec::ShowLinkFields() {}
 void frmVeskExec::ApplyLinkSettings() {}
-void frmVeskExec::LoadCalibrationSettings() {}
-void frmVeskExec::SaveCalibrationSettings() {}
+void frmVeskExec::LoadCalibrationSettings()
+{
+    m_calibration = CalibrationSettings::LoadCalibrationSettings(*m_settings);
+}
+
+void frmVeskExec::SaveCalibrationSettings()
+{
+    if (m_settings && !m_calibration.SaveCalibrationSettings(*m_settings))
+        reportSettingsProblem();
+}
 void frmVeskExec::chkConfSingleStep_Click() {}
 void frmVeskExec::chkConfStopOnFail_Click() {}
 void frmVeskExec::ReleaseDisplayObjects() {}

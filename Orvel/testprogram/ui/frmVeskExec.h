@@ -2,7 +2,9 @@
 
 #include "ui_frmVeskExec.h"
 
+#include "Orvel/testprogram/data/CalibrationSettings.h"
 #include "Orvel/testprogram/data/DefPublics.h"
+#include "Orvel/testprogram/data/MainFormSettings.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -21,6 +23,7 @@ class OmbusSerial;
 class Plinket;
 class ReportTab;
 class RunTestPlanTab;
+class SettingsStore;
 class TestInterface;
 class TestSpecsParmsTab;
 class ZR730XK;
@@ -87,8 +90,17 @@ public:
         bool BannerShown = false;
         bool PortOpen = false;
         QString StoredPassword;
+        // Where the instruction window last stood, in twips.
+        float InfoTop = 0;
+        float InfoLeft = 0;
     };
     RunFlags &flags() { return m_flags; }
+    // The test set's calibration values, loaded at start-up and saved at exit.
+    CalibrationSettings &calibration() { return m_calibration; }
+
+    // Writes the settings from the controls (before each run, after the
+    // password changes and at shut-down). A failed write is shown to the operator.
+    void SaveSettings();
 
     // --- seams for tests and for the program's start ---
     // The steps of start-up and shut-down in the order they ran.
@@ -100,8 +112,6 @@ public:
     {
         m_catalogueFilter = std::move(filter);
     }
-    // The saved export format's code; nothing saved selects the catalogue's default.
-    void setSavedFileFormat(std::optional<int> code) { m_savedFileFormat = code; }
 
 private:
     // Runs one start-up step under its name; an error leaves naming it.
@@ -110,7 +120,9 @@ private:
     void CreateCatalogue();
     void SetPhoneMasks();
     void LoadSettings();
-    void SaveSettings();
+    void applySettings(const MainFormSettings &settings);
+    MainFormSettings settingsFromControls() const;
+    void reportSettingsProblem();
     void BindDisplayObjects();
     bool OpenDatabases();
     void FitGrids();
@@ -161,6 +173,10 @@ private:
     QString m_catalogueProgId;
     std::function<QString(int, const QString &)> m_catalogueFilter;
     std::optional<int> m_savedFileFormat;
+    std::unique_ptr<SettingsStore> m_settings;
+    // What was loaded, so values the form does not show are written back unchanged.
+    MainFormSettings m_loadedSettings;
+    CalibrationSettings m_calibration;
     QStringList m_stepLog;
     RunFlags m_flags;
     bool m_runActive = false;

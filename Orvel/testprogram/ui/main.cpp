@@ -5,7 +5,6 @@
 #include "common/widgets/QtDialogs.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -24,9 +23,6 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Fill the screen up to the size the tabs are laid out for.
-    const QSize room = frame.screen()->availableGeometry().size();
-    frame.resize(room.boundedTo(QSize(1280, 800)));
     frame.show();
     return QApplication::exec();
 }

@@ -9,23 +9,6 @@ using namespace vesk;
 class tst_StartupRules : public QObject {
     Q_OBJECT
 private slots:
-    void phoneMaskId_data()
-    {
-        QTest::addColumn<QString>("testApp");
-        QTest::addColumn<int>("id");
-        QTest::newRow("CDMA") << "CDMA" << 11101;
-        QTest::newRow("GSM") << "GSM" << 11102;
-        QTest::newRow("TDMA") << "TDMA" << 11103;
-        QTest::newRow("other case is another technology") << "cdma" << 0;
-        QTest::newRow("unknown") << "AMPS" << 0;
-    }
-    void phoneMaskId()
-    {
-        QFETCH(QString, testApp);
-        QFETCH(int, id);
-        QCOMPARE(StartupRules::phoneMaskId(testApp), id);
-    }
-
     void wholeRowsHeight_data()
     {
         QTest::addColumn<int>("height");

@@ -1,4 +1,5 @@
 #include "StationCopy.h"
+#include "tests/Orvel/testprogram/data/SettingsFixture.h"
 
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
@@ -20,6 +21,7 @@ class tst_TabScreenshots : public QObject {
 private slots:
     void writeEachTab()
     {
+        test::SettingsFiles settings;
         test::StationCopy files;
         ScriptedDialogs dialogs;
         frmMDIVesk frame(dialogs, files.root());

@@ -1,4 +1,5 @@
 #include "StationCopy.h"
+#include "tests/Orvel/testprogram/data/SettingsFixture.h"
 
 #include "Orvel/testprogram/ui/CatalogueCaptions.h"
 #include "Orvel/testprogram/ui/ConfigurationTab.h"
@@ -15,11 +16,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 
 using namespace vesk;
@@ -28,6 +32,7 @@ namespace {
 
 // One started station: the frame over a copy of the sample station.
 struct Station {
+    test::SettingsFiles settings;
     test::StationCopy files;
     ScriptedDialogs dialogs;
     frmMDIVesk frame{dialogs, files.root()};
@@ -218,6 +223,78 @@ private slots:
         QCOMPARE(combo->itemText(count - 1), last);
     }
 
+    void emptySettingsShowTheDefaults()
+    {
+        Station station;
+        QVERIFY(station.start());
+        QVERIFY(station.find<QRadioButton>("optContSerial")->isChecked());
+        QVERIFY(!station.find<QRadioButton>("optContOmbus")->isChecked());
+        QCOMPARE(station.find<QComboBox>("cmbConfInstAddr")->currentIndex(), 15);
+        QCOMPARE(station.find<QComboBox>("cmbConfSerPort")->currentIndex(), 0);
+        QCOMPARE(station.find<QComboBox>("cmbConfSerBaud")->currentText(), QStringLiteral("19200"));
+        QCOMPARE(station.find<QComboBox>("cmbConfSerFlow")->currentText(), QStringLiteral("RTS"));
+        for (int i = 0; i < 15; ++i)
+            QVERIFY(station.find<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i))->isChecked());
+        QVERIFY(!station.find<QCheckBox>("chkConfSingleStep")->isChecked());
+        QVERIFY(station.find<QRadioButton>("optReportType_1")->isChecked());
+        QVERIFY(station.find<QRadioButton>("optSearchType_1")->isChecked());
+        QVERIFY(station.find<QLineEdit>("txtCustInfo_1")->text().isEmpty());
+        QVERIFY(station.form.flags().DemoMode);
+        QVERIFY(station.form.flags().StoredPassword.isEmpty());
+    }
+
+    void settingsRoundTripThroughTheControls_data()
+    {
+        using Values = QMap<QString, QString>;
+        QTest::addColumn<Values>("stored");
+        QTest::newRow("bus link") << Values{{"Exec/ContOmbus", "True"}, {"Exec/ContSerial", "False"}};
+        QTest::newRow("direct serial") << Values{{"Exec/ContPlinket", "True"}, {"Exec/ContSerial", "False"}};
+        QTest::newRow("link combos") << Values{{"Exec/InstAddr", "3"},
+                                               {"Exec/OmbusPort", "2"},
+                                               {"Exec/SerPort", "4"},
+                                               {"Exec/SerBaud", "1"},
+                                               {"Exec/SerFlow", "0"}};
+        QTest::newRow("feature boxes clear and grey")
+            << Values{{"Exec/Extended3", "0"}, {"Exec/Extended5", "2"}};
+        QTest::newRow("run options") << Values{{"Exec/KeepAborted", "1"}, {"Exec/PrintResults", "1"},
+                                               {"Exec/SingleStep", "1"},  {"Exec/ShowMeasValue", "1"},
+                                               {"Exec/ShowLimits", "1"},  {"Exec/ShowPassFail", "1"},
+                                               {"Exec/OmbusDebug", "1"},  {"Exec/EnableMaxButton", "1"}};
+        QTest::newRow("report options") << Values{{"Exec/ReportType1", "False"},
+                                                  {"Exec/ReportType2", "True"},
+                                                  {"Exec/SearchType1", "False"},
+                                                  {"Exec/SearchType2", "True"}};
+        QTest::newRow("customer fields") << Values{{"Exec/CustFirstName", "Ann"},
+                                                   {"Exec/Addr1", "1 Oak St"},
+                                                   {"Exec/Comments", "cracked"},
+                                                   {"Exec/PhoneNum", "(123) 456-7890"},
+                                                   {"Exec/AltPhoneNum", "(555) 111-____"}};
+        QTest::newRow("query histories") << Values{{"Exec/Query3", "~a~b~"},
+                                                   {"Exec/Query16", "~Plan A~~"},
+                                                   {"Exec/SearchPhoneNum", "(619) ___-____"}};
+        QTest::newRow("paths, plan and export format") << Values{
+            {"Exec/AppDataPath", "/srv/app.mdb"}, {"Exec/PhoneModel", "Model 7"}, {"Exec/FileFormat", "17"}};
+    }
+    void settingsRoundTripThroughTheControls()
+    {
+        using Values = QMap<QString, QString>;
+        QFETCH(Values, stored);
+        Station station;
+        {
+            QSettings machine(station.settings.machinePath(), QSettings::IniFormat);
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                machine.setValue(it.key(), it.value());
+        }
+        // A path to a file that is not there ends start-up after the operator
+        // gives up looking for it; the path is still kept.
+        const bool pathRow = stored.contains("Exec/AppDataPath");
+        QCOMPARE(station.start(), !pathRow);
+        station.form.SaveSettings();
+        QSettings written(station.settings.machinePath(), QSettings::IniFormat);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            QCOMPARE(written.value(it.key()).toString(), it.value());
+    }
+
     void listsAndMasksFromTheCatalogue()
     {
         Station station;
@@ -242,7 +319,9 @@ private slots:
     {
         Station station;
         station.form.setCatalogueFilter([](int id, const QString &text) { return id == 12305 ? "~" : text; });
-        station.form.setSavedFileFormat(17);
+        QSettings machine(station.settings.machinePath(), QSettings::IniFormat);
+        machine.setValue("Exec/FileFormat", "17");
+        machine.sync();
         QVERIFY(station.start());
         auto *fileType = station.find<QComboBox>("cmbFileType");
         QCOMPARE(fileType->count(), 19);
@@ -268,15 +347,16 @@ private slots:
                 return language;
             return id == CatalogueCaptions::LanguageFontName ? QStringLiteral("Gulim") : text;
         });
-        station.find<QLineEdit>("txtCustInfo_2")->setText(QStringLiteral("Kim"));
-        station.find<QComboBox>("cmbQueryInfo_2")->setCurrentText(QStringLiteral("Lee"));
+        QSettings machine(station.settings.machinePath(), QSettings::IniFormat);
+        machine.setValue("Exec/CustLastName", "Kim");
+        machine.sync();
         const QFont designFont = station.find("cmdStartTest")->font();
         QVERIFY(station.start());
 
         for (const QString &name : CatalogueCaptions::lastNameControls())
             QCOMPARE(station.find(name)->isHidden(), applies);
         QCOMPARE(station.find<QLineEdit>("txtCustInfo_2")->text().isEmpty(), applies);
-        QCOMPARE(station.find<QComboBox>("cmbQueryInfo_2")->currentText().isEmpty(), applies);
+        QVERIFY(station.find<QComboBox>("cmbQueryInfo_2")->currentText().isEmpty());
 
         if (!applies) {
             QCOMPARE(station.find("cmdStartTest")->font(), designFont);
@@ -378,11 +458,16 @@ private slots:
         const DefPublics &publics = station.form.publics();
         if (!closes) {
             QVERIFY(shutDown.isEmpty());
+            QVERIFY(!QFile::exists(station.settings.machinePath()));
             QVERIFY(publics.AppDbOpen && publics.ResultsDbOpen && publics.PathLossDbOpen);
             QVERIFY(!station.form.flags().ClosingDown);
             return;
         }
         QVERIFY(station.form.flags().ClosingDown);
+        QSettings written(station.settings.machinePath(), QSettings::IniFormat);
+        QVERIFY(written.contains("Calibration/AnalogZero"));
+        // The settings were loaded before the databases, so they are saved either way.
+        QVERIFY(written.contains("Exec/InstAddr"));
         QStringList expected{"SaveSettings"};
         if (!removeAppDb)
             expected << "CloseAppDb"
