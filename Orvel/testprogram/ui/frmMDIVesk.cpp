@@ -36,8 +36,6 @@ frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *par
     m_form = new frmVeskExec(dialogs, programDir, *this);
     QMdiSubWindow *sub = m_ui.mdiArea->addSubWindow(m_form, Qt::FramelessWindowHint);
     sub->showMaximized();
-    // The frame never gets smaller than the tabs need, whatever size was saved.
-    m_ui.mdiArea->setMinimumSize(m_form->minimumSizeHint());
 
     // The main form's box still shows its design state here, so the maximise
     // command starts off; loading a saved "1" into the box switches it on.
@@ -82,6 +80,21 @@ bool frmMDIVesk::MDIForm_QueryUnload()
     } catch (...) {
     }
     return true;
+}
+
+void frmMDIVesk::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The frame never gets smaller than the tabs need with their captions in
+    // place, whatever size was saved. The tabs know their needs only once
+    // shown, so this waits for the events of the showing to run.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_ui.mdiArea->setMinimumSize(m_form->minimumSizeHint());
+            resize(size().expandedTo(minimumSizeHint()));
+        },
+        Qt::QueuedConnection);
 }
 
 void frmMDIVesk::closeEvent(QCloseEvent *event)

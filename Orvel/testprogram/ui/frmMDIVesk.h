@@ -41,6 +41,7 @@ public:
     bool MDIForm_QueryUnload();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -26,7 +26,6 @@ private slots:
         ScriptedDialogs dialogs;
         frmMDIVesk frame(dialogs, files.root());
         QVERIFY(frame.mainForm().Form_Load());
-        frame.resize(1280, 800);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
@@ -38,6 +37,9 @@ private slots:
             const QString path = out.filePath(name + QStringLiteral(".png"));
             QVERIFY2(frame.grab().save(path), qPrintable(path));
         };
+        // First as a new station opens it: the saved (default) size, grown to what the tabs need.
+        save(QStringLiteral("first_start"));
+        frame.resize(1280, 800);
         for (int k = 0; k < tabs.count(); ++k) {
             tabs.setCurrentIndex(k);
             save(QStringLiteral("tab_%1").arg(k));

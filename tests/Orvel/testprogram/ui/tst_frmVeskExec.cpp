@@ -508,6 +508,19 @@ private slots:
         QCOMPARE(station.form.stepLog().last(), QStringLiteral("CloseTestSet"));
     }
 
+    void demoModeIsOffOnlyWhenTheStationSaysSo()
+    {
+        Station station;
+        {
+            QSettings machine(station.settings.machinePath(), QSettings::IniFormat);
+            machine.setValue("Exec/DemoMode", "False");
+        }
+        QVERIFY(station.start());
+        QVERIFY(!station.form.flags().DemoMode);
+        station.form.Form_Unload();
+        QCOMPARE(station.form.stepLog().last(), QStringLiteral("CloseTestSet"));
+    }
+
     void maximizeRule_data()
     {
         QTest::addColumn<QList<bool>>("boxStates");
