@@ -480,7 +480,13 @@ QObject *frmVeskExec::control(const QString &name) const
 {
     if (name == objectName())
         return const_cast<frmVeskExec *>(this);
-    QObject *found = m_frame.findChild<QObject *>(name);
+    // The window's controls never change after construction; one index of
+    // them spares the caption loader a search of the whole window per name.
+    if (m_controls.isEmpty())
+        for (QObject *object : m_frame.findChildren<QObject *>())
+            if (!object->objectName().isEmpty())
+                m_controls.insert(object->objectName(), object);
+    QObject *found = m_controls.value(name);
     if (!found)
         throw AppError(0, tr("The main window has no control named %1").arg(name));
     return found;

@@ -6,6 +6,7 @@
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/MainFormSettings.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -178,6 +179,7 @@ private:
     MainFormSettings m_loadedSettings;
     CalibrationSettings m_calibration;
     QStringList m_stepLog;
+    mutable QHash<QString, QObject *> m_controls;
     RunFlags m_flags;
     bool m_runActive = false;
 };
