@@ -5,6 +5,7 @@
 
 #include "common/Dialogs.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>

@@ -87,7 +87,9 @@ void frmVeskExec::step(const QString &name, const std::function<void()> &body)
 
 bool frmVeskExec::Form_Load()
 {
+    // Demonstration mode until the station's settings say otherwise (read with the settings).
     step(QStringLiteral("DemoMode"), [this] { m_flags.DemoMode = true; });
+    // TestInterface1 is the test-application frame; the run's state takes it when bound.
     step(QStringLiteral("TestFrame"), [] {});
     step(QStringLiteral("Catalogue"), [this] { CreateCatalogue(); });
     step(QStringLiteral("PhoneMasks"), [this] { SetPhoneMasks(); });
