@@ -1,5 +1,7 @@
 #include "CatalogueCaptions.h"
 
+#include "Orvel/testprogram/ui/reports/ExportTypes.h"
+
 namespace vesk {
 
 namespace {
@@ -235,24 +237,17 @@ QStringList CatalogueCaptions::stateNames(const CatalogueText &catalogue)
     return names;
 }
 
-int CatalogueCaptions::exportCode(int slot)
-{
-    if (slot <= 13)
-        return slot;
-    if (slot == 14)
-        return 15;
-    if (slot == 15)
-        return 17;
-    return slot + 3;
-}
-
 QList<CatalogueCaptions::ExportFormat> CatalogueCaptions::exportFormats(const CatalogueText &catalogue)
 {
     QList<ExportFormat> formats;
     for (int slot = 0; slot < ExportFormatSlots; ++slot) {
+        const int code = *ExportTypes::codeOfSlot(slot);
+        // A format the station cannot write is not offered.
+        if (!ExportTypes::isSupported(code))
+            continue;
         const QString text = catalogue(FirstExportFormat + slot);
         if (text.trimmed() != QLatin1String("~"))
-            formats.append({text, exportCode(slot)});
+            formats.append({text, code});
     }
     return formats;
 }
@@ -260,15 +255,18 @@ QList<CatalogueCaptions::ExportFormat> CatalogueCaptions::exportFormats(const Ca
 int CatalogueCaptions::exportSelection(const QList<ExportFormat> &formats, std::optional<int> savedCode,
                                        const CatalogueText &catalogue)
 {
-    if (savedCode) {
-        for (int i = 0; i < formats.size(); ++i)
-            if (formats[i].code == *savedCode)
-                return i;
-        return -1;
+    std::optional<int> code = savedCode;
+    if (!code) {
+        // The catalogue's default counts the twenty slots, not the list shown.
+        bool ok = false;
+        const int slot = catalogue(DefaultExportPosition).trimmed().toInt(&ok);
+        if (ok)
+            code = ExportTypes::codeOfSlot(slot);
     }
-    bool ok = false;
-    const int position = catalogue(DefaultExportPosition).trimmed().toInt(&ok);
-    return ok && position >= 0 && position < formats.size() ? position : -1;
+    for (int i = 0; code && i < formats.size(); ++i)
+        if (formats[i].code == *code)
+            return i;
+    return -1;
 }
 
 bool CatalogueCaptions::needsLanguageFont(const CatalogueText &catalogue)

@@ -79,12 +79,12 @@ public:
     static QStringList frameControlLabels(const QString &testApp, const CatalogueText &catalogue);
     // The state and province names, as many as the catalogue's count says.
     static QStringList stateNames(const CatalogueText &catalogue);
-    // The export formats offered, without the slots whose text is "~".
+    // The export formats offered: the twenty slots of the catalogue without
+    // those whose text is "~" and those the station cannot write.
     static QList<ExportFormat> exportFormats(const CatalogueText &catalogue);
-    // The report file-type code of export slot i (0 to 19).
-    static int exportCode(int slot);
-    // The list position to select: the entry with the saved code, or the
-    // catalogue's default position when nothing is saved; -1 selects nothing.
+    // The list position to select: the entry with the saved code, or with the
+    // code of the catalogue's default slot when nothing is saved; -1 selects
+    // nothing.
     static int exportSelection(const QList<ExportFormat> &formats, std::optional<int> savedCode,
                                const CatalogueText &catalogue);
 

@@ -118,18 +118,19 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("fifthText");
         QTest::addColumn<QList<int>>("codes");
-        const QList<int> allCodes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 19, 20, 21, 22};
-        QTest::newRow("shipped") << QHash<int, QString>{} << 20 << "Comma Separated Values" << allCodes;
+        // Without the formats the station does not write (7, 11-13, 17).
+        const QList<int> allCodes{0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 15, 19, 20, 21, 22};
+        QTest::newRow("shipped") << QHash<int, QString>{} << 15 << "Comma Separated Values" << allCodes;
         QList<int> withoutFour = allCodes;
         withoutFour.removeAt(4);
         QTest::newRow("a ~ slot is left out and the codes stay")
-            << QHash<int, QString>{{12305, "~"}} << 19 << "Character Separated Values" << withoutFour;
+            << QHash<int, QString>{{12305, "~"}} << 14 << "Character Separated Values" << withoutFour;
         QTest::newRow("a ~ with blanks counts as ~")
-            << QHash<int, QString>{{12305, " ~ "}} << 19 << "Character Separated Values" << withoutFour;
+            << QHash<int, QString>{{12305, " ~ "}} << 14 << "Character Separated Values" << withoutFour;
         QList<int> withoutLast = allCodes;
         withoutLast.removeLast();
         QTest::newRow("last slot empty")
-            << QHash<int, QString>{{12320, "~"}} << 19 << "Comma Separated Values" << withoutLast;
+            << QHash<int, QString>{{12320, "~"}} << 14 << "Comma Separated Values" << withoutLast;
     }
     void exportFormats()
     {
@@ -152,12 +153,14 @@ private slots:
         QTest::addColumn<bool>("tildeInSlot4");
         QTest::addColumn<std::optional<int>>("saved");
         QTest::addColumn<int>("index");
-        QTest::newRow("nothing saved: default position 14") << false << std::optional<int>() << 14;
-        QTest::newRow("saved Rich Text code") << false << std::optional<int>(15) << 14;
+        // Rich Text File stands at list position 10 once the formats not written are left out.
+        QTest::newRow("nothing saved: default slot 14, Rich Text") << false << std::optional<int>() << 10;
+        QTest::newRow("saved Rich Text code") << false << std::optional<int>(15) << 10;
         QTest::newRow("saved code keeps its entry when a slot is left out")
-            << true << std::optional<int>(15) << 13;
+            << true << std::optional<int>(15) << 9;
         QTest::newRow("unknown code selects nothing") << false << std::optional<int>(99) << -1;
         QTest::newRow("a code no entry has") << false << std::optional<int>(14) << -1;
+        QTest::newRow("a format not written") << false << std::optional<int>(17) << -1;
     }
     void exportSelection()
     {

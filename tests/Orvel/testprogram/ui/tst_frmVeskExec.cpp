@@ -273,7 +273,7 @@ private slots:
                                                    {"Exec/Query16", "~Plan A~~"},
                                                    {"Exec/SearchPhoneNum", "(619) ___-____"}};
         QTest::newRow("paths, plan and export format") << Values{
-            {"Exec/AppDataPath", "/srv/app.mdb"}, {"Exec/PhoneModel", "Model 7"}, {"Exec/FileFormat", "17"}};
+            {"Exec/AppDataPath", "/srv/app.mdb"}, {"Exec/PhoneModel", "Model 7"}, {"Exec/FileFormat", "19"}};
     }
     void settingsRoundTripThroughTheControls()
     {
@@ -306,7 +306,7 @@ private slots:
             QCOMPARE(queryState->itemText(i), custState->itemText(i));
 
         auto *fileType = station.find<QComboBox>("cmbFileType");
-        QCOMPARE(fileType->count(), 20);
+        QCOMPARE(fileType->count(), 15);
         QCOMPARE(fileType->currentText(), QStringLiteral("Rich Text File"));
         QCOMPARE(fileType->currentData().toInt(), 15);
 
@@ -320,14 +320,14 @@ private slots:
         Station station;
         station.form.setCatalogueFilter([](int id, const QString &text) { return id == 12305 ? "~" : text; });
         QSettings machine(station.settings.machinePath(), QSettings::IniFormat);
-        machine.setValue("Exec/FileFormat", "17");
+        machine.setValue("Exec/FileFormat", "19");
         machine.sync();
         QVERIFY(station.start());
         auto *fileType = station.find<QComboBox>("cmbFileType");
-        QCOMPARE(fileType->count(), 19);
+        QCOMPARE(fileType->count(), 14);
         QCOMPARE(fileType->itemText(4), QStringLiteral("Character Separated Values"));
         QCOMPARE(fileType->itemData(4).toInt(), 5);
-        QCOMPARE(fileType->currentText(), QStringLiteral("Word for Windows"));
+        QCOMPARE(fileType->currentText(), QStringLiteral("Excel 5.0"));
     }
 
     void languageRule_data()
