@@ -18,7 +18,10 @@
 #include "Orvel/TestInterface/TestInterface.h"
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
+#include "Orvel/testprogram/data/FailureCodes.h"
+#include "Orvel/testprogram/data/PhoneModelList.h"
 #include "Orvel/testprogram/data/PhoneText.h"
+#include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
@@ -403,9 +406,21 @@ void frmVeskExec::FitGrids()
 // once it is bound: with a stored password the hidden features stay hidden.
 void frmVeskExec::ApplyFeatureState() {}
 
-// The lists and texts from the databases, filled once their owners are bound.
-void frmVeskExec::LoadMaxRecords() {}
-void frmVeskExec::FillPhoneModels() {}
+void frmVeskExec::LoadMaxRecords()
+{
+    ResultsStore store(m_publics, *m_catalogue, m_dialogs);
+    m_configTab->controls().txtConfSaveMax->setText(store.LoadMaxRecords());
+}
+
+void frmVeskExec::FillPhoneModels()
+{
+    const auto fill = PhoneModelList::FillPhoneModels(m_publics.PathLossDb, m_publics.CurrentPhoneModel);
+    QComboBox *models = m_runTab->controls().cmbCustInfo_2;
+    models->clear();
+    models->addItems(fill.names);
+    models->setCurrentIndex(models->findText(fill.current));
+    models->setEnabled(fill.enabled);
+}
 
 void frmVeskExec::SetAppTitle()
 {
@@ -413,9 +428,15 @@ void frmVeskExec::SetAppTitle()
     m_frame.setWindowTitle(opener.SetAppTitle());
 }
 
+// The plan lists are filled by the plan editor's part once it is bound.
 void frmVeskExec::FillTestPlanCombos() {}
 void frmVeskExec::FillAvailableTests() {}
-void frmVeskExec::LoadFailureCodes() {}
+
+void frmVeskExec::LoadFailureCodes()
+{
+    FailureCodes codes(m_publics.FailureCodesDb, m_dialogs, m_publics.Catalogue);
+    m_configTab->controls().txtFailureCodes->setPlainText(codes.LoadFailureCodes());
+}
 
 // Link set-up, calibration values and the run conditions, once bound.
 void frmVeskExec::ShowLinkFields() {}

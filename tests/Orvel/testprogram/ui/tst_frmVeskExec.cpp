@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
@@ -108,6 +109,10 @@ private slots:
         QVERIFY(station.form.flags().DemoMode);
         QVERIFY(station.frame.windowTitle().startsWith(QLatin1String("VeSK")));
         QVERIFY(station.find<QComboBox>("cmbRunTestPlans"));
+        // The lists the databases fill: phone models, failure codes, the results limit.
+        QVERIFY(station.find<QComboBox>("cmbCustInfo_2")->count() > 0);
+        QVERIFY(station.find<QPlainTextEdit>("txtFailureCodes")->toPlainText().contains(QLatin1Char('~')));
+        QVERIFY(!station.find<QLineEdit>("txtConfSaveMax")->text().trimmed().isEmpty());
         QVERIFY(station.find("cmdViewMedia")->isVisibleTo(&station.frame));
         // The three link controls belong to the form.
         QVERIFY(station.form.findChild<OmbusSerial *>("OmbusSerial"));
