@@ -528,22 +528,33 @@ private slots:
 
     void maximizeRule_data()
     {
+        // The saved "EnableMaxButton" (empty: none saved), then what the operator does with the box.
+        QTest::addColumn<QString>("saved");
         QTest::addColumn<QList<bool>>("boxStates");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("unset or 0: off") << QList<bool>{} << false;
-        QTest::newRow("1: on") << QList<bool>{true} << true;
-        QTest::newRow("ticked then cleared") << QList<bool>{true, false} << false;
-        QTest::newRow("cleared twice") << QList<bool>{false, false} << false;
+        QTest::newRow("unset: off") << "" << QList<bool>{} << false;
+        QTest::newRow("0: off") << "0" << QList<bool>{} << false;
+        QTest::newRow("1: on at first show") << "1" << QList<bool>{} << true;
+        QTest::newRow("ticked: on") << "0" << QList<bool>{true} << true;
+        QTest::newRow("ticked then cleared") << "" << QList<bool>{true, false} << false;
+        QTest::newRow("cleared twice") << "0" << QList<bool>{false, false} << false;
+        QTest::newRow("1, then cleared") << "1" << QList<bool>{false} << false;
         QList<bool> many;
         for (int i = 0; i < 41; ++i)
             many.append(i % 2 == 0);
-        QTest::newRow("toggled many times") << many << true;
+        QTest::newRow("toggled many times") << "" << many << true;
     }
     void maximizeRule()
     {
+        QFETCH(QString, saved);
         QFETCH(QList<bool>, boxStates);
         QFETCH(bool, enabled);
         Station station;
+        if (!saved.isEmpty()) {
+            QSettings machine(station.settings.machinePath(), QSettings::IniFormat);
+            machine.setValue("Exec/EnableMaxButton", saved);
+        }
+        // The frame comes up with maximising off, whatever was saved.
         QVERIFY(!station.frame.maxButtonEnabled());
         QVERIFY(station.start());
         station.frame.show();
@@ -551,6 +562,7 @@ private slots:
         for (const bool state : boxStates)
             box->setChecked(state);
         QCOMPARE(station.frame.maxButtonEnabled(), enabled);
+        QCOMPARE(box->isChecked(), enabled);
         // Switching the flag never leaves the frame hidden.
         QVERIFY(station.frame.isVisible());
     }
