@@ -20,7 +20,7 @@ void PlanParmsModel::ShowStepParms(const QString &plan, qint16 step)
                                 "\"Parm Names\".\"Code Parm Info\" FROM \"Parm Names\" INNER JOIN %1 "
                                 "ON \"Parm Names\".\"Parm ID\" = %1.\"Parm ID\" "
                                 "WHERE %1.\"Test Step\" = ? AND %1.\"Parm ID\" > 1 "
-                                "ORDER BY \"Parm Names\".\"Parm Name\", %1.rowid"),
+                                "ORDER BY \"Parm Names\".\"Parm Name\" COLLATE NOCASE, %1.rowid"),
                  {step});
 }
 

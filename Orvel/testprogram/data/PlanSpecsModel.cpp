@@ -17,7 +17,7 @@ void PlanSpecsModel::ShowStepSpecs(const QString &plan, qint16 step)
         QStringLiteral("SELECT %1.rowid, \"Spec Names\".\"Spec Name\", %1.\"Spec LL\", %1.\"Spec UL\" "
                        "FROM \"Spec Names\" INNER JOIN %1 ON \"Spec Names\".\"Spec ID\" = %1.\"Spec ID\" "
                        "WHERE %1.\"Test Step\" = ? AND %1.\"Spec ID\" > 1 "
-                       "ORDER BY \"Spec Names\".\"Spec Name\", %1.rowid"),
+                       "ORDER BY \"Spec Names\".\"Spec Name\" COLLATE NOCASE, %1.rowid"),
         {step});
 }
 

@@ -38,7 +38,7 @@ QList<TestPlanLists::Test> TestPlanLists::AvailableTests(Database &db)
     QList<Test> tests;
     const Database::Rows rows =
         db.query(QStringLiteral("SELECT \"Test ID\", \"Test Name\" FROM \"Test Names\" WHERE \"Test ID\" > 1 "
-                                "ORDER BY \"Test Name\""));
+                                "ORDER BY \"Test Name\" COLLATE NOCASE"));
     for (const QVariantList &row : rows.rows)
         tests.append({row.at(0).toInt(), row.at(1).toString()});
     return tests;

@@ -31,19 +31,17 @@ PlanGridDelegate *PlanGridDelegate::attach(QTableView &grid, PlanRowsModel &mode
 PlanGridDelegate::PlanGridDelegate(QTableView &grid, PlanRowsModel &model)
     : QStyledItemDelegate(&grid), m_grid(grid), m_model(model)
 {
-    // A cell of the name column hands the current cell on to the first value column.
-    const auto skipNameColumn = [this] {
-        const QModelIndex current = m_grid.currentIndex();
-        if (current.isValid() && current.column() == 0 && m_model.columnCount() > 1)
-            m_grid.setCurrentIndex(m_model.index(current.row(), 1));
-    };
-    const auto bindSelection = [this, skipNameColumn] {
-        if (m_grid.selectionModel())
-            connect(m_grid.selectionModel(), &QItemSelectionModel::currentChanged, this, skipNameColumn,
-                    Qt::UniqueConnection);
-    };
-    bindSelection();
-    connect(&m_model, &QAbstractItemModel::modelReset, this, bindSelection);
+    // The grid's model is set before the delegate comes, and with it the
+    // selection model that stays for the grid's lifetime.
+    connect(m_grid.selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &PlanGridDelegate::skipNameColumn);
+}
+
+void PlanGridDelegate::skipNameColumn(const QModelIndex &current)
+{
+    // A cell of the name column hands the current cell on to the value.
+    if (current.isValid() && current.column() == 0 && m_model.columnCount() > 1)
+        m_grid.setCurrentIndex(m_model.index(current.row(), 1));
 }
 
 QWidget *PlanGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -141,6 +139,8 @@ bool PlanGridDelegate::moveKey(QKeyEvent &key, QWidget *editor)
                 return true;
             }
         }
+        // The edit is over: the editor's focus loss as it closes is no second end.
+        editor->removeEventFilter(this);
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     moveFrom(index, shift);
@@ -152,6 +152,9 @@ bool PlanGridDelegate::eventFilter(QObject *watched, QEvent *event)
     // The message about a refused value takes the focus from the editor; that
     // is no end of the edit.
     if (m_storing && event->type() == QEvent::FocusOut)
+        return false;
+    // The grid itself is watched for its move keys only; it is no editor.
+    if (watched == &m_grid && event->type() != QEvent::KeyPress)
         return false;
     if (event->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(watched, event);

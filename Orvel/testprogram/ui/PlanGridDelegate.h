@@ -33,6 +33,7 @@ protected:
 private:
     PlanGridDelegate(QTableView &grid, PlanRowsModel &model);
 
+    void skipNameColumn(const QModelIndex &current);
     // Tab, Shift+Tab, Enter and Return in the grid or an editor; false for other keys.
     bool moveKey(QKeyEvent &key, QWidget *editor);
     void moveFrom(const QModelIndex &index, int shift);
