@@ -24,10 +24,11 @@ void GlobalParametersTab::placeTestInterface(TestInterface *frame)
 void GlobalParametersTab::bind(DefPublics &publics, Dialogs &dialogs)
 {
     m_publics = &publics;
-    m_globals = new PlanParmsModel(
-        dialogs, [&publics](int id) { return publics.Catalogue(id); }, this);
+    // The catalogue is made at start-up, after the tabs: look it up when needed.
+    const CatalogueText catalogue = [&publics](int id) { return publics.Catalogue(id); };
+    m_globals = new PlanParmsModel(dialogs, catalogue, this);
     m_ui.grdGlobals->setModel(m_globals);
-    PlanGridDelegate::attach(*m_ui.grdGlobals, *m_globals);
+    PlanGridDelegate::attach(*m_ui.grdGlobals, *m_globals, dialogs, catalogue);
     connect(m_ui.cmbGblTestPlans, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             cmbGblTestPlans_Click();

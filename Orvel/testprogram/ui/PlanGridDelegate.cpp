@@ -1,6 +1,7 @@
 #include "PlanGridDelegate.h"
 
 #include "Orvel/testprogram/data/PlanRowsModel.h"
+#include "common/Dialogs.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -20,9 +21,15 @@ QPersistentModelIndex indexOf(const QWidget *editor)
 
 } // namespace
 
-PlanGridDelegate *PlanGridDelegate::attach(QTableView &grid, PlanRowsModel &model)
+PlanGridDelegate *PlanGridDelegate::attach(QTableView &grid, PlanRowsModel &model, Dialogs &dialogs,
+                                           const CatalogueText &catalogue)
 {
     auto *delegate = new PlanGridDelegate(grid, model);
+    QObject::connect(&model, &RowidTableModel::writeFailed, delegate,
+                     [&dialogs, catalogue](const QString &description) {
+                         dialogs.messageBox(catalogue(13070) + u' ' + description, QStringLiteral("VeSK"),
+                                            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+                     });
     grid.setItemDelegate(delegate);
     grid.installEventFilter(delegate);
     return delegate;

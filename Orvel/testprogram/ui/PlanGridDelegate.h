@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Orvel/testprogram/data/CatalogueText.h"
+
 #include <QStyledItemDelegate>
 
 class QTableView;
 
 namespace vesk {
 
+class Dialogs;
 class PlanRowsModel;
 
 // The editing of a plan grid (specifications or parameters): a line editor
@@ -19,8 +22,11 @@ class PlanGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    // Puts a delegate on `grid` for `model` (which the grid shows).
-    static PlanGridDelegate *attach(QTableView &grid, PlanRowsModel &model);
+    // Puts a delegate on `grid` for `model` (which the grid shows). A write
+    // the database refuses is told to the operator (13070 and the engine's
+    // words); the model and the file stay as they were.
+    static PlanGridDelegate *attach(QTableView &grid, PlanRowsModel &model, Dialogs &dialogs,
+                                    const CatalogueText &catalogue);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;

@@ -19,14 +19,15 @@ TestSpecsParmsTab::TestSpecsParmsTab(QWidget *parent) : QWidget(parent) { m_ui.s
 void TestSpecsParmsTab::bind(DefPublics &publics, Dialogs &dialogs, DefineTestPlansTab &planTab)
 {
     m_publics = &publics;
+    // The catalogue is made at start-up, after the tabs: look it up when needed.
+    const CatalogueText catalogue = [&publics](int id) { return publics.Catalogue(id); };
     m_planTab = &planTab;
     m_specs = new PlanSpecsModel(this);
-    m_parms = new PlanParmsModel(
-        dialogs, [&publics](int id) { return publics.Catalogue(id); }, this);
+    m_parms = new PlanParmsModel(dialogs, catalogue, this);
     m_ui.grdSpecs->setModel(m_specs);
     m_ui.grdParms->setModel(m_parms);
-    PlanGridDelegate::attach(*m_ui.grdSpecs, *m_specs);
-    PlanGridDelegate::attach(*m_ui.grdParms, *m_parms);
+    PlanGridDelegate::attach(*m_ui.grdSpecs, *m_specs, dialogs, catalogue);
+    PlanGridDelegate::attach(*m_ui.grdParms, *m_parms, dialogs, catalogue);
 
     connect(m_ui.cmbSpecTestPlans, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)

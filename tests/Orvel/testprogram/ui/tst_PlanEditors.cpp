@@ -10,6 +10,7 @@
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
 
+#include "common/AppError.h"
 #include "common/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -154,6 +155,7 @@ private slots:
     void listValueShowsTextStoresCode();
     void ampersandInGlobalsCaption();
     void escapeCancelsALimitEdit();
+    void failedWriteIsToldAndChangesNothing();
 };
 
 void tst_PlanEditors::fourPlanListsInNameOrder()
@@ -405,6 +407,25 @@ void tst_PlanEditors::escapeCancelsALimitEdit()
                          "\"Spec ID\" = 2")
                  .toString(),
              QStringLiteral("real"));
+}
+
+void tst_PlanEditors::failedWriteIsToldAndChangesNothing()
+{
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.step2SpecsGrid();
+    PlanSpecsModel &model = s.specs();
+    const QModelIndex upper = model.index(rowNamed(model, "Maximum Output Power (dBm)"), 2);
+    model.database().setStatementHook([](const QString &sql) {
+        if (sql.startsWith("UPDATE"))
+            throw AppError(1, "disk full");
+    });
+    QWidget *editor = editCell(*grid, upper, "31");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(s.dialogs.messages(), QStringList{s.form->publics().Catalogue(13070) + " disk full"});
+    QCOMPARE(s.stored("Spec UL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").toDouble(), 30.0);
+    QCOMPARE(upper.data().toString(), QStringLiteral("30"));
+    QCOMPARE(grid->indexWidget(upper), editor);
 }
 
 QTEST_MAIN(tst_PlanEditors)
