@@ -146,6 +146,7 @@ class tst_PlanEditors : public QObject {
 private slots:
     void fourPlanListsInNameOrder();
     void noPlansDisablesWhatNeedsOne();
+    void planManagerButtons();
     void stepListStopsAtTheFirstGap();
     void insertAndAppendSteps();
     void parameterGridKeys();
@@ -192,6 +193,41 @@ void tst_PlanEditors::noPlansDisablesWhatNeedsOne()
         QVERIFY2(!s.find(name)->isEnabled(), qPrintable(name));
     QCOMPARE(s.find<QListWidget>("lstDefTestSteps")->count(), 0);
     QCOMPARE(s.find<QComboBox>("cmbRunTestPlans")->currentIndex(), -1);
+}
+
+void tst_PlanEditors::planManagerButtons()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.enter(s.form->defineTab());
+    auto *plans = s.find<QComboBox>("cmbPlnTestPlans");
+    auto *temporary = s.find<QPushButton>("cmdDefManTemp");
+    QVERIFY(temporary->isEnabled());
+
+    // The temporary copy becomes the plan shown, and its own button is off while it is.
+    temporary->click();
+    QCOMPARE(plans->currentText(), FixedText("Temporary", 25));
+    QVERIFY(!temporary->isEnabled());
+    QCOMPARE(s.find<QListWidget>("lstDefTestSteps")->count(), 5);
+    plans->setCurrentIndex(plans->findText(FixedText("A&B", 25)));
+    QVERIFY(temporary->isEnabled());
+
+    // Overwritten from another plan: the file is compacted under the open window.
+    s.dialogs.answerMessage(Dialogs::Answer::Yes);
+    temporary->click();
+    QCOMPARE(s.dialogs.messages(), QStringList{s.form->publics().Catalogue(13017)});
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM \"Temporary\" WHERE \"Test Step\" > 0").toInt(), 0);
+    QCOMPARE(s.find<QListWidget>("lstDefTestSteps")->count(), 0);
+
+    // Deleting the current plan refreshes all four lists and shows the first plan.
+    s.dialogs.answerMessage(Dialogs::Answer::Yes);
+    s.find<QPushButton>("cmdDefManDel")->click();
+    QCOMPARE(s.dialogs.messages().size(), 2);
+    for (const char *name : {"cmbRunTestPlans", "cmbSpecTestPlans", "cmbGblTestPlans", "cmbPlnTestPlans"})
+        QVERIFY(s.find<QComboBox>(name)->findText(FixedText("Temporary", 25)) < 0);
+    QCOMPARE(s.form->publics().CurrentTestPlan, FixedText("A&B", 25));
+    QCOMPARE(plans->currentText(), FixedText("A&B", 25));
+    QVERIFY(s.form->publics().AppDb.isOpen());
 }
 
 void tst_PlanEditors::stepListStopsAtTheFirstGap()
