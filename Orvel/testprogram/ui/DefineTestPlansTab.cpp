@@ -56,7 +56,7 @@ void DefineTestPlansTab::bind(DefPublics &publics, Dialogs &dialogs, const PlanC
     onClick(m_ui.cmdDefManTemp, &PlanManagerCommands::cmdDefManTemp_Click);
 
     connect(m_ui.cmbPlnTestPlans, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_filling && index >= 0)
+        if (index >= 0)
             guarded([this] { cmbPlnTestPlans_Click(); });
     });
     connect(m_ui.cmdDefStepAdd, &QAbstractButton::clicked, this,
@@ -141,7 +141,7 @@ void DefineTestPlansTab::FillTestPlanCombos()
 {
     const QStringList names = TestPlanLists::PlanNames(m_publics->AppDb);
     {
-        m_filling = true;
+        // Refilling is no choice of a plan: the lists say nothing until one is set.
         const QList<QComboBox *> combos = planCombos();
         std::vector<std::unique_ptr<QSignalBlocker>> blockers;
         for (QComboBox *combo : combos) {
@@ -154,7 +154,6 @@ void DefineTestPlansTab::FillTestPlanCombos()
         }
         for (QComboBox *combo : combos)
             combo->setCurrentIndex(-1);
-        m_filling = false;
     }
     if (names.isEmpty())
         m_publics->CurrentTestPlan.clear();

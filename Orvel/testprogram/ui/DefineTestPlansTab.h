@@ -99,7 +99,6 @@ private:
     std::unique_ptr<PlanManagerCommands> m_commands;
     bool m_planEditConfirmed = false;
     bool m_stepListUpdating = false;
-    bool m_filling = false;
 };
 
 } // namespace vesk
