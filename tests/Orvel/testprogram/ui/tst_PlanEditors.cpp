@@ -303,6 +303,17 @@ void tst_PlanEditors::parameterGridKeys()
     grid->setCurrentIndex(model.index(3, 0));
     QCOMPARE(grid->currentIndex(), model.index(3, 1));
 
+    // Typed keys go through the row's type: a minus starts a number anew, a letter is swallowed.
+    const QModelIndex interval = model.index(rowNamed(model, "Channel Power Interval (Seconds)"), 1);
+    auto *line = qobject_cast<QLineEdit *>(editCell(*grid, interval, "12"));
+    QVERIFY(line);
+    QTest::keyClick(line, 'x');
+    QCOMPARE(line->text(), QStringLiteral("12"));
+    QTest::keyClick(line, '-');
+    QCOMPARE(line->text(), QStringLiteral("-"));
+    QTest::keyClick(line, Qt::Key_Escape);
+    QCOMPARE(interval.data().toString(), QStringLiteral("0.5"));
+
     // Tab out of an editor stores first, then moves down.
     const int bid = rowNamed(model, "BID Number");
     QWidget *editor = editCell(*grid, model.index(bid, 1), "123");
