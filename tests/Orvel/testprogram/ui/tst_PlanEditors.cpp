@@ -149,6 +149,7 @@ private slots:
     void planManagerButtons();
     void stepListStopsAtTheFirstGap();
     void insertAndAppendSteps();
+    void specsTabShowsStepOne();
     void parameterGridKeys();
     void specsGridKeys_data();
     void specsGridKeys();
@@ -281,6 +282,32 @@ void tst_PlanEditors::insertAndAppendSteps()
     QCOMPARE(steps->count(), 6);
     QVERIFY(!stopInsert->isVisibleTo(s.frame.get()));
     QVERIFY(s.dialogs.asked().isEmpty());
+}
+
+void tst_PlanEditors::specsTabShowsStepOne()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.enter(s.form->specsTab());
+    auto *steps = s.find<QListWidget>("lstSpecTestSteps");
+    const CatalogueText &text = s.form->publics().Catalogue;
+    QCOMPARE(steps->count(), 5);
+    QCOMPARE(steps->currentRow(), 0);
+    QCOMPARE(s.find<QGroupBox>("fraParms")->title(), text(10342) + "Change Chan For Channel Range");
+    QCOMPARE(s.form->specsTab().parmsModel().rowCount(), 3);
+    QVERIFY(s.find("grdParms")->isVisibleTo(s.frame.get()));
+    // Step 1 has only placeholder limits.
+    QVERIFY(!s.find("grdSpecs")->isVisibleTo(s.frame.get()));
+    QVERIFY(s.find("lblNoSpecs")->isVisibleTo(s.frame.get()));
+
+    // A plan without steps: nothing listed, nothing selected, no other plan's rows.
+    auto *plans = s.find<QComboBox>("cmbSpecTestPlans");
+    plans->setCurrentIndex(plans->findText(FixedText("A&B", 25)));
+    QCOMPARE(steps->count(), 0);
+    QCOMPARE(steps->currentRow(), -1);
+    QCOMPARE(s.find<QGroupBox>("fraParms")->title(), text(10342));
+    QVERIFY(s.find("lblNoParms")->isVisibleTo(s.frame.get()));
+    QCOMPARE(s.form->publics().CurrentTestPlan.trimmed(), QStringLiteral("A&B"));
 }
 
 void tst_PlanEditors::parameterGridKeys()
