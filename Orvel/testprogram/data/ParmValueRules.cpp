@@ -4,6 +4,7 @@
 
 #include "common/NumberText.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -32,6 +33,18 @@ bool matches(const QString &pattern, const QString &text)
 QString ParmValueRules::RefusalText(const QString &allowed, const CatalogueText &catalogue)
 {
     return catalogue(13035) + u' ' + allowed + u' ' + catalogue(13036);
+}
+
+QString ParmValueRules::FormText(const QString &type)
+{
+    const QString code = type.trimmed();
+    const char *form = code == u"1"   ? "numbers"
+                       : code == u"3" ? "lists of whole numbers, each with the letters L, M, U"
+                       : code == u"5" ? "whole numbers with one letter L, M or U"
+                       : code == u"6" ? "whole numbers without sign"
+                       : code == u"7" ? "whole numbers"
+                                      : "texts of up to 50 characters";
+    return QCoreApplication::translate("ParmValueRules", form);
 }
 
 bool ParmValueRules::CheckWithLetters(QString &value, const QString &allowed, bool lettersAllowed)

@@ -46,6 +46,9 @@ public:
     // Whether value (trimmed) is one whole code of the list, "es" being none of "Yes,No".
     static bool IsListCode(const QString &value, const QString &codeParmInfo);
 
+    // What a value of `type` must look like, for a refusal when the parameter
+    // stores no allowed settings ("whole numbers").
+    static QString FormText(const QString &type);
     // "Only settings of <allowed> are allowed." from the catalogue (13035, 13036).
     static QString RefusalText(const QString &allowed, const CatalogueText &catalogue);
 

@@ -67,12 +67,7 @@ QString PlanParmsModel::allowedText(const QVariantList &row) const
     }
     const QString info = row.at(InfoColumn).toString();
     // Without stored settings, the refusal names the form the type takes.
-    if (info.trimmed().isEmpty() && QStringLiteral("13567").contains(type.trimmed()) &&
-        type.trimmed().size() == 1)
-        return type.trimmed() == u"1"   ? tr("numbers")
-               : type.trimmed() == u"3" ? tr("channel lists")
-                                        : tr("whole numbers");
-    return info;
+    return info.trimmed().isEmpty() ? ParmValueRules::FormText(type) : info;
 }
 
 std::optional<QVariantList> PlanParmsModel::edited(QVariantList row, int column, const QVariant &value)

@@ -176,6 +176,9 @@ void tst_ParmValueRules::refusalText()
 {
     QCOMPARE(ParmValueRules::RefusalText("1 to 799", catalogue),
              QStringLiteral("Only settings of 1 to 799 are allowed."));
+    // Without stored settings the refusal names the type's form.
+    QCOMPARE(ParmValueRules::RefusalText(ParmValueRules::FormText(" 7"), catalogue),
+             QStringLiteral("Only settings of whole numbers are allowed."));
 }
 
 void tst_ParmValueRules::keyFilter_data()
