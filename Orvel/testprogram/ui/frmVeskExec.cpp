@@ -72,6 +72,55 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
 
     connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
+    bindPlanEditors();
+}
+
+void frmVeskExec::bindPlanEditors()
+{
+    DefineTestPlansTab::PlanControls others;
+    others.cmbRunTestPlans = m_runTab->controls().cmbRunTestPlans;
+    others.cmdStartTest = m_runTab->controls().cmdStartTest;
+    others.cmbSpecTestPlans = m_specsTab->controls().cmbSpecTestPlans;
+    others.lstSpecTestSteps = m_specsTab->controls().lstSpecTestSteps;
+    others.grdSpecs = m_specsTab->controls().grdSpecs;
+    others.grdParms = m_specsTab->controls().grdParms;
+    others.cmbGblTestPlans = m_globalsTab->controls().cmbGblTestPlans;
+    others.grdGlobals = m_globalsTab->controls().grdGlobals;
+    m_defineTab->bind(m_publics, m_dialogs, others);
+    m_specsTab->bind(m_publics, m_dialogs, *m_defineTab);
+    m_globalsTab->bind(m_publics, m_dialogs);
+    m_shownTab = m_ui.tabExecTabs->currentWidget();
+    connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
+}
+
+void frmVeskExec::tabExecTabs_Click(int index)
+{
+    QWidget *left = m_shownTab;
+    QWidget *entered = m_ui.tabExecTabs->widget(index);
+    m_shownTab = entered;
+    for (QWidget *shown : {static_cast<QWidget *>(m_defineTab->controls().lstDefTestSteps),
+                           static_cast<QWidget *>(m_specsTab->controls().lstSpecTestSteps),
+                           static_cast<QWidget *>(m_specsTab->controls().grdSpecs),
+                           static_cast<QWidget *>(m_specsTab->controls().grdParms),
+                           static_cast<QWidget *>(m_globalsTab->controls().grdGlobals)})
+        shown->hide();
+    try {
+        if (left == m_defineTab)
+            m_defineTab->leaveTab();
+        else if (left == m_specsTab)
+            m_specsTab->leaveTab();
+        else if (left == m_globalsTab)
+            m_globalsTab->leaveTab();
+        if (entered == m_defineTab)
+            m_defineTab->enterTab();
+        else if (entered == m_specsTab)
+            m_specsTab->enterTab();
+        else if (entered == m_globalsTab)
+            m_globalsTab->enterTab();
+    } catch (const AppError &error) {
+        m_dialogs.messageBox(text(13070) + u' ' + error.description(), QStringLiteral("VeSK"),
+                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
 }
 
 frmVeskExec::~frmVeskExec() = default;
@@ -428,9 +477,8 @@ void frmVeskExec::SetAppTitle()
     m_frame.setWindowTitle(opener.SetAppTitle());
 }
 
-// The plan lists are filled by the plan editor's part once it is bound.
-void frmVeskExec::FillTestPlanCombos() {}
-void frmVeskExec::FillAvailableTests() {}
+void frmVeskExec::FillTestPlanCombos() { m_defineTab->FillTestPlanCombos(); }
+void frmVeskExec::FillAvailableTests() { m_defineTab->FillAvailableTests(); }
 
 void frmVeskExec::LoadFailureCodes()
 {

@@ -140,6 +140,9 @@ private:
     void chkConfSingleStep_Click();
     void chkConfStopOnFail_Click();
     void HideParmInfoColumns();
+    // Leaving a tab closes what its editors hold open; entering shows the current plan.
+    void tabExecTabs_Click(int index);
+    void bindPlanEditors();
     void CloseTestSet();
 
     // The caption loader: every text, tool tip, list and font from the catalogue.
@@ -164,6 +167,7 @@ private:
     TestSpecsParmsTab *m_specsTab = nullptr;
     GlobalParametersTab *m_globalsTab = nullptr;
     ConfigurationTab *m_configTab = nullptr;
+    QWidget *m_shownTab = nullptr;
     TestInterface *m_testInterface = nullptr;
     OmbusSerial *m_ombusSerial = nullptr;
     ZR730XK *m_ombusDirect = nullptr;
