@@ -51,6 +51,13 @@ SettingsStore::SettingsStore(const Files &files)
 // the caller that a write failed.
 SettingsStore::~SettingsStore() = default;
 
+void SettingsStore::reopen(Scope scope)
+{
+    std::unique_ptr<QSettings> &file = scope == Scope::Machine ? m_machine : m_user;
+    file = std::make_unique<QSettings>(scope == Scope::Machine ? m_files.machine : m_files.user,
+                                       QSettings::IniFormat);
+}
+
 QSettings &SettingsStore::settings(Scope scope) const
 {
     return scope == Scope::Machine ? *m_machine : *m_user;
@@ -173,6 +180,11 @@ bool SettingsStore::Flush()
 {
     m_lastProblem.clear();
     for (const Scope scope : {Scope::Machine, Scope::User}) {
+        // QSettings keeps an error status for good. A fresh object on the
+        // same file starts clean and still holds the values not yet written
+        // (they live in the file's shared cache), so it tries them again.
+        if (settings(scope).status() != QSettings::NoError)
+            reopen(scope);
         QSettings &file = settings(scope);
         file.sync();
         if (file.status() == QSettings::NoError)

@@ -86,7 +86,8 @@ public:
     // Puts both files on disk. False when either could not be written (a
     // folder that cannot be made or written, a full disk, a file that could
     // not be read as settings); lastProblem() then names the file and why,
-    // and the same line goes to the warnings.
+    // and the same line goes to the warnings. Values that could not be
+    // written are tried again by the next Flush.
     [[nodiscard]] bool Flush();
     const QString &lastProblem() const { return m_lastProblem; }
 
@@ -98,6 +99,7 @@ public:
 
 private:
     QSettings &settings(Scope scope) const;
+    void reopen(Scope scope);
     // The stored text, or nothing when the key is missing (or empty, in the
     // machine store).
     std::optional<QString> stored(Scope scope, const QString &section, const QString &key) const;

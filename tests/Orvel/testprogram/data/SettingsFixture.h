@@ -67,6 +67,12 @@ public:
 
     QString blockedPath() const { return m_folder.filePath(QStringLiteral("plain/Settings/OrvelVesk.ini")); }
     QString goodPath() const { return m_folder.filePath(QStringLiteral("good/OrvelVesk.ini")); }
+    // Makes the blocked folder writable.
+    void unblock() const
+    {
+        QVERIFY(QFile::remove(m_folder.filePath(QStringLiteral("plain"))));
+        QVERIFY(QDir().mkpath(QFileInfo(blockedPath()).path()));
+    }
     SettingsStore::Files files(bool machineBlocked = true) const
     {
         return machineBlocked ? SettingsStore::Files{blockedPath(), goodPath()}

@@ -190,8 +190,9 @@ private slots:
         QVERIFY(QFile::exists(files.userPath()));
     }
 
-    // A file that cannot be written is reported by name, and the other store
-    // is still written.
+    // A file that cannot be written is reported by name, the other store is
+    // still written, and once the file can be written the next flush writes
+    // what was left and reports nothing.
     void failedWriteReported_data()
     {
         QTest::addColumn<bool>("machineFails");
@@ -212,6 +213,12 @@ private slots:
         QVERIFY2(store.lastProblem().contains(blocked), qPrintable(store.lastProblem()));
         QVERIFY(!store.lastProblem().contains(good));
         QCOMPARE(test::SettingsFiles::raw(good, QStringLiteral("Exec/Key")).toString(),
+                 QStringLiteral("value"));
+
+        files.unblock();
+        QVERIFY2(store.Flush(), qPrintable(store.lastProblem()));
+        QVERIFY(store.lastProblem().isEmpty());
+        QCOMPARE(test::SettingsFiles::raw(blocked, QStringLiteral("Exec/Key")).toString(),
                  QStringLiteral("value"));
     }
 
