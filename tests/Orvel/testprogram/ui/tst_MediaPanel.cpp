@@ -324,8 +324,18 @@ private slots:
         QCOMPARE(rig.film.closes, 1);
     }
 
-    void aFilmPlaysFromTheListAndReturnStopsIt()
+    void aRealFilmPlaysFromTheListAndIsClosed_data()
     {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<bool>("returnWhilePlaying");
+        QTest::newRow("Return while it plays") << 50 << true;
+        QTest::newRow("played to its end") << 3 << false;
+    }
+
+    void aRealFilmPlaysFromTheListAndIsClosed()
+    {
+        QFETCH(int, frames);
+        QFETCH(bool, returnWhilePlaying);
         Rig rig;
         QVideoWidget video;
         VideoPlayer player(&video);
@@ -334,37 +344,20 @@ private slots:
         rig.movie.setMoviePlayer(&player);
         rig.controls.connectFilmEnd(player.player(), rig.panel);
         QDir(rig.root.path()).mkpath(QStringLiteral("Media"));
-        QVERIFY(test::writeTinyFilm(rig.media(QStringLiteral("clip.avi")), 50));
+        QVERIFY(test::writeTinyFilm(rig.media(QStringLiteral("clip.avi")), frames));
         video.show();
         rig.open();
 
         rig.click(QStringLiteral("clip.avi"));
         QVERIFY2(rig.dialogs.asked().isEmpty(), qPrintable(rig.dialogs.messages().join(u'\n')));
-        QTRY_COMPARE_WITH_TIMEOUT(player.player()->playbackState(), QMediaPlayer::PlayingState, 20000);
-
-        rig.back();
+        if (returnWhilePlaying) {
+            QTRY_COMPARE_WITH_TIMEOUT(player.player()->playbackState(), QMediaPlayer::PlayingState, 20000);
+            rig.back();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(player.player()->source().isEmpty(), 30000);
+        }
         QCOMPARE(player.player()->playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(player.player()->source().isEmpty());
-    }
-
-    void aFilmThatEndsIsClosed()
-    {
-        Rig rig;
-        QVideoWidget video;
-        VideoPlayer player(&video);
-        if (!player.player()->isAvailable())
-            QSKIP("This machine has no media back end for Qt Multimedia.");
-        rig.movie.setMoviePlayer(&player);
-        rig.controls.connectFilmEnd(player.player(), rig.panel);
-        QDir(rig.root.path()).mkpath(QStringLiteral("Media"));
-        QVERIFY(test::writeTinyFilm(rig.media(QStringLiteral("clip.avi")), 3));
-        video.show();
-        rig.open();
-
-        rig.click(QStringLiteral("clip.avi"));
-        QVERIFY(rig.dialogs.asked().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(player.player()->source().isEmpty(), 30000);
-        QCOMPARE(player.player()->playbackState(), QMediaPlayer::StoppedState);
     }
 };
 
