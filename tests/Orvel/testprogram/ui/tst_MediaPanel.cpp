@@ -324,6 +324,34 @@ private slots:
         QCOMPARE(rig.film.closes, 1);
     }
 
+    void theStationsOwnMediaOpen()
+    {
+        Rig rig;
+        QVideoWidget video;
+        VideoPlayer player(&video);
+        if (!player.player()->isAvailable())
+            QSKIP("This machine has no media back end for Qt Multimedia.");
+        rig.movie.setMoviePlayer(&player);
+        MediaPanel station(rig.controls,
+                           {rig.picture, rig.movie, rig.mediaInfo, rig.runInfo, rig.pictureShown},
+                           rig.dialogs, &text, QStringLiteral(VESK_BUILT_STATION));
+        station.cmdViewMedia_Click();
+        QCOMPARE(rig.listed(), (QStringList{"TestSetup.bmp/3", "PlacingThePhone.avi/4", "BeforeTesting.txt/5",
+                                            "TestConditions.rtf/5"}));
+
+        station.lstMedia_ItemClick(QStringLiteral("TestSetup.bmp"));
+        QCOMPARE(rig.pictureLabel.pixmap().isNull(), false);
+        station.lstMedia_ItemClick(QStringLiteral("TestConditions.rtf"));
+        QVERIFY(rig.mediaText.toPlainText().startsWith(QStringLiteral("Test conditions")));
+        station.lstMedia_ItemClick(QStringLiteral("BeforeTesting.txt"));
+        QVERIFY(rig.mediaText.toPlainText().contains(QStringLiteral("BEFORE TESTING A PHONE")));
+        station.lstMedia_ItemClick(QStringLiteral("PlacingThePhone.avi"));
+        QVERIFY2(rig.dialogs.asked().isEmpty(), qPrintable(rig.dialogs.messages().join(u'\n')));
+        QTRY_COMPARE_WITH_TIMEOUT(player.player()->playbackState(), QMediaPlayer::PlayingState, 20000);
+        station.cmdMediaReturn_Click();
+        QCOMPARE(player.player()->playbackState(), QMediaPlayer::StoppedState);
+    }
+
     void aRealFilmPlaysFromTheListAndIsClosed_data()
     {
         QTest::addColumn<int>("frames");
