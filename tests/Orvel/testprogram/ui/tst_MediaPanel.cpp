@@ -149,6 +149,19 @@ struct Rig {
     }
 };
 
+// The real film player over a video widget, in place of the rig's fake.
+struct RealFilm {
+    QVideoWidget video;
+    VideoPlayer player{&video};
+
+    explicit RealFilm(Rig &rig)
+    {
+        rig.movie.setMoviePlayer(&player);
+        video.show();
+    }
+    bool available() const { return player.player()->isAvailable(); }
+};
+
 } // namespace
 
 class tst_MediaPanel : public QObject {
@@ -327,11 +340,10 @@ private slots:
     void theStationsOwnMediaOpen()
     {
         Rig rig;
-        QVideoWidget video;
-        VideoPlayer player(&video);
-        if (!player.player()->isAvailable())
+        RealFilm film(rig);
+        if (!film.available())
             QSKIP("This machine has no media back end for Qt Multimedia.");
-        rig.movie.setMoviePlayer(&player);
+        QMediaPlayer &player = *film.player.player();
         MediaPanel station(rig.controls,
                            {rig.picture, rig.movie, rig.mediaInfo, rig.runInfo, rig.pictureShown},
                            rig.dialogs, &text, QStringLiteral(VESK_BUILT_STATION));
@@ -347,9 +359,9 @@ private slots:
         QVERIFY(rig.mediaText.toPlainText().contains(QStringLiteral("BEFORE TESTING A PHONE")));
         station.lstMedia_ItemClick(QStringLiteral("PlacingThePhone.avi"));
         QVERIFY2(rig.dialogs.asked().isEmpty(), qPrintable(rig.dialogs.messages().join(u'\n')));
-        QTRY_COMPARE_WITH_TIMEOUT(player.player()->playbackState(), QMediaPlayer::PlayingState, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.playbackState(), QMediaPlayer::PlayingState, 20000);
         station.cmdMediaReturn_Click();
-        QCOMPARE(player.player()->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(player.playbackState(), QMediaPlayer::StoppedState);
     }
 
     void aRealFilmPlaysFromTheListAndIsClosed_data()
@@ -365,27 +377,25 @@ private slots:
         QFETCH(int, frames);
         QFETCH(bool, returnWhilePlaying);
         Rig rig;
-        QVideoWidget video;
-        VideoPlayer player(&video);
-        if (!player.player()->isAvailable())
+        RealFilm film(rig);
+        if (!film.available())
             QSKIP("This machine has no media back end for Qt Multimedia.");
-        rig.movie.setMoviePlayer(&player);
-        rig.controls.connectFilmEnd(player.player(), rig.panel);
+        QMediaPlayer &player = *film.player.player();
+        rig.controls.connectFilmEnd(&player, rig.panel);
         QDir(rig.root.path()).mkpath(QStringLiteral("Media"));
         QVERIFY(test::writeTinyFilm(rig.media(QStringLiteral("clip.avi")), frames));
-        video.show();
         rig.open();
 
         rig.click(QStringLiteral("clip.avi"));
         QVERIFY2(rig.dialogs.asked().isEmpty(), qPrintable(rig.dialogs.messages().join(u'\n')));
         if (returnWhilePlaying) {
-            QTRY_COMPARE_WITH_TIMEOUT(player.player()->playbackState(), QMediaPlayer::PlayingState, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(player.playbackState(), QMediaPlayer::PlayingState, 20000);
             rig.back();
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(player.player()->source().isEmpty(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(player.source().isEmpty(), 30000);
         }
-        QCOMPARE(player.player()->playbackState(), QMediaPlayer::StoppedState);
-        QVERIFY(player.player()->source().isEmpty());
+        QCOMPARE(player.playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(player.source().isEmpty());
     }
 };
 
