@@ -78,7 +78,8 @@ QImage MediaGenerator::setupPicture()
     painter.drawEllipse(QPointF(420, 170), 7, 7);
     painter.drawText(testSet.adjusted(0, -24, 0, 0), Qt::AlignTop | Qt::AlignHCenter,
                      QStringLiteral("Test set"));
-    painter.drawText(QRectF(370, 180, 80, 30), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("RF IN/OUT"));
+    painter.drawText(QRectF(300, 160, 105, 20), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("RF IN/OUT"));
 
     QPainterPath cable(QPointF(105, 180));
     cable.cubicTo(QPointF(105, 260), QPointF(420, 260), QPointF(420, 177));

@@ -45,6 +45,10 @@ void frmGenericFailTest::Form_Load()
     const QStringList entries = GenericFailRecord::codeEntries(codes.LoadFailureCodes());
     m_ui->lstAvailFailureCodes->clear();
     m_ui->lstAvailFailureCodes->addItems(entries);
+    // Each showing starts a new record.
+    m_ui->lstSelectedFailureCodes->clear();
+    m_ui->txtPhoneESN->clear();
+    m_ui->chkIntermittent->setChecked(false);
     LoadResStrings();
 }
 

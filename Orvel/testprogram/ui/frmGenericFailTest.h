@@ -27,7 +27,8 @@ public:
                        CatalogueText catalogue, QWidget *parent = nullptr);
     ~frmGenericFailTest() override;
 
-    // Rereads the failure codes into the available list and sets the captions.
+    // Starts a new record: rereads the failure codes into the available list,
+    // empties the entry and sets the captions.
     void Form_Load();
     // Appends the available list's current entry to the selected list.
     void AddFailureCode();

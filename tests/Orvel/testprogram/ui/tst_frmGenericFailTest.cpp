@@ -115,10 +115,17 @@ private slots:
         QCOMPARE(rig.control<QLineEdit>("txtPhoneESN")->text(), QString());
         QVERIFY(!rig.control<QCheckBox>("chkIntermittent")->isChecked());
 
-        // Every load reads the table again.
+        // Every load reads the table again and starts a new record.
+        rig.fill(QStringLiteral("1A2B"), QStringLiteral("0526"), QStringLiteral("RO-77"));
+        rig.control<QCheckBox>("chkIntermittent")->setChecked(true);
+        rig.choose(0);
         rig.db.execute(QStringLiteral("DELETE FROM \"Failure Codes\""));
         rig.form->Form_Load();
         QCOMPARE(rig.available()->count(), 0);
+        QCOMPARE(rig.selected()->count(), 0);
+        QCOMPARE(rig.control<QLineEdit>("txtPhoneESN")->text(), QString());
+        QCOMPARE(rig.control<QLineEdit>("txtRepairOrderNo")->text(), text(20810));
+        QVERIFY(!rig.control<QCheckBox>("chkIntermittent")->isChecked());
     }
 
     void loadPassesADatabaseErrorToTheCaller()
