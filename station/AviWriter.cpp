@@ -64,7 +64,8 @@ QByteArray AviWriter::film(const QList<QImage> &frames, int framesPerSecond)
     const quint32 height = quint32(size.height());
     const quint32 frameBytes = quint32(((size.width() * 3 + 3) & ~3) * size.height());
     const quint32 count = quint32(frames.size());
-    const quint32 rate = quint32(framesPerSecond);
+    // At least one frame a second, so the frame time stays defined.
+    const quint32 rate = quint32(qMax(1, framesPerSecond));
 
     Chunk mainHeader("avih");
     mainHeader.data() << quint32(1000000 / rate) << frameBytes * rate << quint32(0)

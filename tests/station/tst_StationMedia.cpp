@@ -57,6 +57,10 @@ private slots:
         QCOMPARE(film.mid(secondFrame, 3), QByteArray("\x32\x64\xc8"));
         // The index names both frames.
         QCOMPARE(film.count("00db"), 4);
+
+        // No frame rate is taken as one frame a second rather than a division by zero.
+        const QByteArray still = AviWriter::film({first}, 0);
+        QCOMPARE(word(still, still.indexOf("avih") + 8), quint32(1000000));
     }
 
     void theStationGetsItsMediaAndHelp()
