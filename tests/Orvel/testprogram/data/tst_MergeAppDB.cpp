@@ -37,6 +37,7 @@ private slots:
     void identity();
     void sameFileRefused_data();
     void sameFileRefused();
+    void committedMergeSurvivesFailedCompaction();
     void logMatchesGoldenFile();
 
 private:
@@ -342,6 +343,24 @@ void tst_MergeAppDB::sameFileRefused()
              QStringList{"The following error occurred: Invalid Source or Target database path."});
     QCOMPARE(m_dialogs.asked().first().title, QString("Opening Database Error"));
     QCOMPARE(test::dump(m_target), before);
+    QCOMPARE(targetFolder(), QStringList{"Orvel.mdb"});
+}
+
+void tst_MergeAppDB::committedMergeSurvivesFailedCompaction()
+{
+    test::addPlan(m_target, "Dup", globalsAndMaxPower);
+    test::addPlan(m_source, "Dup", receiverPlan);
+    m_chooser.answers.enqueue("Source");
+    // A connection left open elsewhere keeps the file from being replaced.
+    Database other;
+    other.open(m_target);
+
+    QCOMPARE(merge(), MergeAppDB::Outcome::Merged);
+
+    QCOMPARE(m_dialogs.messages().size(), 2);
+    QCOMPARE(m_dialogs.asked().at(0).title, QString("Compact Database Error"));
+    QCOMPARE(m_dialogs.messages().at(1), QString("MERGE SUCCESSFUL!"));
+    QCOMPARE(test::planText(m_target, "Dup"), receiverPlan);
     QCOMPARE(targetFolder(), QStringList{"Orvel.mdb"});
 }
 
