@@ -3,6 +3,7 @@
 #include "TestFixtures.h"
 
 #include "Orvel/testprogram/data/DuplicatePlanChooser.h"
+#include "Orvel/testprogram/data/MergeProgress.h"
 
 #include <QDir>
 #include <QProcess>
@@ -114,6 +115,19 @@ public:
     }
     QQueue<QString> answers;
     QList<Question> asked;
+};
+
+// Records the information box's texts; open while shown is true.
+class RecordingProgress : public MergeProgress {
+public:
+    void showInfo(const QString &text) override
+    {
+        texts << text;
+        shown = true;
+    }
+    void closeInfo() override { shown = false; }
+    QStringList texts;
+    bool shown = false;
 };
 
 } // namespace vesk::test

@@ -50,6 +50,7 @@ private:
     QString m_source;
     ScriptedDialogs m_dialogs;
     test::ScriptedChooser m_chooser;
+    test::RecordingProgress m_progress;
     std::unique_ptr<MergeAppDB> m_merge;
 };
 
@@ -65,6 +66,8 @@ void tst_MergeAppDB::init()
     m_chooser = {};
     m_merge = std::make_unique<MergeAppDB>(m_dialogs, test::catalogueText);
     m_merge->DupTestPlanForm(&m_chooser);
+    m_progress = {};
+    m_merge->setProgress(&m_progress);
 }
 
 MergeAppDB::Outcome tst_MergeAppDB::merge(const QString &source)
@@ -104,6 +107,8 @@ void tst_MergeAppDB::newPlanCopiedIdenticalPlanUntouched()
     QCOMPARE(targetFolder(), QStringList{"Orvel.mdb"}); // no log, no backup
     QCOMPARE(test::dump(m_source), sourceBefore);
     QCOMPARE(m_dialogs.busyDepth(), 0);
+    QCOMPARE(m_progress.texts, QStringList{"Merging Databases.  Please wait. . ."});
+    QVERIFY(!m_progress.shown);
 }
 
 void tst_MergeAppDB::duplicateAnswer_data()
@@ -193,6 +198,8 @@ void tst_MergeAppDB::failureLeavesTargetAsItWas_data()
     QTest::newRow("error while copying a plan") << "copy" << O::Failed << "Create Test Plan Error" << undone;
     QTest::newRow("source plan without its table")
         << "ghost" << O::Failed << "General Database Error" << undone;
+    QTest::newRow("log cannot be made") << "log" << O::Failed << "Creating Log File Error"
+                                        << "";
     QTest::newRow("identity refused") << "identity" << O::Failed << "Wrong Database Error"
                                       << "into an older database. Merge aborted.\"\r\n\r\n";
 }
@@ -228,6 +235,8 @@ void tst_MergeAppDB::failureLeavesTargetAsItWas()
         Database db;
         db.open(m_source);
         db.execute("INSERT INTO \"Test Plan Names\" VALUES ('Ghost')");
+    } else if (failure == "log") {
+        QVERIFY(QDir().mkpath(MergeLog::pathFor(m_target)));
     } else if (failure == "identity") {
         Database db;
         db.open(m_source);
@@ -253,6 +262,7 @@ void tst_MergeAppDB::failureLeavesTargetAsItWas()
     QCOMPARE(files, QStringList{"Orvel.mdb"});
     QCOMPARE(m_merge->DelAddFail(), failure == "replace" || failure == "copy" ? VbTrue : VbFalse);
     QCOMPARE(m_dialogs.busyDepth(), 0);
+    QVERIFY(!m_progress.shown);
     // The file is free again for the program's own connection.
     Database db;
     db.open(m_target);
