@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace vesk {
@@ -255,6 +256,12 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
 
 MergeAppDB::Outcome MergeAppDB::MergeTestPlans(const QString &sourcePath, const QString &targetPath)
 {
+    // The questions and messages let events run; a second merge must not
+    // start inside the first.
+    if (m_running)
+        return Outcome::Failed;
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
     m_delAddFail = VbFalse;
     m_logWritten = VbFalse;
     m_planReplaced = false;

@@ -89,6 +89,7 @@ private:
     QString m_targetPath;
     bool m_sourceAttached = false;
     bool m_planReplaced = false;
+    bool m_running = false;
     VbBool m_delAddFail = VbFalse;
     VbBool m_logWritten = VbFalse;
 };

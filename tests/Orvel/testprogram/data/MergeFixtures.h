@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QQueue>
 #include <QStandardPaths>
+#include <functional>
 
 namespace vesk::test {
 
@@ -111,9 +112,12 @@ public:
     QString choose(const Question &question) override
     {
         asked.append(question);
+        if (whileAsked)
+            whileAsked();
         return answers.isEmpty() ? QString() : answers.dequeue();
     }
     QQueue<QString> answers;
+    std::function<void()> whileAsked; // what the operator does while the question is shown
     QList<Question> asked;
 };
 

@@ -38,6 +38,7 @@ private slots:
     void sameFileRefused_data();
     void sameFileRefused();
     void committedMergeSurvivesFailedCompaction();
+    void secondMergeInsideFirstIsRefused();
     void logMatchesGoldenFile();
 
 private:
@@ -372,6 +373,21 @@ void tst_MergeAppDB::committedMergeSurvivesFailedCompaction()
     QCOMPARE(m_dialogs.messages().at(1), QString("MERGE SUCCESSFUL!"));
     QCOMPARE(test::planText(m_target, "Dup"), receiverPlan);
     QCOMPARE(targetFolder(), QStringList{"Orvel.mdb"});
+}
+
+void tst_MergeAppDB::secondMergeInsideFirstIsRefused()
+{
+    test::addPlan(m_target, "Dup", globalsAndMaxPower);
+    test::addPlan(m_source, "Dup", receiverPlan);
+    std::optional<MergeAppDB::Outcome> inner;
+    m_chooser.whileAsked = [&] { inner = merge(); };
+    m_chooser.answers.enqueue("Source");
+
+    QCOMPARE(merge(), MergeAppDB::Outcome::Merged);
+
+    QCOMPARE(inner, std::optional(MergeAppDB::Outcome::Failed));
+    QCOMPARE(m_chooser.asked.size(), 1);
+    QCOMPARE(test::planText(m_target, "Dup"), receiverPlan);
 }
 
 // One merge with each kind of entry: names the target cannot take, a copied
