@@ -2,6 +2,8 @@
 
 #include "DatabaseError.h"
 
+#include <optional>
+
 namespace vesk {
 
 namespace {
@@ -89,19 +91,13 @@ bool ConformPlan::isCode(const QString &value, const QString &codes)
     });
 }
 
-bool ConformPlan::CheckParmValue(const QVariantList &row)
+bool ConformPlan::CheckParmValue(const QVariantList &row) const
 {
-    const Database::Rows coded =
-        m_db.query(QStringLiteral("SELECT \"Code Parm Info\" FROM main.\"Parm Names\" WHERE \"Parm ID\" = ? "
-                                  "AND trim(\"Parm Type\") = '2'"),
-                   {number(row.at(ParmId))});
-    if (coded.isEmpty())
-        return false;
-    const QVariant codes = coded.rows.first().first();
+    const auto coded = m_definitions.codes.constFind(number(row.at(ParmId)).toDouble());
     // A coded parameter without a list of codes accepts every value.
-    if (codes.isNull())
+    if (coded == m_definitions.codes.constEnd() || coded->isNull())
         return false;
-    return !isCode(row.at(ParmValue).toString(), codes.toString());
+    return !isCode(row.at(ParmValue).toString(), coded->toString());
 }
 
 bool ConformPlan::CheckStepSequence(const QString &plan)
@@ -117,13 +113,42 @@ bool ConformPlan::CheckStepSequence(const QString &plan)
     return false;
 }
 
-bool ConformPlan::defined(const char *definitions, const char *idField, const QVariant &test,
-                          const QVariant &id)
+void ConformPlan::readDefinitions()
 {
-    return !m_db.query(QStringLiteral("SELECT 1 FROM main.%1 WHERE \"Test Id\" = ? AND %2 = ? LIMIT 1")
-                           .arg(quoted(QLatin1String(definitions)), quoted(QLatin1String(idField))),
-                       {test, id})
-                .isEmpty();
+    m_definitions = {};
+    // A definition row without its ids defines nothing.
+    auto ids = [](const QVariantList &row) {
+        return !row.at(0).isNull() && !row.at(1).isNull()
+                   ? std::optional(std::pair(number(row.at(0)).toDouble(), number(row.at(1)).toDouble()))
+                   : std::nullopt;
+    };
+    for (const QVariantList &row :
+         m_db.query(QStringLiteral("SELECT \"Test Id\", \"Parm ID\", \"Value\" FROM main.\"Parms Per Test\" "
+                                   "ORDER BY rowid"))
+             .rows) {
+        if (const auto key = ids(row)) {
+            m_definitions.parms[key->first].append(row.mid(1));
+            m_definitions.parmOfTest.insert(*key);
+        }
+    }
+    for (const QVariantList &row :
+         m_db.query(QStringLiteral(
+                        "SELECT \"Test Id\", \"Spec ID\", \"LL\", \"UL\" FROM main.\"Specs Per Test\" "
+                        "ORDER BY rowid"))
+             .rows) {
+        if (const auto key = ids(row)) {
+            m_definitions.specs[key->first].append(row.mid(1));
+            m_definitions.specOfTest.insert(*key);
+        }
+    }
+    for (const QVariantList &row :
+         m_db.query(QStringLiteral("SELECT \"Parm ID\", \"Code Parm Info\" FROM main.\"Parm Names\" WHERE "
+                                   "trim(\"Parm Type\") = '2' AND \"Parm ID\" IS NOT NULL ORDER BY rowid"))
+             .rows) {
+        const double parm = number(row.at(0)).toDouble();
+        if (!m_definitions.codes.contains(parm))
+            m_definitions.codes.insert(parm, row.at(1));
+    }
 }
 
 void ConformPlan::checkRows(const QString &plan)
@@ -150,11 +175,13 @@ void ConformPlan::checkRows(const QString &plan)
             refuse(ParmValueError, 13497);
         }
         // Id 1 is the placeholder: "no parameter" or "no limit" in this row.
-        const bool parmValid = parm.toDouble() == 1 || defined("Parms Per Test", "Parm ID", test, parm);
+        const bool parmValid =
+            parm.toDouble() == 1 || m_definitions.parmOfTest.contains({test.toDouble(), parm.toDouble()});
         if (!parmValid)
             m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Removed"), parm.toInt(),
                                 test.toInt());
-        const bool specValid = spec.toDouble() == 1 || defined("Specs Per Test", "Spec ID", test, spec);
+        const bool specValid =
+            spec.toDouble() == 1 || m_definitions.specOfTest.contains({test.toDouble(), spec.toDouble()});
         if (!specValid)
             m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Removed"), spec.toInt(),
                                 test.toInt());
@@ -173,54 +200,53 @@ void ConformPlan::checkRows(const QString &plan)
 
 void ConformPlan::addMissingDefaults(const QString &plan)
 {
-    const Database::Rows rows = m_db.query(
-        QStringLiteral("SELECT \"Test Step\", \"Test ID\" FROM %1").arg(table(plan)) + planOrder());
+    // What each step holds for its test: (step, test) -> parameter and limit ids.
+    using StepTest = std::pair<double, double>;
+    QList<StepTest> order;
+    QHash<StepTest, QSet<double>> parmsAt;
+    QHash<StepTest, QSet<double>> specsAt;
+    for (const QVariantList &row :
+         m_db.query(QStringLiteral("SELECT \"Test Step\", \"Test ID\", \"Parm ID\", \"Spec ID\" FROM %1")
+                        .arg(table(plan)) +
+                    planOrder())
+             .rows) {
+        const StepTest key{number(row.at(0)).toDouble(), number(row.at(1)).toDouble()};
+        if (order.isEmpty() || order.last() != key)
+            order.append(key);
+        parmsAt[key].insert(number(row.at(2)).toDouble());
+        specsAt[key].insert(number(row.at(3)).toDouble());
+    }
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table(plan), planFieldList());
-    const QString present =
-        QStringLiteral("SELECT 1 FROM %1 WHERE \"Test Step\" = ? AND \"Test ID\" = ? AND %2 = ? LIMIT 1");
-    QVariantList previous;
-    for (const QVariantList &row : rows.rows) {
-        const QVariantList stepAndTest{number(row.at(0)), number(row.at(1))};
-        // Each step where a test runs gets the test's full set, not only the first.
-        if (stepAndTest == previous)
-            continue;
-        previous = stepAndTest;
-        const QVariant &step = stepAndTest.at(0);
-        const QVariant &test = stepAndTest.at(1);
-
-        const Database::Rows parms = m_db.query(
-            QStringLiteral("SELECT \"Parm ID\", \"Value\" FROM main.\"Parms Per Test\" WHERE \"Test Id\" = ? "
-                           "ORDER BY rowid"),
-            {test});
-        const Database::Rows limits = m_db.query(
-            QStringLiteral(
-                "SELECT \"Spec ID\", \"LL\", \"UL\" FROM main.\"Specs Per Test\" WHERE \"Test Id\" = ? "
-                "ORDER BY rowid"),
-            {test});
-        auto missing = [&](const char *field, const QVariant &id) {
-            return m_db.query(present.arg(table(plan), quoted(QLatin1String(field))), {step, test, id})
-                .isEmpty();
-        };
+    // Each step where a test runs gets the test's full set, not only the first.
+    for (const StepTest &key : order) {
+        const auto [step, test] = key;
+        const QList<QVariantList> parms = m_definitions.parms.value(test);
+        const QList<QVariantList> limits = m_definitions.specs.value(test);
         // The k-th parameter and the k-th limit share a row, as when a test is added to a plan.
         for (int k = 0; k < std::max(parms.size(), limits.size()); ++k) {
-            const bool parmMissing = k < parms.size() && missing("Parm ID", parms.rows.at(k).at(0));
-            const bool limitMissing = k < limits.size() && missing("Spec ID", limits.rows.at(k).at(0));
+            const QVariantList parm = k < parms.size() ? parms.at(k) : QVariantList{};
+            const QVariantList limit = k < limits.size() ? limits.at(k) : QVariantList{};
+            const bool parmMissing = !parm.isEmpty() && !parmsAt[key].contains(number(parm.at(0)).toDouble());
+            const bool limitMissing =
+                !limit.isEmpty() && !specsAt[key].contains(number(limit.at(0)).toDouble());
             if (!parmMissing && !limitMissing)
                 continue;
-            const QVariantList &parmRow = parmMissing ? parms.rows.at(k) : QVariantList{};
-            const QVariantList &limitRow = limitMissing ? limits.rows.at(k) : QVariantList{};
-            m_db.execute(insert, {step, test, parmMissing ? parmRow.at(0) : QVariant(1),
-                                  limitMissing ? limitRow.at(0) : QVariant(1),
-                                  parmMissing ? parmRow.at(1) : QVariant(QStringLiteral("0")),
-                                  limitMissing ? limitRow.at(1) : QVariant(0),
-                                  limitMissing ? limitRow.at(2) : QVariant(0)});
-            if (parmMissing)
+            m_db.execute(insert, {step, test, parmMissing ? parm.at(0) : QVariant(1),
+                                  limitMissing ? limit.at(0) : QVariant(1),
+                                  parmMissing ? parm.at(1) : QVariant(QStringLiteral("0")),
+                                  limitMissing ? limit.at(1) : QVariant(0),
+                                  limitMissing ? limit.at(2) : QVariant(0)});
+            if (parmMissing) {
+                parmsAt[key].insert(number(parm.at(0)).toDouble());
                 m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Added"),
-                                    number(parmRow.at(0)).toInt(), test.toInt());
-            if (limitMissing)
+                                    number(parm.at(0)).toInt(), int(test));
+            }
+            if (limitMissing) {
+                specsAt[key].insert(number(limit.at(0)).toDouble());
                 m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Added"),
-                                    number(limitRow.at(0)).toInt(), test.toInt());
+                                    number(limit.at(0)).toInt(), int(test));
+            }
         }
     }
 }
@@ -228,6 +254,7 @@ void ConformPlan::addMissingDefaults(const QString &plan)
 void ConformPlan::run(const QString &plan)
 {
     m_log.setPlanName(plan);
+    readDefinitions();
     checkRows(plan);
     if (CheckStepSequence(plan)) {
         m_log.WriteMergeLog(QStringLiteral("General"), QStringLiteral("TestStepSeq"));

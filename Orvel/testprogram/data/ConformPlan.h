@@ -4,7 +4,11 @@
 #include "Database.h"
 #include "MergeLog.h"
 
+#include <QHash>
+#include <QSet>
 #include <QVariantList>
+
+#include <utility>
 
 namespace vesk {
 
@@ -40,21 +44,34 @@ public:
     static bool HasNullField(const QVariantList &row);
     // The plan's steps jump by more than one somewhere (they may start at any number).
     bool CheckStepSequence(const QString &plan);
-    // The row's parameter is coded and its value is none of the codes.
-    bool CheckParmValue(const QVariantList &row);
+    // The row's parameter is coded and its value is none of the codes (as
+    // the target defines them when run() last read its definitions).
+    bool CheckParmValue(const QVariantList &row) const;
     // value is one of the comma-separated codes, each compared whole,
     // trimmed and without regard to case.
     static bool isCode(const QString &value, const QString &codes);
 
 private:
+    // The target's definitions, read once per plan rather than once per row.
+    struct Definitions {
+        // Per test, in stored order: {Parm ID, Value} and {Spec ID, LL, UL}.
+        QHash<double, QList<QVariantList>> parms;
+        QHash<double, QList<QVariantList>> specs;
+        QSet<std::pair<double, double>> parmOfTest; // (test, parm)
+        QSet<std::pair<double, double>> specOfTest; // (test, spec)
+        // [Code Parm Info] of each coded parameter.
+        QHash<double, QVariant> codes;
+    };
+
+    void readDefinitions();
     void checkRows(const QString &plan);
     void addMissingDefaults(const QString &plan);
-    bool defined(const char *table, const char *idField, const QVariant &test, const QVariant &id);
     [[noreturn]] void refuse(qint32 number, int textId) const;
 
     Database &m_db;
     MergeLog &m_log;
     CatalogueText m_catalogue;
+    Definitions m_definitions;
 };
 
 } // namespace vesk

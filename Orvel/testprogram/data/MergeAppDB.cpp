@@ -4,7 +4,6 @@
 #include "DatabaseCompactor.h"
 #include "DatabaseFiles.h"
 #include "MergeLog.h"
-#include "Recordset.h"
 
 #include "common/EventWait.h"
 #include "common/NumberText.h"
@@ -95,10 +94,12 @@ bool MergeAppDB::CheckDbIdentity()
 
 std::optional<QString> MergeAppDB::FindPlan(const QString &name)
 {
-    Recordset names = Recordset::openTable(target(), QStringLiteral("Test Plan Names"));
-    if (!names.findFirst(QStringLiteral("Test Plan"), name.trimmed()))
-        return std::nullopt;
-    return names.value(QStringLiteral("Test Plan")).toString().trimmed();
+    const QString wanted = name.trimmed();
+    for (const QString &plan : std::as_const(m_targetPlans)) {
+        if (plan.compare(wanted, Qt::CaseInsensitive) == 0)
+            return plan;
+    }
+    return std::nullopt;
 }
 
 Database::Rows MergeAppDB::planRows(Side side, const QString &plan)
@@ -134,6 +135,7 @@ bool MergeAppDB::CopyPlan(const QString &name)
         target().execute(QStringLiteral("DELETE FROM %1").arg(table));
         target().execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
                              .arg(table, ConformPlan::planFieldList(), tableOf(Side::Source, name)));
+        m_targetPlans.append(name);
         return true;
     } catch (const AppError &error) {
         showError(13492, error.description(), 13495);
@@ -149,6 +151,7 @@ bool MergeAppDB::DeleteTargetPlan(const QString &targetName)
         target().execute(QStringLiteral("DELETE FROM main.\"Test Plan Names\" WHERE trim(\"Test Plan\") = ?"),
                          {targetName});
         m_planReplaced = true;
+        m_targetPlans.removeAll(targetName);
         return true;
     } catch (const AppError &error) {
         showError(13492, error.description(), 13494);
@@ -198,6 +201,14 @@ QString MergeAppDB::AskDuplicate(const QString &name, const QString &targetName,
 
 MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
 {
+    // The target's plan names are kept here as the merge changes them, so a
+    // plan is found without reading the table again for each one.
+    m_targetPlans.clear();
+    for (const QVariantList &row :
+         target()
+             .query(QStringLiteral("SELECT \"Test Plan\" FROM main.\"Test Plan Names\" ORDER BY rowid"))
+             .rows)
+        m_targetPlans.append(row.first().toString().trimmed());
     // The names are read once: the walk never depends on finding its place again.
     const Database::Rows names =
         target().query(QStringLiteral("SELECT \"Test Plan\" FROM %1.\"Test Plan Names\" ORDER BY rowid")

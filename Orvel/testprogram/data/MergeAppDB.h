@@ -85,6 +85,8 @@ private:
     DuplicatePlanChooser *m_dupForm = nullptr;
     MergeProgress *m_progress = nullptr;
     Database::StatementHook m_hook;
+    // The target's plan names while a merge runs.
+    QStringList m_targetPlans;
     QString m_sourcePath;
     QString m_targetPath;
     bool m_sourceAttached = false;
