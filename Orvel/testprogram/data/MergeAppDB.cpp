@@ -278,7 +278,7 @@ MergeAppDB::Outcome MergeAppDB::MergeTestPlans(const QString &sourcePath, const 
     m_planReplaced = false;
     std::optional<BusyCursor> busy(std::in_place, m_dialogs);
     if (m_progress)
-        m_progress->showInfo(text(13470));
+        m_progress->NewTextBox(text(13470));
     m_sourcePath = sourcePath.trimmed();
     m_targetPath = targetPath.trimmed();
 
@@ -356,7 +356,7 @@ MergeAppDB::Outcome MergeAppDB::MergeTestPlans(const QString &sourcePath, const 
     if (failure)
         showError(13476, failure->description, failure->title);
     if (m_progress)
-        m_progress->closeInfo();
+        m_progress->CloseInfo();
     EventWait::processPendingEvents();
     if (committed) {
         QString message = text(13474);

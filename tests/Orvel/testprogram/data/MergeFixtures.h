@@ -124,12 +124,12 @@ public:
 // Records the information box's texts; open while shown is true.
 class RecordingProgress : public MergeProgress {
 public:
-    void showInfo(const QString &text) override
+    void NewTextBox(const QString &text) override
     {
         texts << text;
         shown = true;
     }
-    void closeInfo() override { shown = false; }
+    void CloseInfo() override { shown = false; }
     QStringList texts;
     bool shown = false;
 };
