@@ -39,14 +39,16 @@ INSERT INTO "Specs Per Test" VALUES (5, 2, 20, 30);
 INSERT INTO "Specs Per Test" VALUES (7, 3, 0, 0.5);
 )";
 
-// An application database with the shared definitions.
+// An application database with the shared definitions, as any program may
+// have written it: nothing but the schema guards what it holds.
 inline QString makeAppFile(const QString &path, const QString &dbName = QStringLiteral("Orvel APP"),
                            const QString &version = QStringLiteral("1.00.0002"))
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    makeStationFile(path, QStringLiteral("app"), dbName, version);
+    makeDatabase(path, stationSchema(QStringLiteral("app")));
     Database db;
     db.open(path);
+    db.execute(QStringLiteral("INSERT INTO DatabaseID (DBName, DBVersion) VALUES (?, ?)"), {dbName, version});
     db.executeScript(QString::fromUtf8(mergeDefinitions));
     return path;
 }
