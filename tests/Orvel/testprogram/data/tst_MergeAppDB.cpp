@@ -201,6 +201,8 @@ void tst_MergeAppDB::failureLeavesTargetAsItWas_data()
         << "ghost" << O::Failed << "General Database Error" << undone;
     QTest::newRow("log cannot be made") << "log" << O::Failed << "Creating Log File Error"
                                         << "";
+    QTest::newRow("source without identity row") << "no identity" << O::Failed << "Wrong Database Error"
+                                                 << "";
     QTest::newRow("identity refused") << "identity" << O::Failed << "Wrong Database Error"
                                       << "into an older database. Merge aborted.\"\r\n\r\n";
 }
@@ -238,6 +240,10 @@ void tst_MergeAppDB::failureLeavesTargetAsItWas()
         db.execute("INSERT INTO \"Test Plan Names\" VALUES ('Ghost')");
     } else if (failure == "log") {
         QVERIFY(QDir().mkpath(MergeLog::pathFor(m_target)));
+    } else if (failure == "no identity") {
+        Database db;
+        db.open(m_source);
+        db.execute("DELETE FROM DatabaseID");
     } else if (failure == "identity") {
         Database db;
         db.open(m_source);
