@@ -265,6 +265,34 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
     return Outcome::Merged;
 }
 
+void MergeAppDB::FinishMerge(bool committed, MergeLog &log)
+{
+    if (!committed && log.changesLogged()) {
+        try {
+            log.writeRolledBack();
+        } catch (const AppError &) {
+            // The entries above stay; the message still says the merge stopped.
+        }
+    }
+    if (committed && m_sourceAttached) {
+        try {
+            target().execute(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(SourceSchema)));
+            m_sourceAttached = false;
+        } catch (const AppError &) {
+            // Still attached: the compaction is skipped; closing detaches it.
+        }
+    }
+    // A replaced plan leaves free pages; the merge is kept whatever the
+    // compaction's outcome (it tells the operator itself when it fails).
+    if (committed && m_planReplaced && !m_sourceAttached) {
+        DatabaseCompactor compactor(m_dialogs, m_catalogue, 13492, 13493);
+        compactor.CompactDb(target(), m_targetPath);
+    }
+    CloseMergeDbs();
+    m_logWritten = log.written() ? VbTrue : VbFalse;
+    log.close();
+}
+
 MergeAppDB::Outcome MergeAppDB::MergeTestPlans(const QString &sourcePath, const QString &targetPath)
 {
     // The questions and messages let events run; a second merge must not
@@ -328,29 +356,7 @@ MergeAppDB::Outcome MergeAppDB::MergeTestPlans(const QString &sourcePath, const 
         }
     }
 
-    if (!committed && log.changesLogged()) {
-        try {
-            log.writeRolledBack();
-        } catch (const AppError &) {
-            // The entries above stay; the message still says the merge stopped.
-        }
-    }
-    if (committed && m_sourceAttached) {
-        try {
-            target().execute(QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(SourceSchema)));
-            m_sourceAttached = false;
-        } catch (const AppError &) {
-        }
-    }
-    // A replaced plan leaves free pages; the merge is kept whatever the
-    // compaction's outcome (it tells the operator itself when it fails).
-    if (committed && m_planReplaced && !m_sourceAttached) {
-        DatabaseCompactor compactor(m_dialogs, m_catalogue, 13492, 13493);
-        compactor.CompactDb(target(), m_targetPath);
-    }
-    CloseMergeDbs();
-    m_logWritten = log.written() ? VbTrue : VbFalse;
-    log.close();
+    FinishMerge(committed, log);
 
     busy.reset();
     if (failure)

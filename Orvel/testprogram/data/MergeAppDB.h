@@ -62,6 +62,9 @@ private:
 
     void OpenMergeDbs();
     void CloseMergeDbs() noexcept;
+    // Closes what the merge opened and keeps or removes its log; after a
+    // commit, compacts the target when a plan was replaced.
+    void FinishMerge(bool committed, MergeLog &log);
     bool CheckDbIdentity();
     Outcome mergePlans(MergeLog &log, ConformPlan &conform);
     // The target's own spelling of a plan's name, when the target has it.
