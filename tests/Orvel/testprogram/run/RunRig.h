@@ -78,10 +78,12 @@ public:
 class RecordingInstructions : public InstructionBox {
 public:
     QString text;
+    QStringList history; // every text shown
     bool shown = false;
     void NewTextBox(const QString &newText) override
     {
         text = newText;
+        history << newText;
         shown = true;
     }
     void ClearTextBox() override { text.clear(); }
