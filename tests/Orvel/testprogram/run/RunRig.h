@@ -249,6 +249,7 @@ public:
     RunRig()
     {
         state.Catalogue = [this](int id) { return catalogue.LxdLoadString(id); };
+        state.RunResults.setCatalogue(state.Catalogue);
         for (const char *file : {"TestData/Orvel.mdb", "Results/results.mdb", "Results/ResultsInfo.mdb"}) {
             const QString target = dir.filePath(QLatin1String(file));
             QDir().mkpath(QFileInfo(target).path());

@@ -378,8 +378,8 @@ void tst_RunDriver::demonstrationPlansEndToEnd()
         QCOMPARE(text(r.at(3)), line.upperLimit);
         QCOMPARE(text(r.at(4)), line.verdict);
         QCOMPARE(r.at(5).toInt(), line.smallIcon == 0 ? 999 : line.smallIcon);
-        passRows += line.verdict == QLatin1String("Pass");
-        failRows += line.verdict == QLatin1String("FAIL");
+        passRows += line.verdict == QLatin1String("Pass") && line.smallIcon == ResultsList::DefaultPassIcon;
+        failRows += line.verdict == QLatin1String("FAIL") && line.smallIcon == ResultsList::DefaultFailIcon;
     }
     QCOMPARE(passRows, rig.state.PassCount);
     QCOMPARE(failRows, rig.state.FailCount);
