@@ -19,6 +19,14 @@ constexpr int TextPortFailed = 13096;
 constexpr double OverflowBound = 1.797E+308;
 constexpr double BadIntegerReading = 2147483647;
 constexpr qint32 TypeMismatch = 13;
+
+// A link hands a one-slot query its whole answer; the run reads the first
+// field of it, as it reads the first of several slots.
+QString firstField(QString answer)
+{
+    answer.replace(u';', u',');
+    return answer.section(u',', 0, 0);
+}
 } // namespace
 
 OmbusControl::OmbusControl(RunState &state, VeskUtils &utils, Dialogs &dialogs, QObject *parent)
@@ -124,6 +132,7 @@ void OmbusControl::ReadMeasurement(const QString &command, double &value, int ti
         [&] {
             QString answer = QString::number(value, 'g', 15);
             link().Enter(command, {&answer});
+            answer = firstField(answer);
             if (!LinkControl::isNumericText(answer.trimmed()))
                 throw AppError(TypeMismatch,
                                QStringLiteral("Type mismatch: the test set answered \"%1\" to %2.")
@@ -175,6 +184,7 @@ void OmbusControl::ReadResponse(const QString &command, QString &response)
         CommandTimeoutSeconds,
         [&] {
             link().Enter(command, {&response});
+            response = firstField(response);
             return fromVbBool(m_state.LinkTimedOut);
         },
         [] {}, [&] { response.clear(); }, [] {});
