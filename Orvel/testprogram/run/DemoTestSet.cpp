@@ -1,6 +1,6 @@
 #include "DemoTestSet.h"
 
-#include "InstructionBox.h"
+#include "PrintInfo.h"
 #include "RunState.h"
 #include "VeskUtils.h"
 

@@ -1,7 +1,7 @@
 #include "RunDriver.h"
 
-#include "InstructionBox.h"
 #include "OmbusControl.h"
+#include "PrintInfo.h"
 #include "RunRecord.h"
 #include "RunReports.h"
 #include "RunState.h"

@@ -14,8 +14,8 @@
 namespace vesk {
 
 class GetPathLoss;
-class InstructionBox;
 class LinkControl;
+class PrintInfo;
 class ShowMovie;
 class ShowPicture;
 class TestInterface;
@@ -100,8 +100,8 @@ struct RunState : DefPublics {
     TitleBox PassedTitle;
     TitleBox FailedTitle;
     TabsOnOff RunTabs;
-    InstructionBox *RunInfo = nullptr;
-    InstructionBox *MediaInfo = nullptr;
+    PrintInfo *RunInfo = nullptr;
+    PrintInfo *MediaInfo = nullptr;
     GetPathLoss *PathLoss = nullptr;
     ShowPicture *MediaPicture = nullptr;
     ShowMovie *MediaMovie = nullptr;

@@ -1,6 +1,6 @@
 #include "VeskUtils.h"
 
-#include "InstructionBox.h"
+#include "PrintInfo.h"
 #include "RunState.h"
 #include "RunWindow.h"
 #include "TestAbortError.h"

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "DisplayFakes.h"
 #include "Orvel/testprogram/run/DemoTestSet.h"
-#include "Orvel/testprogram/run/InstructionBox.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
+#include "Orvel/testprogram/run/PrintInfo.h"
 #include "Orvel/testprogram/run/RunDriver.h"
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/RunWindow.h"
@@ -75,23 +76,28 @@ public:
     void CopyCustToQuery() override { ++copiedToQuery; }
 };
 
-class RecordingInstructions : public InstructionBox {
+// A text box that keeps every text it was given.
+class RecordingRichText : public FakeRichText {
 public:
-    QString text;
-    QStringList history; // every text shown
-    bool shown = false;
-    void NewTextBox(const QString &newText) override
+    QStringList history;
+    void setText(const QString &value) override
     {
-        text = newText;
-        history << newText;
-        shown = true;
+        FakeRichText::setText(value);
+        if (!value.isEmpty())
+            history << (value.startsWith(QLatin1String("\r\n")) ? value.mid(2) : value);
     }
-    void ClearTextBox() override { text.clear(); }
-    void CloseInfo() override
+};
+
+// An instruction text object on fake controls.
+struct PromptText {
+    explicit PromptText(const CatalogueText &catalogue) : info(catalogue)
     {
-        text.clear();
-        shown = false;
+        info.setTextBox(&box);
+        info.setTextForm(&window);
     }
+    RecordingRichText box;
+    FakeInfoWindow window;
+    PrintInfo info;
 };
 
 // The Run tab's controls offscreen, bound to the run state's display objects.
@@ -260,8 +266,8 @@ public:
         state.ResultsDb.open(dir.filePath(QStringLiteral("Results/results.mdb")));
         state.ResultsInfoDb.open(dir.filePath(QStringLiteral("Results/ResultsInfo.mdb")));
         state.ResultPath = state.ResultsDb.path();
-        state.RunInfo = &instructions;
-        state.MediaInfo = &mediaText;
+        state.RunInfo = &instructions.info;
+        state.MediaInfo = &mediaText.info;
         driver.setReports(nullptr);
     }
 
@@ -321,8 +327,8 @@ public:
     RunState state;
     ScriptedDialogs dialogs;
     FakeRunWindow window;
-    RecordingInstructions instructions;
-    RecordingInstructions mediaText;
+    PromptText instructions{[this](int id) { return catalogue.LxdLoadString(id); }};
+    PromptText mediaText{[this](int id) { return catalogue.LxdLoadString(id); }};
     RunTabWidgets widgets{state, catalogue};
     SoftKeyScript keys{state, widgets};
     VeskUtils utils{state, dialogs, window};

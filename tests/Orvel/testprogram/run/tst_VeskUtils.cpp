@@ -165,9 +165,9 @@ void tst_VeskUtils::pause()
     rig.state.StopOnFail = toVbBool(stopOnFail);
     QVERIFY(!rig.utils.PromptRepeatContinue(repeatAllowed, passed));
     QCOMPARE(rig.keys.shownCaptions.join(u'/'), captions);
-    QCOMPARE(rig.instructions.history.join(u'/'), instruction);
+    QCOMPARE(rig.instructions.box.history.join(u'/'), instruction);
     QVERIFY(rig.widgets.frame->isHidden());
-    QVERIFY(!rig.instructions.shown);
+    QVERIFY(!rig.instructions.box.shown);
 }
 
 void tst_VeskUtils::repeatDiscardsTheResult()
