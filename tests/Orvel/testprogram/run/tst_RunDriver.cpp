@@ -71,6 +71,11 @@ private slots:
     void errorEventEndsTheRun();
     void failedSaveStoresNothing();
     void planChosenMidRunDoesNotRetarget();
+    void windowIsLockedDuringTheRun();
+    void abortButtonAsks_data();
+    void abortButtonAsks();
+    void longPlanNameIsCut();
+    void listStepWithoutChannelList();
     void demonstrationPlansEndToEnd_data();
     void demonstrationPlansEndToEnd();
 };
@@ -323,6 +328,73 @@ void tst_RunDriver::planChosenMidRunDoesNotRetarget()
     QCOMPARE(rig.state.ResultsDb.scalar(QStringLiteral("SELECT TestPlan FROM Summary")).toString(),
              QStringLiteral("First"));
     QCOMPARE(rig.state.CurrentTestPlan.trimmed(), QStringLiteral("Second")); // the operator's choice stays
+}
+
+void tst_RunDriver::windowIsLockedDuringTheRun()
+{
+    RunRig rig;
+    rig.addPlan(QStringLiteral("Lock"), {testStep(MaxPower)});
+    rig.state.LastHeaderChannel = 384;
+    bool locked = false;
+    rig.keys.script << QStringLiteral("HOOK");
+    rig.keys.hook = [&] {
+        locked = rig.window.running && !rig.window.menusEnabled && rig.state.RunTabs.locked() &&
+                 !rig.widgets.tabs->isTabVisible(1) && rig.state.LastHeaderChannel == 0 &&
+                 rig.window.progressVisible;
+        rig.driver.cmdStartTest_Click(); // a second Start inside the run does nothing
+    };
+    rig.run(QStringLiteral("Lock"));
+    QVERIFY(locked);
+    QCOMPARE(rig.window.settingsSaved, 1);
+    QCOMPARE(rig.storedRuns(), 1);
+    QVERIFY(rig.widgets.tabs->isTabVisible(1));
+    QVERIFY(!rig.driver.isRunning());
+}
+
+void tst_RunDriver::abortButtonAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("yes") << int(Dialogs::Answer::Yes) << true;
+    QTest::newRow("no") << int(Dialogs::Answer::No) << false;
+}
+
+void tst_RunDriver::abortButtonAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, stops);
+    RunRig rig;
+    rig.dialogs.answerMessage(Dialogs::Answer(answer));
+    rig.driver.cmdAbortTest_Click();
+    QCOMPARE(fromVbBool(rig.state.StopRequested), stops);
+    const ScriptedDialogs::Asked asked = rig.dialogs.asked().first();
+    QCOMPARE(asked.text, QStringLiteral("Are you sure you want to stop testing?"));
+    QCOMPARE(asked.title, QStringLiteral("Stop the Test"));
+    QCOMPARE(asked.buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(asked.defaultButton, 2);
+}
+
+void tst_RunDriver::longPlanNameIsCut()
+{
+    RunRig rig;
+    const QString name = QStringLiteral("A Plan Name Of 25 Letters");
+    QCOMPARE(name.size(), 25);
+    rig.addPlan(name, {testStep(MaxPower)});
+    rig.run(name + QStringLiteral(" and more"));
+    QCOMPARE(rig.state.CurrentTestPlan, name);
+    QCOMPARE(rig.storedRuns(), 1);
+}
+
+void tst_RunDriver::listStepWithoutChannelList()
+{
+    RunRig rig;
+    rig.addPlan(QStringLiteral("No List"), {{ChangeChannel, {}}, testStep(MaxPower)});
+    rig.run(QStringLiteral("No List"));
+    QCOMPARE(rig.widgets.status(), QStringLiteral("TEST ABORTED"));
+    const QStringList messages = rig.dialogs.messages();
+    QVERIFY(messages.contains(QStringLiteral("Could not find parm Channel List")));
+    QVERIFY(messages.last().contains(QStringLiteral("is no channel number")));
+    QCOMPARE(rig.storedRuns(), 0);
 }
 
 void tst_RunDriver::demonstrationPlansEndToEnd_data()
