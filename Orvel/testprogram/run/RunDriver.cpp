@@ -9,7 +9,6 @@
 #include "TestSetRoutines.h"
 #include "VeskUtils.h"
 
-#include "Orvel/testprogram/data/Recordset.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
@@ -37,8 +36,6 @@ constexpr int TextTestAborted = 13047;
 constexpr int TextKnownTestAbort = 13110;
 constexpr int TextTestTime = 13510;
 constexpr qint32 OverflowError = 6;
-
-const QString StepField = QStringLiteral("Test Step");
 
 QStringList nonEmptyEntries(const QString &list)
 {
@@ -244,19 +241,38 @@ void RunDriver::PrepareStepQueries()
 
 // ---------------------------------------------------------------- the run
 
-void RunDriver::countUnits(Recordset &steps, QString &firstName, int &firstId)
+RunDriver::PlanSteps RunDriver::readSteps()
+{
+    const Database::Rows rows = m_state.AppDb.query(
+        QStringLiteral("SELECT DISTINCT %1.\"Test Step\", \"Test Names\".\"Test Name\", %1.\"Test ID\", "
+                       "\"Test Names\".\"Sub Name\" FROM \"Test Names\" INNER JOIN %1 "
+                       "ON \"Test Names\".\"Test ID\" = %1.\"Test ID\" WHERE %1.\"Test Step\" > 0 "
+                       "ORDER BY %1.\"Test Step\"")
+            .arg(Database::quoteIdentifier(m_planTable)));
+    // Looked up by number for every step the walk takes, so a long plan
+    // costs the same per step at its end as at its start.
+    PlanSteps steps;
+    for (const QVariantList &row : rows.rows) {
+        const int step = row.at(0).toInt();
+        if (!steps.contains(step))
+            steps.insert(step, {row.at(1).toString(), row.at(2).toInt()});
+    }
+    return steps;
+}
+
+void RunDriver::countUnits(const PlanSteps &steps, QString &firstName, int &firstId)
 {
     int multiplier = 1;
     bool haveFirst = false;
-    for (int n = 1; steps.findFirst(StepField, n); ++n) {
-        m_state.setCurrentTestName(steps.value(QStringLiteral("Test Name")).toString());
+    for (int n = 1; steps.contains(n); ++n) {
+        m_state.setCurrentTestName(steps.value(n).testName);
         const StepKind kind = classifyStep(m_state.CurrentTestName);
         if (kind == StepKind::Test || kind == StepKind::LoopEnd) {
             if (!haveFirst && !VeskUtils::Like(m_state.CurrentTestName,
                                                QStringLiteral("*Change Global Param*"), Qt::CaseSensitive)) {
                 haveFirst = true;
                 firstName = m_state.CurrentTestName;
-                firstId = steps.value(QStringLiteral("Test ID")).toInt();
+                firstId = steps.value(n).testId;
             }
             if (kind == StepKind::LoopEnd) {
                 m_unitCount += 1;
@@ -295,20 +311,20 @@ void RunDriver::runTest()
     m_window.setProgressValue(std::min(m_unitsDone, std::max(m_unitCount, 1)));
 }
 
-void RunDriver::walkSteps(Recordset &steps)
+void RunDriver::walkSteps(const PlanSteps &steps)
 {
     RunState &s = m_state;
     int n = s.CurrentTestStep;
     for (;;) {
-        if (!steps.findFirst(StepField, n)) {
+        if (!steps.contains(n)) {
             if (!loopActive())
                 return;
             advanceLoop();
             n = m_loopStep + 1;
             continue;
         }
-        s.setCurrentTestName(steps.value(QStringLiteral("Test Name")).toString());
-        s.CurrentTestStep = qint16(steps.value(StepField).toInt());
+        s.setCurrentTestName(steps.value(n).testName);
+        s.CurrentTestStep = qint16(n);
         PrepareStepQueries();
         switch (classifyStep(s.CurrentTestName)) {
         case StepKind::LoopEnd:
@@ -393,13 +409,7 @@ void RunDriver::RunTestPlan()
     try {
         s.PassedTitle.Title(s.Text(TextPassedZero));
         s.FailedTitle.Title(s.Text(TextFailedZero));
-        Recordset steps = Recordset::openQuery(
-            s.AppDb,
-            QStringLiteral("SELECT DISTINCT %1.\"Test Step\", \"Test Names\".\"Test Name\", %1.\"Test ID\", "
-                           "\"Test Names\".\"Sub Name\" FROM \"Test Names\" INNER JOIN %1 "
-                           "ON \"Test Names\".\"Test ID\" = %1.\"Test ID\" WHERE %1.\"Test Step\" > 0 "
-                           "ORDER BY %1.\"Test Step\"")
-                .arg(Database::quoteIdentifier(m_planTable)));
+        const PlanSteps steps = readSteps();
         countUnits(steps, firstName, firstId);
 
         m_window.setProgressMaximum(std::max(m_unitCount, 1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -7,7 +8,6 @@ namespace vesk {
 
 class Dialogs;
 class OmbusControl;
-class Recordset;
 class ResultsStore;
 class RunReports;
 class RunWindow;
@@ -56,8 +56,15 @@ public:
     static int channelListEntries(const QString &list);
 
 private:
-    void countUnits(Recordset &steps, QString &firstName, int &firstId);
-    void walkSteps(Recordset &steps);
+    // A step of the plan as the run reads it, by step number.
+    struct PlanStep {
+        QString testName;
+        int testId = 0;
+    };
+    using PlanSteps = QHash<int, PlanStep>;
+    PlanSteps readSteps();
+    void countUnits(const PlanSteps &steps, QString &firstName, int &firstId);
+    void walkSteps(const PlanSteps &steps);
     void runTest();
     void advanceLoop();
     bool loopActive() const;
