@@ -49,8 +49,8 @@ void ResultsList::Add(const QString &title, const QString &measured, const QStri
     }
     m_view->setListVisible(false);
     m_view->addLine(line);
-    m_view->scrollToLine(m_view->lineCount() - 1);
     m_view->setListVisible(true);
+    m_view->scrollToLine(m_view->lineCount() - 1);
 }
 
 void ResultsList::RemoveLast()
