@@ -279,6 +279,7 @@ public:
     void addPlan(const QString &name, const QList<Step> &steps,
                  const QList<std::pair<int, QString>> &globals = {})
     {
+        Database::Transaction transaction(state.AppDb);
         const QString t = Database::quoteIdentifier(name);
         state.AppDb.execute(
             QStringLiteral("CREATE TABLE %1 (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" "
@@ -297,6 +298,7 @@ public:
             for (const auto &[parm, value] : steps[i].parms)
                 state.AppDb.execute(insert, {i + 1, steps[i].testId, parm, value});
         }
+        transaction.commit();
     }
 
     void run(const QString &plan)
