@@ -233,7 +233,7 @@ void RunDriver::PrepareStepQueries()
         QStringLiteral("SELECT %1.\"Test Step\", \"Parm Names\".\"Code Name\", %1.\"Parm Value\", "
                        "\"Parm Names\".\"Parm Type\", \"Parm Names\".\"Parm Info\", %1.\"Parm ID\" "
                        "FROM \"Parm Names\" INNER JOIN %1 ON \"Parm Names\".\"Parm ID\" = %1.\"Parm ID\" "
-                       "WHERE (%1.\"Test Step\" = ? OR %1.\"Test Step\" = ?) AND %1.\"Parm ID\" > 1 "
+                       "WHERE %1.\"Test Step\" IN (?, ?, 0) AND %1.\"Parm ID\" > 1 "
                        "ORDER BY \"Parm Names\".\"Code Name\" COLLATE NOCASE")
             .arg(t),
         {int(m_state.GlobalParamStep), int(m_state.CurrentTestStep)});
