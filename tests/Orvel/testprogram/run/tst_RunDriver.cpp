@@ -3,6 +3,8 @@
 
 #include "common/EventWait.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace vesk;
@@ -456,6 +458,24 @@ void tst_RunDriver::demonstrationPlansEndToEnd()
     QCOMPARE(passRows, rig.state.PassCount);
     QCOMPARE(failRows, rig.state.FailCount);
     QCOMPARE(rig.state.RunResults.line(0).title, QStringLiteral("*** THIS IS A DEMONSTRATION ***"));
+
+    // The file as any SQLite reader sees it, where the command-line shell is installed.
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (!shell.isEmpty()) {
+        QProcess sqlite;
+        sqlite.start(shell, {QStringLiteral("-separator"), QStringLiteral("|"), rig.state.ResultsDb.path(),
+                             QStringLiteral("SELECT Title, Pass, TitleType FROM TestResults ORDER BY ID")});
+        QVERIFY(sqlite.waitForFinished(60000));
+        QStringList expected;
+        for (int i = 0; i < rig.state.RunResults.count(); ++i) {
+            const ResultLine line = rig.state.RunResults.line(i);
+            expected << QStringLiteral("%1|%2|%3")
+                            .arg(line.title.left(40), line.verdict,
+                                 QString::number(line.smallIcon == 0 ? 999 : line.smallIcon));
+        }
+        QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+                 expected);
+    }
     if (!generic)
         QVERIFY(rig.state.RunResults.line(rows.size() - 1).title.startsWith(QStringLiteral("Test time=")));
 }
