@@ -141,7 +141,6 @@ public:
             panelViews[i] = std::make_unique<QtTitlePanel>(panels[i]);
 
         state.RunResults.setDevice(resultsView.get());
-        state.RunResults.setCatalogue(state.Catalogue);
         state.RunResults.setFailIcon(ResultsList::DefaultFailIcon);
         state.RunResults.setPassIcon(ResultsList::DefaultPassIcon);
         state.RunResults.setChanIcon(ResultsList::DefaultChanIcon);
