@@ -129,6 +129,11 @@ void tst_RunDriver::loopEnds_data()
         << QStringList{MaxPowerName, MaxPowerName, MinPowerName, MinPowerName};
     QTest::newRow("handoff without a loop is a test")
         << Steps{testStep(Handoff), testStep(MaxPower)} << QStringList{HandoffName, MaxPowerName};
+    QTest::newRow("global step gives the channel list")
+        << Steps{{ChangeGlobals, {{ChannelListParm, QStringLiteral("1,2,3")}}},
+                 {ChangeChannel, {}},
+                 testStep(MaxPower)}
+        << QStringList{QStringLiteral("Change Global Parameters"), MaxPowerName, MaxPowerName, MaxPowerName};
     QTest::newRow("global step ends a range")
         << Steps{range("1", "2", "1"), testStep(MaxPower), testStep(ChangeGlobals), testStep(MinPower)}
         << QStringList{MaxPowerName, MaxPowerName, QStringLiteral("Change Global Parameters"), MinPowerName};
@@ -144,6 +149,7 @@ void tst_RunDriver::loopEnds()
 
     QCOMPARE(resultTitles(rig), titles);
     QCOMPARE(rig.driver.unitCount(), titles.size());
+    QCOMPARE(rig.dialogs.messages(), QStringList());
     QCOMPARE(rig.window.progressValue, titles.size());
 }
 
