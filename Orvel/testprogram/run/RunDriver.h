@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+namespace vesk {
+
+class Dialogs;
+class OmbusControl;
+class ResultsStore;
+class RunReports;
+class RunWindow;
+class TestSetRoutines;
+class VeskUtils;
+struct RunState;
+
+// Takes a test plan from the Start button to the stored run: locks the window,
+// counts the plan's units for the progress bar, opens the link unless the run
+// is a demonstration or a generic-failure-only plan, has the test set set up,
+// walks the steps with their channel loops, and at the end shows the banner
+// and the end title, saves the run, prints the configured reports and closes
+// the link. No error leaves it: each is reported and cleaned up after.
+class RunDriver {
+public:
+    enum class StepKind { Test, ListChannel, RangeChannel, LoopEnd };
+
+    RunDriver(RunState &state, RunWindow &window, Dialogs &dialogs, VeskUtils &utils, OmbusControl &link,
+              TestSetRoutines &testSet, ResultsStore &store);
+
+    // Optional: the reports printed after a saved run when the options ask.
+    void setReports(RunReports *reports) { m_reports = reports; }
+
+    // ---- the window's commands ----
+    void cmdStartTest_Click();
+    // Asks whether to stop; a Yes stops the run at its next check.
+    void cmdAbortTest_Click();
+    void cmbRunTestPlans_Click(const QString &planText);
+    void EnableRunMenus(bool enable);
+    // A run is in progress (the window must not close or start another).
+    bool isRunning() const { return m_running; }
+
+    // ---- the run ----
+    void RunTestPlan();
+    void NextChannel();
+    // Reads the parameters of the current and the global-parameter step.
+    void PrepareStepQueries();
+
+    // Progress of the last run: the units counted and the tests done.
+    int unitCount() const { return m_unitCount; }
+    int unitsDone() const { return m_unitsDone; }
+
+    static StepKind classifyStep(const QString &testName);
+    static QString bandFromText(const QString &text);
+    // The channels a "Channel List" value gives; a stray "," adds none.
+    static int channelListEntries(const QString &list);
+
+private:
+    // A step of the plan as the run reads it, by step number.
+    struct PlanStep {
+        QString testName;
+        int testId = 0;
+    };
+    using PlanSteps = QHash<int, PlanStep>;
+    PlanSteps readSteps();
+    void countUnits(const PlanSteps &steps, QString &firstName, int &firstId);
+    void walkSteps(const PlanSteps &steps);
+    void runTest();
+    void advanceLoop();
+    bool loopActive() const;
+    qint16 channelParameter(const QString &code);
+    void finishRun(const QString &errorDescription, double elapsedSeconds, bool genericOnly);
+    // Runs `action`; an error is told to the operator with its description.
+    void reportErrors(const std::function<void()> &action);
+    void showError(const QString &description);
+
+    RunState &m_state;
+    RunWindow &m_window;
+    Dialogs &m_dialogs;
+    VeskUtils &m_utils;
+    OmbusControl &m_link;
+    TestSetRoutines &m_testSet;
+    ResultsStore &m_store;
+    RunReports *m_reports = nullptr;
+
+    bool m_running = false;
+    // The plan of the running run: a plan chosen meanwhile does not retarget it.
+    QString m_planTable;
+    int m_unitCount = 0;
+    int m_unitsDone = 0;
+    int m_loopStep = 0;
+};
+
+} // namespace vesk

@@ -1,0 +1,117 @@
+#include "RunRig.h"
+
+#include "ConverterHarness.h"
+#include "OmbusActiveX/ZR730XKHarness.h"
+#include "SerialOnlyActiveX/PlinketHarness.h"
+
+#include "common/EventWait.h"
+
+#include <QtTest>
+#include <functional>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+// Stands in for the instrument's set-up: reads the identity through the link
+// routines and notes what the link was like while the run used it.
+class IdentitySetUp : public TestSetRoutines {
+public:
+    IdentitySetUp(RunState &state, OmbusControl &link) : m_state(state), m_link(link) {}
+    bool portOpenDuringRun = false;
+    void InitializeTestSet(const QString &, int, int) override
+    {
+        portOpenDuringRun = fromVbBool(m_state.PortOpen) && m_state.LinkControl->PortOpened();
+        QStringList fields;
+        m_link.ReadValueList(QStringLiteral("*IDN?"), fields);
+        m_state.TestSetModel = fields.value(1);
+        m_state.TestSetSerial = fields.value(2);
+        m_state.TestSetFirmware = fields.value(3);
+        m_state.setPhoneESN(QStringLiteral("8F3A21C0 HEX"));
+    }
+    void SelectChannelStandard(QString &) override {}
+
+private:
+    RunState &m_state;
+    OmbusControl &m_link;
+};
+
+using HarnessFactory = std::function<std::unique_ptr<LinkHarness>()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(HarnessFactory)
+
+// A run with DemoMode off against the simulated test set over each link.
+class tst_RunOverLinks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void runOpensAndClosesTheLink_data();
+    void runOpensAndClosesTheLink();
+    void directLineTimeOutReachesTheRun();
+};
+
+void tst_RunOverLinks::runOpensAndClosesTheLink_data()
+{
+    QTest::addColumn<HarnessFactory>("makeHarness");
+    QTest::newRow("serial-to-bus converter")
+        << HarnessFactory([] { return std::unique_ptr<LinkHarness>(new ConverterHarness); });
+    QTest::newRow("bus card") << HarnessFactory(
+        [] { return std::unique_ptr<LinkHarness>(new ZR730XKHarness); });
+    QTest::newRow("direct serial line")
+        << HarnessFactory([] { return std::unique_ptr<LinkHarness>(new PlinketHarness); });
+}
+
+void tst_RunOverLinks::runOpensAndClosesTheLink()
+{
+    QFETCH(HarnessFactory, makeHarness);
+    const std::unique_ptr<LinkHarness> harness = makeHarness();
+    RunRig rig;
+    IdentitySetUp setUp(rig.state, rig.link);
+    RunDriver driver(rig.state, rig.window, rig.dialogs, rig.utils, rig.link, setUp, rig.store);
+    rig.link.connectLink(harness->link());
+    rig.state.LinkControl = &harness->link();
+    rig.state.DemoMode = VbFalse;
+    harness->testSet().setIdentity(QStringLiteral("ZR,7361C,US40012345,A.02.11"));
+    // Real time throughout: an answered query must never run out of time on a
+    // busy machine (the one simulated step waits its second).
+    rig.addPlan(QStringLiteral("One Test"), {{5, {}}});
+    driver.cmbRunTestPlans_Click(QStringLiteral("One Test"));
+    driver.cmdStartTest_Click();
+
+    QVERIFY2(setUp.portOpenDuringRun, "the link was not open while the run used it");
+    QVERIFY(!harness->link().PortOpened());
+    QCOMPARE(rig.state.PortOpen, VbFalse);
+    QVERIFY(rig.widgets.status().startsWith(QStringLiteral("TEST COMPLETE.")));
+    QCOMPARE(rig.dialogs.messages(), QStringList());
+    const Database::Rows row = rig.state.ResultsDb.query(
+        QStringLiteral("SELECT TSModel, TSSN, TSFW, TotalPass + TotalFail FROM Summary"));
+    QCOMPARE(row.rows.value(0), (QVariantList{"7361C", "US40012345", "A.02.11", 1}));
+}
+
+void tst_RunOverLinks::directLineTimeOutReachesTheRun()
+{
+    PlinketHarness harness;
+    RunRig rig;
+    rig.link.connectLink(harness.link());
+    rig.state.LinkControl = &harness.link();
+    rig.state.DemoMode = VbFalse;
+    rig.link.OpenTestSet();
+    harness.testSet().faults().silent = true;
+    QString response = QStringLiteral("old");
+    {
+        const ScopedTimeScale fast(0.01);
+        rig.link.ReadResponse(QStringLiteral("*IDN?"), response);
+    }
+    QCOMPARE(rig.state.LinkTimedOut, VbTrue);
+    QCOMPARE(rig.state.LinkErrorAnswer, OmbusControl::AnswerIgnore);
+    QCOMPARE(response, QString());
+    QCOMPARE(harness.link().TimeoutValue(), OmbusControl::RestingTimeoutSeconds);
+    rig.link.CloseTestSet();
+    QVERIFY(!harness.link().PortOpened());
+}
+
+QTEST_MAIN(tst_RunOverLinks)
+#include "tst_RunOverLinks.moc"
