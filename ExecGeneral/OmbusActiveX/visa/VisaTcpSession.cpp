@@ -16,20 +16,23 @@ bool VisaTcpSession::connected() const
     return !m_closed && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void VisaTcpSession::takeArrivedBytes()
+void VisaTcpSession::takeArrivedBytes(qsizetype limit)
 {
-    if (m_socket->bytesAvailable() > 0)
-        m_input.append(m_socket->readAll());
+    if (m_input.size() < limit && m_socket->bytesAvailable() > 0)
+        m_input.append(m_socket->read(limit - m_input.size()));
 }
 
 void VisaTcpSession::dropUnreadInput()
 {
-    // Also what the system has received and the socket not yet picked up,
-    // without letting other events run.
-    while (connected() && m_socket->waitForReadyRead(0))
-        ;
-    takeArrivedBytes();
     m_input.clear();
+    // Also what the system has received and the socket not yet picked up,
+    // without letting other events run; a bounded amount, so that a device
+    // that keeps sending cannot keep this loop going.
+    qsizetype dropped = 0;
+    do {
+        while (m_socket->bytesAvailable() > 0 && dropped < MaxDroppedInputBytes)
+            dropped += m_socket->read(InputBufferBytes).size();
+    } while (dropped < MaxDroppedInputBytes && connected() && m_socket->waitForReadyRead(0));
 }
 
 ViStatus VisaTcpSession::connectTo(const QString &host, quint16 port)
@@ -47,6 +50,7 @@ ViStatus VisaTcpSession::connectTo(const QString &host, quint16 port)
     }
     // Commands are short and each one waits for its answer: send at once.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setReadBufferSize(InputBufferBytes);
     return VI_SUCCESS;
 }
 
@@ -91,12 +95,12 @@ ViStatus VisaTcpSession::read(qsizetype maxCount, QByteArray &data)
     if (maxCount <= 0)
         return VI_SUCCESS_MAX_CNT;
     const auto complete = [&] {
-        takeArrivedBytes();
+        takeArrivedBytes(maxCount);
         const qsizetype term = m_input.indexOf(termChar);
         return (term >= 0 && term < maxCount) || m_input.size() >= maxCount;
     };
     EventWait::waitFor([&] { return complete() || !connected(); }, timeoutMs);
-    takeArrivedBytes();
+    takeArrivedBytes(maxCount);
 
     const qsizetype term = m_input.indexOf(termChar);
     if (term >= 0 && term < maxCount) {

@@ -24,6 +24,13 @@ public:
     static constexpr qint64 ConnectTimeoutMs = 5000;
     static constexpr qint64 ServiceRequestPollMs = 100;
     static constexpr qsizetype StatusByteAnswerMax = 64;
+    // What the socket buffers for the session at most: an instrument that
+    // talks faster than the session reads is held back by the connection
+    // instead of filling memory.
+    static constexpr qsizetype InputBufferBytes = 64 * 1024;
+    // What a write throws away at most of input that was never read: a device
+    // that talks without end cannot keep the write from going out.
+    static constexpr qsizetype MaxDroppedInputBytes = 1 << 20;
 
     VisaTcpSession();
     ~VisaTcpSession();
@@ -40,6 +47,8 @@ public:
     ViStatus write(const QByteArray &data, ViUInt32 *written);
     // Reads up to and including the termination character, or `maxCount`
     // bytes, whichever comes first; what is beyond stays for the next read.
+    // Never holds more than `maxCount` bytes of the answer, however much the
+    // instrument sends.
     ViStatus read(qsizetype maxCount, QByteArray &data);
     ViStatus clear();
     ViStatus readStatusByte(ViUInt16 &statusByte);
@@ -51,7 +60,8 @@ public:
 
 private:
     bool connected() const;
-    void takeArrivedBytes();
+    // Moves what has arrived into m_input, until m_input holds `limit` bytes.
+    void takeArrivedBytes(qsizetype limit);
     void dropUnreadInput();
 
     std::unique_ptr<QTcpSocket> m_socket;

@@ -300,6 +300,10 @@ void LinkContractTest::unsafeTextIsRefused_data()
     QTest::newRow("unbalanced quote in a value")
         << QStringLiteral("CONF:SRL ") << QStringLiteral("'INTERNAL") << false;
     QTest::newRow("CR in a query") << QStringLiteral("*IDN?\rEN;14") << QString() << true;
+    // Would go out as "?" and turn the command into a query.
+    QTest::newRow("line separator in a value")
+        << QStringLiteral("DISP ") << QStringLiteral("X") + QChar(0x2028) << false;
+    QTest::newRow("C1 control in a query") << QStringLiteral("*IDN?") + QChar(0x85) << QString() << true;
 }
 
 void LinkContractTest::unsafeTextIsRefused()
