@@ -276,6 +276,32 @@ void LinkContractTest::errorCheckIsBounded()
     m_harness->testSet().setStuckError(std::nullopt);
 }
 
+void LinkContractTest::errorAnswerWithoutComma()
+{
+    LinkControl &link = m_harness->link();
+    link.setModelessAllowed(false);
+    link.setEnableDebugInfo(true);
+    int asked = 0;
+    m_harness->testSet().addCommand(QStringLiteral("SYSTem:ERRor?"), [&](const sim::ScpiCommand &) {
+        return sim::SimTestSet::Outcome{
+            asked++ == 0 ? QStringLiteral("5") : QStringLiteral("+0,\"No error\""), {}};
+    });
+    QSignalSpy errors(&link, &LinkControl::Error);
+
+    link.Output(QStringLiteral("*CLS"));
+
+    if (m_harness->answerWithoutCommaIsAnError()) {
+        QCOMPARE(asked, 2);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("*CLS Caused 5"));
+        QCOMPARE(link.ErrorMessage(), QStringLiteral("5"));
+    } else {
+        QCOMPARE(asked, 1);
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(link.ErrorMessage(), QStringLiteral("0"));
+    }
+}
+
 void LinkContractTest::errorMessageStartsAtZeroAndKeepsTheLastError()
 {
     std::unique_ptr<LinkHarness> fresh = m_factory();

@@ -32,6 +32,9 @@ public:
     {
         return identity.mid(identity.lastIndexOf(u',') + 1);
     }
+    // Whether the instrument check takes a "SYST:ERR?" answer without ","
+    // as an error (the serial links) or as the end of the check (the bus link).
+    virtual bool answerWithoutCommaIsAnError() const { return true; }
     // The text a query time-out leaves in ErrorMessage.
     virtual QString timeoutText() const
     {
@@ -76,6 +79,7 @@ private slots:
     void debugOffNeverAsksForErrors();
     void debugOnReportsEachInstrumentError();
     void errorCheckIsBounded();
+    void errorAnswerWithoutComma();
     void errorMessageStartsAtZeroAndKeepsTheLastError();
     void unsafeTextIsRefused_data();
     void unsafeTextIsRefused();

@@ -34,6 +34,7 @@ public:
     RecordingVisa &visa() { return m_visa; }
     bool open() override { return m_link.OpenPort(); }
     bool textValueGap() const override { return true; }
+    bool answerWithoutCommaIsAnError() const override { return false; }
     QString timeoutText() const override { return VisaLibrary::describe(VI_ERROR_TMO); }
     QString firmwareShown(const QString &identity) const override { return identity; }
 
