@@ -18,6 +18,21 @@ constexpr double AnsweredTimeoutSeconds = 20;
 constexpr double ShortTimeoutSeconds = 1;
 } // namespace
 
+void verifyOpeningAnsweredAfter(LinkHarness &harness, double timeoutValue, int answerAfterMs, bool opens)
+{
+    harness.link().setTimeoutValue(timeoutValue);
+    harness.testSet().faults().silent = answerAfterMs < 0;
+    harness.testSet().faults().lateMs = std::max(0, answerAfterMs);
+    QSignalSpy timeouts(&harness.link(), &LinkControl::Timeout);
+    QSignalSpy errors(&harness.link(), &LinkControl::Error);
+
+    QCOMPARE(harness.open(), opens);
+
+    QCOMPARE(timeouts.size(), 0);
+    QCOMPARE(errors.size(), opens ? 0 : 1);
+    QCOMPARE(harness.link().PortOpened(), opens);
+}
+
 QStringList receivedAfterMarker(LinkHarness &harness)
 {
     const QString marker = QStringLiteral("*WAI");

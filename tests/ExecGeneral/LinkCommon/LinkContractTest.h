@@ -47,6 +47,11 @@ public:
 // marker command, waits for it and returns the transcript without it.
 QStringList receivedAfterMarker(LinkHarness &harness);
 
+// Opens a serial link whose test set answers the identification query of the
+// opening after `answerAfterMs` nominal milliseconds (never when negative) and
+// checks the outcome: opened, or the opening's own Error and no Timeout.
+void verifyOpeningAnsweredAfter(LinkHarness &harness, double timeoutValue, int answerAfterMs, bool opens);
+
 using LinkHarnessFactory = std::function<std::unique_ptr<LinkHarness>()>;
 
 // The contract every link control keeps, run on any link through a factory:

@@ -254,17 +254,7 @@ private slots:
         QFETCH(bool, opens);
         ScopedTimeScale scale(0.05); // room between the answer and the end of the wait
         ConverterHarness harness;
-        harness.serial().setTimeoutValue(timeoutValue);
-        harness.testSet().faults().silent = answerAfterMs < 0;
-        harness.testSet().faults().lateMs = std::max(0, answerAfterMs);
-        QSignalSpy timeouts(&harness.serial(), &LinkControl::Timeout);
-        QSignalSpy errors(&harness.serial(), &LinkControl::Error);
-
-        QCOMPARE(harness.open(), opens);
-
-        QCOMPARE(timeouts.size(), 0);
-        QCOMPARE(errors.size(), opens ? 0 : 1);
-        QCOMPARE(harness.serial().PortOpened(), opens);
+        verifyOpeningAnsweredAfter(harness, timeoutValue, answerAfterMs, opens);
     }
 
     void failedOpeningDoesNotSilenceLaterTimeouts()

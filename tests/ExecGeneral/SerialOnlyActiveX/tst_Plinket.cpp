@@ -132,17 +132,7 @@ private slots:
         QFETCH(bool, opens);
         ScopedTimeScale scale(0.05); // room between the answer and the end of the wait
         PlinketHarness h;
-        h.link().setTimeoutValue(timeoutValue);
-        h.testSet().faults().silent = answerAfterMs < 0;
-        h.testSet().faults().lateMs = std::max(0, answerAfterMs);
-        QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
-        QSignalSpy errors(&h.link(), &LinkControl::Error);
-
-        QCOMPARE(h.open(), opens);
-
-        QCOMPARE(timeouts.size(), 0);
-        QCOMPARE(errors.size(), opens ? 0 : 1);
-        QCOMPARE(h.link().PortOpened(), opens);
+        verifyOpeningAnsweredAfter(h, timeoutValue, answerAfterMs, opens);
     }
 
     void missingPortFailsTheOpening()
