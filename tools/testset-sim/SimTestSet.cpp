@@ -3,6 +3,9 @@
 #include "common/EventWait.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace vesk::sim {
 
@@ -40,13 +43,13 @@ void SimTestSet::reset()
 
 SimTestSet::Reply SimTestSet::processLine(const QString &line)
 {
-    m_received << line;
+    record(line);
     emit lineReceived(line);
     Reply reply;
-    QString error;
+    ScpiError error;
     const QList<ScpiCommand> commands = ScpiParser::parseLine(line, &error);
-    if (!error.isEmpty()) {
-        queueError(-100, error);
+    if (error.code != 0) {
+        queueError(error.code, error.text);
         return reply;
     }
     QStringList answers;
@@ -75,10 +78,39 @@ SimTestSet::Outcome SimTestSet::execute(const ScpiCommand &command)
             return it->second(command);
 
     const auto is = [&](const char *pattern) { return ScpiParser::matches(QLatin1String(pattern), command); };
-    const auto intParameter = [&](int &target) -> Outcome {
-        if (command.parameters.size() != 1 || !command.parameters[0].number)
+    // The commands and queries of the built-in tree take no parameter, except
+    // the two enable registers that take one number from 0 to 255.
+    static const char *const parameterless[] = {"*IDN?",
+                                                "*OPT?",
+                                                "*ESR?",
+                                                "*STB?",
+                                                "*ESE?",
+                                                "*SRE?",
+                                                "*CLS",
+                                                "*RST",
+                                                "*OPC",
+                                                "*OPC?",
+                                                "*TST?",
+                                                "*WAI",
+                                                "SYSTem:ERRor[:NEXT]?",
+                                                "TRIGger:ABORt",
+                                                "ABORt"};
+    if (!command.parameters.isEmpty() && std::any_of(std::begin(parameterless), std::end(parameterless), is))
+        return {QString(), std::pair{-108, QStringLiteral("Parameter not allowed")}};
+    const auto setRegister = [&](int &target) -> Outcome {
+        if (command.parameters.isEmpty())
+            return {QString(), std::pair{-109, QStringLiteral("Missing parameter")}};
+        if (command.parameters.size() > 1)
+            return {QString(), std::pair{-108, QStringLiteral("Parameter not allowed")}};
+        const std::optional<double> number = command.parameters[0].number;
+        if (!number || !command.parameters[0].unit.isEmpty())
             return {QString(), std::pair{-104, QStringLiteral("Data type error")}};
-        target = int(*command.parameters[0].number) & 0xFF;
+        // Checked before it is turned into a whole number: a value outside the
+        // register (or not finite) is refused, never cast.
+        const double value = std::nearbyint(*number);
+        if (!(value >= 0 && value <= 255))
+            return {QString(), std::pair{-222, QStringLiteral("Data out of range")}};
+        target = int(value);
         return {};
     };
 
@@ -94,11 +126,11 @@ SimTestSet::Outcome SimTestSet::execute(const ScpiCommand &command)
     if (is("*STB?"))
         return {QString::number(statusByte()), {}};
     if (is("*ESE"))
-        return intParameter(m_ese);
+        return setRegister(m_ese);
     if (is("*ESE?"))
         return {QString::number(m_ese), {}};
     if (is("*SRE"))
-        return intParameter(m_sre);
+        return setRegister(m_sre);
     if (is("*SRE?"))
         return {QString::number(m_sre), {}};
     if (is("*CLS")) {
@@ -128,7 +160,8 @@ SimTestSet::Outcome SimTestSet::execute(const ScpiCommand &command)
     }
     if (is("TRIGger:ABORt") || is("ABORt"))
         return {};
-    if (command.header.startsWith(QLatin1String("STAT")) && !command.query)
+    const QString root = command.header.section(u':', 0, 0);
+    if ((root == u"STAT" || root == u"STATUS") && !command.query)
         return {}; // the status enable registers are accepted and not modelled
     return {QString(), std::pair{-113, QStringLiteral("Undefined header")}};
 }
@@ -180,6 +213,24 @@ int SimTestSet::statusByte() const
     if (stb & m_sre)
         stb |= 64;
     return stb;
+}
+
+void SimTestSet::record(const QString &line)
+{
+    m_received << line;
+    m_receivedChars += line.size();
+    // A window of the latest lines, however long the test set runs.
+    while (m_received.size() > MaxTranscriptLines ||
+           (m_receivedChars > MaxTranscriptChars && m_received.size() > 1)) {
+        m_receivedChars -= m_received.first().size();
+        m_received.removeFirst();
+    }
+}
+
+void SimTestSet::clearTranscript()
+{
+    m_received.clear();
+    m_receivedChars = 0;
 }
 
 int SimTestSet::countReceived(const QString &pattern) const

@@ -74,9 +74,12 @@ public:
     int statusByte() const;
     void setStatusBits(int bits) { m_extraStatusBits = bits; }
 
-    // Transcript of every program message received, in order.
+    // The transcript keeps the latest program messages received, in order:
+    // at most this many lines and about this many characters.
+    static constexpr qsizetype MaxTranscriptLines = 10000;
+    static constexpr qsizetype MaxTranscriptChars = 16 * 1024 * 1024;
     const QStringList &received() const { return m_received; }
-    void clearTranscript() { m_received.clear(); }
+    void clearTranscript();
     // How many received commands match `pattern`.
     int countReceived(const QString &pattern) const;
 
@@ -95,6 +98,7 @@ signals:
 
 private:
     Outcome execute(const ScpiCommand &command);
+    void record(const QString &line);
     void queueError(int code, const QString &message);
 
     QString m_identity;
@@ -103,6 +107,7 @@ private:
     QList<std::pair<int, QString>> m_errors;
     std::optional<std::pair<int, QString>> m_stuckError;
     QStringList m_received;
+    qsizetype m_receivedChars = 0;
     Faults m_faults;
     int m_esr = 0;
     int m_ese = 0;
