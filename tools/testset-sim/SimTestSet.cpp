@@ -185,6 +185,8 @@ void SimTestSet::addCommand(const QString &pattern, Handler handler)
 
 void SimTestSet::pushError(int code, const QString &message) { queueError(code, message); }
 
+void SimTestSet::inputOverrun() { queueError(-363, QStringLiteral("Input buffer overrun")); }
+
 void SimTestSet::queueError(int code, const QString &message)
 {
     m_esr |= esrBitFor(code);

@@ -66,6 +66,8 @@ public:
 
     // The error queue (oldest first).
     void pushError(int code, const QString &message);
+    // A front end dropped a program message too long for the input buffer.
+    void inputOverrun();
     QStringList errorQueue() const;
     // An error that every SYST:ERR? reports (a device stuck in an error).
     void setStuckError(std::optional<std::pair<int, QString>> error) { m_stuckError = std::move(error); }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "ByteWindow.h"
+#include "LineAssembler.h"
+
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace vesk::sim {
 
+class LocalListener;
 class SimTestSet;
 
 // The simulated test set as a raw SCPI socket: it listens on 127.0.0.1, takes
@@ -28,24 +32,28 @@ public:
     void stop();
     quint16 port() const;
 
-    // Every byte received on any connection, in order.
-    const QByteArray &rawReceived() const { return m_raw; }
+    // The bytes received on any connection, in order (a window of the latest ones).
+    const QByteArray &rawReceived() const { return m_raw.bytes(); }
     void clearRawReceived() { m_raw.clear(); }
     // Connections accepted since the start, and those still open.
     int connectionsAccepted() const { return m_accepted; }
     int connectionsOpen() const { return int(m_pending.size()); }
     // Answers handed to the system so far (a late one once it went out).
     int answersSent() const { return m_answersSent; }
+signals:
+    // The system refused to accept a connection (out of file handles, say);
+    // accepting resumes by itself after a pause.
+    void acceptFailed(const QString &reason);
 
 private:
-    void onNewConnection();
+    void onAccepted(qintptr descriptor);
     void onReadyRead(QTcpSocket *socket);
     void sendBack(QTcpSocket *socket, const QByteArray &bytes);
 
     SimTestSet &m_testSet;
-    QTcpServer *m_server;
-    QHash<QTcpSocket *, QByteArray> m_pending; // bytes of an unfinished line, per connection
-    QByteArray m_raw;
+    LocalListener *m_listener;
+    QHash<QTcpSocket *, LineAssembler> m_pending; // the unfinished line, per connection
+    ByteWindow m_raw;
     int m_accepted = 0;
     int m_answersSent = 0;
 };
