@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -82,6 +84,19 @@ private:
     QByteArray m_terminator;
     QByteArray m_pending;
 };
+
+// The terminal side of a simulator's pseudo-terminal, raw, as a serial link opens it.
+inline int openRawTerminal(const QString &path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        qFatal("terminal %s: %s", qPrintable(path), std::strerror(errno));
+    termios settings{};
+    ::tcgetattr(fd, &settings);
+    ::cfmakeraw(&settings);
+    ::tcsetattr(fd, TCSANOW, &settings);
+    return fd;
+}
 
 // Microseconds per "*IDN?" query through an open link; the last answer is kept.
 inline double timeQueries(LinkControl &link, int queries, QString *answer)

@@ -10,25 +10,7 @@
 #include "RoundTrip.h"
 #include "common/EventWait.h"
 
-#include <fcntl.h>
 #include <termios.h>
-
-namespace {
-
-// The terminal side of a simulator's pseudo-terminal, raw, as a serial link opens it.
-int openTerminal(const QString &path)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        qFatal("terminal %s: %s", qPrintable(path), std::strerror(errno));
-    termios settings{};
-    ::tcgetattr(fd, &settings);
-    ::cfmakeraw(&settings);
-    ::tcsetattr(fd, TCSANOW, &settings);
-    return fd;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -44,7 +26,7 @@ int main(int argc, char *argv[])
         if (!link.OpenPort())
             qFatal("OmbusSerial: %s", qPrintable(link.ErrorMessage()));
     }
-    vesk::bench::BlockingClient bare(openTerminal(forBare.where()), QByteArray("\r"));
+    vesk::bench::BlockingClient bare(vesk::bench::openRawTerminal(forBare.where()), QByteArray("\r"));
 
     QString answer;
     vesk::bench::reportRounds(

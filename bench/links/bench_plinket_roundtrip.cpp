@@ -9,25 +9,7 @@
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
 #include "RoundTrip.h"
 
-#include <fcntl.h>
 #include <termios.h>
-
-namespace {
-
-// The terminal side of a simulator's pseudo-terminal, raw, as a serial link opens it.
-int openTerminal(const QString &path)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        qFatal("terminal %s: %s", qPrintable(path), std::strerror(errno));
-    termios settings{};
-    ::tcgetattr(fd, &settings);
-    ::cfmakeraw(&settings);
-    ::tcsetattr(fd, TCSANOW, &settings);
-    return fd;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -41,7 +23,7 @@ int main(int argc, char *argv[])
     link.setTimeoutValue(10);
     if (!link.OpenPort())
         qFatal("Plinket: %s", qPrintable(link.ErrorMessage()));
-    vesk::bench::BlockingClient bare(openTerminal(forBare.where()), QByteArray("\r\n"));
+    vesk::bench::BlockingClient bare(vesk::bench::openRawTerminal(forBare.where()), QByteArray("\r\n"));
 
     QString answer;
     vesk::bench::reportRounds(
