@@ -40,6 +40,7 @@ public:
     }
     // What the simulator printed: the terminal's path or host:port.
     const QString &where() const { return m_where; }
+    qint64 pid() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
