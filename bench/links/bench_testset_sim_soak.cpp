@@ -1,8 +1,9 @@
 // Whether the simulated test set lasts: it runs as its own process (tcp front
 // end) and gets a stream of 10 million commands, then an unterminated line of
-// 500 MB; after each, one query. Prints the simulator's resident memory after
-// start, after the commands and after the long line, how long the commands
-// took, and how long the query after the long line waited for its answer.
+// 500 MB; after each, one query, and then a new client's query. Prints the
+// simulator's resident memory after start, after the commands and after the
+// long line, how long the commands took, and how long the queries after the
+// long line waited for their answers.
 //
 //   bench_testset_sim_soak [commands] [long line MB]   (default 10000000 500)
 #include "RoundTrip.h"
@@ -84,6 +85,12 @@ int main(int argc, char *argv[])
     const double answerMs = double(timer.nsecsElapsed()) / 1e6;
     const qint64 afterLongLine = residentKb(simulator.pid());
 
+    timer.restart();
+    vesk::bench::BlockingClient next(connectTo(port), QByteArray("\n"));
+    next.write("*IDN?\n");
+    next.readAnswer();
+    const double nextClientMs = double(timer.nsecsElapsed()) / 1e6;
+
     QTextStream out(stdout);
     out << "commands:                 " << commands << " in " << QString::number(commandSeconds, 'f', 1)
         << " s\n"
@@ -91,6 +98,7 @@ int main(int argc, char *argv[])
         << "after the commands:       " << afterCommands << " kB\n"
         << "long line:                " << longLineMb << " MB without a terminator\n"
         << "after the long line:      " << afterLongLine << " kB\n"
-        << "next query answered in:   " << QString::number(answerMs, 'f', 1) << " ms (" << identity << ")\n";
+        << "next query answered in:   " << QString::number(answerMs, 'f', 1) << " ms (" << identity << ")\n"
+        << "a new client answered in: " << QString::number(nextClientMs, 'f', 1) << " ms\n";
     return 0;
 }
