@@ -35,6 +35,7 @@ SimTestSet::SimTestSet(QObject *parent) : QObject(parent) { reset(); }
 
 void SimTestSet::reset()
 {
+    const QMutexLocker locker(&m_lock);
     m_identity = QStringLiteral("Simulated,7361C,SIM0001,A.01.00");
     m_options = QStringLiteral("0");
     m_errors.clear();
@@ -43,6 +44,7 @@ void SimTestSet::reset()
 
 SimTestSet::Reply SimTestSet::processLine(const QString &line)
 {
+    const QMutexLocker locker(&m_lock);
     record(line);
     emit lineReceived(line);
     Reply reply;
@@ -171,15 +173,63 @@ void SimTestSet::deviceClear()
     // Only the message exchange is cleared; status and errors stay.
 }
 
-bool SimTestSet::serviceRequest() const { return m_forcedServiceRequest || (statusByte() & 64) != 0; }
+bool SimTestSet::serviceRequest() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_forcedServiceRequest || (statusByte() & 64) != 0;
+}
+
+void SimTestSet::setServiceRequest(bool on)
+{
+    const QMutexLocker locker(&m_lock);
+    m_forcedServiceRequest = on;
+}
+
+void SimTestSet::setIdentity(const QString &idn)
+{
+    const QMutexLocker locker(&m_lock);
+    m_identity = idn;
+}
+
+QString SimTestSet::identity() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_identity;
+}
+
+void SimTestSet::setOptions(const QString &options)
+{
+    const QMutexLocker locker(&m_lock);
+    m_options = options;
+}
+
+void SimTestSet::setStuckError(std::optional<std::pair<int, QString>> error)
+{
+    const QMutexLocker locker(&m_lock);
+    m_stuckError = std::move(error);
+}
+
+void SimTestSet::setStatusBits(int bits)
+{
+    const QMutexLocker locker(&m_lock);
+    m_extraStatusBits = bits;
+}
+
+QStringList SimTestSet::received() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_received;
+}
 
 void SimTestSet::setAnswer(const QString &pattern, const QString &answer)
 {
+    const QMutexLocker locker(&m_lock);
     addCommand(pattern, [answer](const ScpiCommand &) { return Outcome{answer, {}}; });
 }
 
 void SimTestSet::addCommand(const QString &pattern, Handler handler)
 {
+    const QMutexLocker locker(&m_lock);
     m_commands.append({pattern, std::move(handler)});
 }
 
@@ -189,6 +239,7 @@ void SimTestSet::inputOverrun() { queueError(-363, QStringLiteral("Input buffer 
 
 void SimTestSet::queueError(int code, const QString &message)
 {
+    const QMutexLocker locker(&m_lock);
     m_esr |= esrBitFor(code);
     if (m_errors.size() >= ErrorQueueSize) {
         m_errors.last() = {-350, QStringLiteral("Queue overflow")};
@@ -199,6 +250,7 @@ void SimTestSet::queueError(int code, const QString &message)
 
 QStringList SimTestSet::errorQueue() const
 {
+    const QMutexLocker locker(&m_lock);
     QStringList list;
     for (const auto &[code, message] : m_errors)
         list << codeText(code) + QStringLiteral(",\"") + message + u'"';
@@ -207,6 +259,7 @@ QStringList SimTestSet::errorQueue() const
 
 int SimTestSet::statusByte() const
 {
+    const QMutexLocker locker(&m_lock);
     int stb = m_extraStatusBits & ~(4 | 32 | 64);
     if (!m_errors.isEmpty())
         stb |= 4;
@@ -219,6 +272,7 @@ int SimTestSet::statusByte() const
 
 void SimTestSet::record(const QString &line)
 {
+    const QMutexLocker locker(&m_lock);
     m_received << line;
     m_receivedChars += line.size();
     // A window of the latest lines, however long the test set runs.
@@ -231,12 +285,14 @@ void SimTestSet::record(const QString &line)
 
 void SimTestSet::clearTranscript()
 {
+    const QMutexLocker locker(&m_lock);
     m_received.clear();
     m_receivedChars = 0;
 }
 
 int SimTestSet::countReceived(const QString &pattern) const
 {
+    const QMutexLocker locker(&m_lock);
     int count = 0;
     for (const QString &line : m_received)
         for (const ScpiCommand &command : ScpiParser::parseLine(line))

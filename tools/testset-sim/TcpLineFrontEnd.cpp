@@ -31,6 +31,7 @@ void TcpLineFrontEnd::stop()
     m_listener->close();
     const auto sockets = m_pending.keys();
     m_pending.clear();
+    m_open = 0;
     for (QTcpSocket *socket : sockets) {
         socket->disconnect(this);
         socket->abort();
@@ -39,6 +40,18 @@ void TcpLineFrontEnd::stop()
 }
 
 quint16 TcpLineFrontEnd::port() const { return m_listener->port(); }
+
+QByteArray TcpLineFrontEnd::rawReceived() const
+{
+    const QMutexLocker locker(&m_rawLock);
+    return m_raw.bytes();
+}
+
+void TcpLineFrontEnd::clearRawReceived()
+{
+    const QMutexLocker locker(&m_rawLock);
+    m_raw.clear();
+}
 
 void TcpLineFrontEnd::onAccepted(qintptr descriptor)
 {
@@ -54,9 +67,11 @@ void TcpLineFrontEnd::onAccepted(qintptr descriptor)
     // the connection rather than by this process's memory.
     socket->setReadBufferSize(64 * 1024);
     m_pending.insert(socket, LineAssembler(QByteArrayLiteral("\n")));
+    m_open = int(m_pending.size());
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         m_pending.remove(socket);
+        m_open = int(m_pending.size());
         socket->deleteLater();
     });
 }
@@ -64,7 +79,10 @@ void TcpLineFrontEnd::onAccepted(qintptr descriptor)
 void TcpLineFrontEnd::onReadyRead(QTcpSocket *socket)
 {
     const QByteArray bytes = socket->readAll();
-    m_raw.append(bytes);
+    {
+        const QMutexLocker locker(&m_rawLock);
+        m_raw.append(bytes);
+    }
     auto it = m_pending.find(socket);
     if (it == m_pending.end())
         return;

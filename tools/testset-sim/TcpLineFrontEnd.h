@@ -6,8 +6,10 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <atomic>
 
 class QTcpSocket;
 
@@ -33,11 +35,12 @@ public:
     quint16 port() const;
 
     // The bytes received on any connection, in order (a window of the latest ones).
-    const QByteArray &rawReceived() const { return m_raw.bytes(); }
-    void clearRawReceived() { m_raw.clear(); }
+    // Safe to call from another thread than the front end's (see ServerThread).
+    QByteArray rawReceived() const;
+    void clearRawReceived();
     // Connections accepted since the start, and those still open.
     int connectionsAccepted() const { return m_accepted; }
-    int connectionsOpen() const { return int(m_pending.size()); }
+    int connectionsOpen() const { return m_open; }
     // Answers handed to the system so far (a late one once it went out).
     int answersSent() const { return m_answersSent; }
 signals:
@@ -53,9 +56,11 @@ private:
     SimTestSet &m_testSet;
     LocalListener *m_listener;
     QHash<QTcpSocket *, LineAssembler> m_pending; // the unfinished line, per connection
+    mutable QMutex m_rawLock;
     ByteWindow m_raw;
-    int m_accepted = 0;
-    int m_answersSent = 0;
+    std::atomic<int> m_accepted = 0;
+    std::atomic<int> m_open = 0;
+    std::atomic<int> m_answersSent = 0;
 };
 
 } // namespace vesk::sim

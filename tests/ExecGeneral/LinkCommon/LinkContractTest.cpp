@@ -36,11 +36,12 @@ void verifyOpeningAnsweredAfter(LinkHarness &harness, double timeoutValue, int a
 QStringList receivedAfterMarker(LinkHarness &harness)
 {
     const QString marker = QStringLiteral("*WAI");
+    const qsizetype markersBefore = harness.testSet().received().count(marker);
     harness.link().Output(marker);
     EventWait::waitFor(
         [&] {
-            const QStringList &received = harness.testSet().received();
-            return !received.isEmpty() && received.last() == marker;
+            const QStringList received = harness.testSet().received();
+            return received.count(marker) > markersBefore;
         },
         500'000);
     QStringList received = harness.testSet().received();
@@ -67,6 +68,9 @@ void LinkContractTest::init()
         m_harness->testSet().addCommand(QLatin1String(pattern),
                                         [](const sim::ScpiCommand &) { return sim::SimTestSet::Outcome{}; });
     QVERIFY(m_harness->open());
+    // What the opening sent has arrived (the test set may run in a thread of
+    // its own) before the transcript starts afresh.
+    receivedAfterMarker(*m_harness);
     m_harness->testSet().clearTranscript();
 }
 

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <atomic>
 
 using namespace vesk;
 
@@ -28,19 +29,29 @@ bool waitForLines(ZR730XKHarness &h, int count)
     return EventWait::waitFor([&] { return receivedLines(h).size() >= count; }, 5000);
 }
 
+// Waits until the test set (in its own thread) has taken in everything the
+// link sent so far, then starts its records afresh.
+void settle(ZR730XKHarness &h)
+{
+    receivedAfterMarker(h);
+    h.frontEnd().clearRawReceived();
+    h.testSet().clearTranscript();
+}
+
 // An instrument on 127.0.0.1 that answers each query line the way it is told:
 // with a line, with a stream of digits that never ends, with an answer of
 // `bigAnswerBytes` digits and its LF, or not at all. It writes a chunk at a
-// time, as the connection takes it.
+// time, as the connection takes it. It runs in a thread of its own (see
+// sim::ServerThread), as the link's calls block this one.
 class MisbehavingPeer : public QObject {
 public:
     enum class Manner { Answer, Stream, BigAnswer, Silent };
-    Manner manner = Manner::Answer;
-    qint64 bigAnswerBytes = 10 * 1000 * 1000;
+    std::atomic<Manner> manner = Manner::Answer;
+    static constexpr qint64 BigAnswerBytes = 10 * 1000 * 1000;
 
     MisbehavingPeer()
     {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server.nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
@@ -65,7 +76,7 @@ private:
             switch (manner) {
             case Manner::Answer: s->write("Maker,7361E,X1,B.02\n"); break;
             case Manner::Stream: m_toSend = -1; break;
-            case Manner::BigAnswer: m_toSend = bigAnswerBytes; break;
+            case Manner::BigAnswer: m_toSend = BigAnswerBytes; break;
             case Manner::Silent: break;
             }
         }
@@ -175,7 +186,8 @@ private slots:
             duringCheck << h.visa().sessionTimeout(h.zr().InstrSession());
             return sim::SimTestSet::Outcome{QStringLiteral("+0,\"No error\""), {}};
         });
-        h.testSet().clearTranscript();
+        settle(h);
+        duringCheck.clear();
         h.link().Output(QStringLiteral("*CLS"));
         QCOMPARE(h.testSet().countReceived(QStringLiteral("SYSTem:ERRor?")), 1);
         QCOMPARE(duringCheck, QList<quint64>{600000});
@@ -320,7 +332,7 @@ private slots:
     {
         ZR730XKHarness h;
         QVERIFY(h.open());
-        h.frontEnd().clearRawReceived();
+        settle(h);
         h.link().Output(QStringLiteral("DISP:TEXT '100% %s%n%d'"));
         h.link().Output(QStringLiteral("DISP"), QVariant(QStringLiteral("%x")));
         QVERIFY(waitForLines(h, 2));
@@ -333,7 +345,7 @@ private slots:
         QVERIFY(h.open());
         h.link().setModelessAllowed(false);
         h.link().setEnableDebugInfo(true);
-        h.frontEnd().clearRawReceived();
+        settle(h);
         QSignalSpy debug(&h.link(), &LinkControl::DebugInfo);
         h.link().Output(QStringLiteral("DISP"), QVariant(QStringLiteral("CALL")));
         QVERIFY(waitForLines(h, 2));
@@ -365,7 +377,7 @@ private slots:
         QVERIFY(h.open());
         h.link().setModelessAllowed(false);
         h.link().setEnableDebugInfo(true);
-        h.frontEnd().clearRawReceived();
+        settle(h);
         QSignalSpy debug(&h.link(), &LinkControl::DebugInfo);
         h.link().OutputArray(QStringLiteral("LIST:FREQ"), points);
         QVERIFY(waitForLines(h, 1));
@@ -438,10 +450,11 @@ private slots:
         QFETCH(int, timeouts);
         QFETCH(QString, error);
         QFETCH(bool, nextAnswered);
-        MisbehavingPeer peer;
+        sim::ServerThread<MisbehavingPeer> peer([] { return new MisbehavingPeer; });
+        QVERIFY(peer->port() != 0);
         RecordingVisa visa;
         GpibAddressMap map;
-        map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), peer.port()});
+        map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), peer->port()});
         visa.setAddressMap(map);
         ZR730XK link(visa);
         link.setTimeoutValue(timeoutSeconds);
@@ -449,7 +462,7 @@ private slots:
         QSignalSpy timeoutSpy(&link, &LinkControl::Timeout);
         QSignalSpy errors(&link, &LinkControl::Error);
 
-        peer.manner = MisbehavingPeer::Manner(manner);
+        peer->manner = MisbehavingPeer::Manner(manner);
         QCOMPARE(link.Enter(QStringLiteral("*IDN?")).toString(), LinkControl::NoMeasurementText());
         QCOMPARE(timeoutSpy.size(), timeouts);
         if (error.isEmpty()) {
@@ -464,7 +477,7 @@ private slots:
 
         // The link is still usable: a query made after an endless talker got
         // its (bounded) share of the stream ends too.
-        peer.manner = MisbehavingPeer::Manner::Answer;
+        peer->manner = MisbehavingPeer::Manner::Answer;
         const QString next = link.Enter(QStringLiteral("*IDN?")).toString();
         if (nextAnswered)
             QCOMPARE(next, QStringLiteral("Maker,7361E,X1,B.02"));
@@ -535,8 +548,9 @@ private slots:
         const ViSession first = h.zr().InstrSession();
         QVERIFY(h.open());
         QVERIFY(h.zr().InstrSession() != first);
-        QVERIFY(EventWait::waitFor([&] { return h.frontEnd().connectionsOpen() == 1; }, 5000));
-        QCOMPARE(h.frontEnd().connectionsAccepted(), 2);
+        QVERIFY(EventWait::waitFor(
+            [&] { return h.frontEnd().connectionsAccepted() == 2 && h.frontEnd().connectionsOpen() == 1; },
+            500'000));
     }
 
     void closePortTwice()
@@ -610,6 +624,7 @@ private slots:
         QCOMPARE(timeoutSpy.size(), timeouts);
         QCOMPARE(errors.size(), 0);
         // Every way out cleans up: the enables are switched off.
+        receivedAfterMarker(h);
         QVERIFY(h.testSet().countReceived(QStringLiteral("STATus:OPERation:ENABle")) >= 1);
         QVERIFY(h.visa().calls.contains(QStringLiteral("disable")));
         if (timeouts)
