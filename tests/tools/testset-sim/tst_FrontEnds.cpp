@@ -144,7 +144,7 @@ private slots:
         SimTestSet testSet;
         TerminalLineFrontEnd frontEnd(testSet);
         QVERIFY(frontEnd.start());
-        testSet.faults().lateMs = 2000;
+        testSet.faults().lateMs = 20000; // due after the next client has opened
         {
             TerminalClient first(frontEnd.terminalPath());
             QVERIFY(first.isOpen());
@@ -162,7 +162,7 @@ private slots:
             second.readUntil([](const QByteArray &bytes) { return bytes.endsWith("\r\n"); }, 1'000'000);
         QCOMPARE(got, QByteArray("0\r\n"));
         // The late answer to the first client's query comes due meanwhile and is dropped.
-        EventWait::delay(3000);
+        EventWait::delay(30000);
         QCOMPARE(second.readUntil([](const QByteArray &) { return false; }, 0), QByteArray());
     }
 };
