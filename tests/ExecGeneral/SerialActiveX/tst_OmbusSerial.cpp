@@ -241,6 +241,9 @@ private slots:
         QTest::addColumn<int>("answerAfterMs"); // nominal; -1: never
         QTest::addColumn<bool>("opens");
         QTest::newRow("3 s, silent") << 3.0 << -1 << false;
+        QTest::newRow("20 s, silent") << 20.0 << -1 << false;
+        QTest::newRow("25 s, silent") << 25.0 << -1 << false;
+        QTest::newRow("60 s, silent") << 60.0 << -1 << false;
         QTest::newRow("3 s, answer within 8 s") << 3.0 << 2000 << true;
         QTest::newRow("20 s, answer within 50 s") << 20.0 << 40000 << true;
         QTest::newRow("25 s, answer after the slice") << 25.0 << 57000 << false;

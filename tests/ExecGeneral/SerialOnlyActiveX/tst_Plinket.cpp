@@ -120,6 +120,9 @@ private slots:
         QTest::addColumn<int>("answerAfterMs"); // nominal; -1: never
         QTest::addColumn<bool>("opens");
         QTest::newRow("3 s, silent") << 3.0 << -1 << false;
+        QTest::newRow("20 s, silent") << 20.0 << -1 << false;
+        QTest::newRow("25 s, silent") << 25.0 << -1 << false;
+        QTest::newRow("60 s, silent") << 60.0 << -1 << false;
         QTest::newRow("20 s, answer within 20 s") << 20.0 << 12000 << true;
         QTest::newRow("25 s, answer within 25 s") << 25.0 << 15000 << true;
         QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true;
