@@ -74,7 +74,7 @@ bool frmMDIVesk::MDIForm_QueryUnload()
     }
     m_form->SaveCalibrationSettings();
     m_form->ReleaseDisplayObjects();
-    m_form->flags().ClosingDown = true;
+    m_form->publics().ClosingDown = VbTrue;
     // Nothing may stop the shut-down once confirmed.
     try {
         m_form->Form_Unload();

@@ -6,6 +6,7 @@
 #include "FormText.h"
 #include "GlobalParametersTab.h"
 #include "ReportTab.h"
+#include "RunConnector.h"
 #include "RunTestPlanTab.h"
 #include "StartupRules.h"
 #include "TestSpecsParmsTab.h"
@@ -23,6 +24,8 @@
 #include "Orvel/testprogram/data/PhoneText.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
+#include "Orvel/testprogram/run/OmbusControl.h"
+#include "Orvel/testprogram/run/widgets/VideoPlayer.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
 #include "common/FixedText.h"
@@ -50,6 +53,8 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     : QWidget(parent), m_dialogs(dialogs), m_programDir(std::move(programDir)), m_frame(frame),
       m_catalogueProgId(QString::fromLatin1(LexdeckProgId))
 {
+    // Films play through FFmpeg: the choice must stand before the film control exists.
+    VideoPlayer::chooseMediaBackEnd();
     m_ui.setupUi(this);
     m_runTab = m_ui.pageRunTestPlan;
     m_reportTab = m_ui.pageReport;
@@ -140,9 +145,8 @@ void frmVeskExec::step(const QString &name, const std::function<void()> &body)
 bool frmVeskExec::Form_Load()
 {
     // Demonstration mode until the station's settings say otherwise (read with the settings).
-    step(QStringLiteral("DemoMode"), [this] { m_flags.DemoMode = true; });
-    // TestInterface1 is the test-application frame; the run's state takes it when bound.
-    step(QStringLiteral("TestFrame"), [] {});
+    step(QStringLiteral("DemoMode"), [this] { m_publics.DemoMode = VbTrue; });
+    step(QStringLiteral("TestFrame"), [this] { m_publics.TestFrame = m_testInterface; });
     step(QStringLiteral("Catalogue"), [this] { CreateCatalogue(); });
     step(QStringLiteral("PhoneMasks"), [this] { SetPhoneMasks(); });
     step(QStringLiteral("LoadSettings"), [this] { LoadSettings(); });
@@ -157,8 +161,8 @@ bool frmVeskExec::Form_Load()
     });
     step(QStringLiteral("FitGrids"), [this] { FitGrids(); });
     step(QStringLiteral("RunFlags"), [this] {
-        m_flags.ClosingDown = false;
-        m_flags.BannerShown = false;
+        m_publics.ClosingDown = VbFalse;
+        m_publics.BannerShown = VbFalse;
     });
     step(QStringLiteral("FeatureState"), [this] { ApplyFeatureState(); });
     step(QStringLiteral("LoadMaxRecords"), [this] { LoadMaxRecords(); });
@@ -170,7 +174,7 @@ bool frmVeskExec::Form_Load()
     step(QStringLiteral("ShowLinkFields"), [this] { ShowLinkFields(); });
     step(QStringLiteral("ApplyLinkSettings"), [this] { ApplyLinkSettings(); });
     step(QStringLiteral("LoadCalibrationSettings"), [this] {
-        m_flags.PortOpen = false;
+        m_publics.PortOpen = VbFalse;
         LoadCalibrationSettings();
     });
     step(QStringLiteral("chkConfSingleStep_Click"), [this] { chkConfSingleStep_Click(); });
@@ -298,7 +302,7 @@ void frmVeskExec::applySettings(const MainFormSettings &s)
                                                     {conf.chkEnableMaxButton, s.EnableMaxButton}};
     for (const auto &[box, value] : boxes)
         setVbCheck(box, value);
-    m_flags.StoredPassword = s.PassWord;
+    m_publics.StoredPassword = s.PassWord;
 
     auto &report = m_reportTab->controls();
     report.optReportType_1->setChecked(s.ReportType1);
@@ -314,15 +318,15 @@ void frmVeskExec::applySettings(const MainFormSettings &s)
         m_testInterface->FromRegistry(m_testInterface->RegistryDefaults());
     }
     m_savedFileFormat = s.FileFormat;
-    m_flags.DemoMode = s.DemoMode;
+    m_publics.DemoMode = toVbBool(s.DemoMode);
 
     m_frame.move(qRound(s.FormLeft / TwipsPerPixel), qRound(s.FormTop / TwipsPerPixel));
     m_frame.resize(qRound(s.FormWidth / TwipsPerPixel), qRound(s.FormHeight / TwipsPerPixel));
     m_frame.setWindowState(s.WindowState == 1   ? Qt::WindowMinimized
                            : s.WindowState == 2 ? Qt::WindowMaximized
                                                 : Qt::WindowNoState);
-    m_flags.InfoTop = s.InfoTop;
-    m_flags.InfoLeft = s.InfoLeft;
+    m_publics.InfoTop = s.InfoTop;
+    m_publics.InfoLeft = s.InfoLeft;
 }
 
 MainFormSettings frmVeskExec::settingsFromControls() const
@@ -374,7 +378,7 @@ MainFormSettings frmVeskExec::settingsFromControls() const
     s.ShowMeasValue = vbCheck(conf.chkDoNotShowMeasuredValue);
     s.ShowLimits = vbCheck(conf.chkDoNotShowLimits);
     s.EnableMaxButton = vbCheck(conf.chkEnableMaxButton);
-    s.PassWord = m_flags.StoredPassword;
+    s.PassWord = m_publics.StoredPassword;
 
     const auto &report = m_reportTab->controls();
     s.ReportType1 = report.optReportType_1->isChecked();
@@ -393,8 +397,8 @@ MainFormSettings frmVeskExec::settingsFromControls() const
     s.FormTop = float(geometry.y() * TwipsPerPixel);
     s.FormWidth = float(geometry.width() * TwipsPerPixel);
     s.FormHeight = float(geometry.height() * TwipsPerPixel);
-    s.InfoTop = m_flags.InfoTop;
-    s.InfoLeft = m_flags.InfoLeft;
+    s.InfoTop = m_publics.InfoTop;
+    s.InfoLeft = m_publics.InfoLeft;
     return s;
 }
 
@@ -417,7 +421,10 @@ void frmVeskExec::reportSettingsProblem()
 
 // The run's display objects (soft keys, texts, results list, pictures, film,
 // status titles, tab lock) bind to this form's controls here once they exist.
-void frmVeskExec::BindDisplayObjects() {}
+void frmVeskExec::BindDisplayObjects()
+{
+    m_run = std::make_unique<RunConnector>(*this, m_frame, m_publics, m_dialogs);
+}
 
 bool frmVeskExec::OpenDatabases()
 {
@@ -501,8 +508,16 @@ void frmVeskExec::SaveCalibrationSettings()
 }
 void frmVeskExec::chkConfSingleStep_Click() {}
 void frmVeskExec::chkConfStopOnFail_Click() {}
-void frmVeskExec::ReleaseDisplayObjects() {}
-void frmVeskExec::CloseTestSet() {}
+void frmVeskExec::ReleaseDisplayObjects()
+{
+    if (m_run)
+        m_run->release();
+}
+void frmVeskExec::CloseTestSet()
+{
+    if (m_run)
+        m_run->link().CloseTestSet();
+}
 
 void frmVeskExec::HideParmInfoColumns()
 {
@@ -531,7 +546,7 @@ void frmVeskExec::Form_Unload()
         database->close();
         *open = VbFalse;
     }
-    if (!m_flags.DemoMode) {
+    if (!fromVbBool(m_publics.DemoMode)) {
         m_stepLog.append(QStringLiteral("CloseTestSet"));
         CloseTestSet();
     }

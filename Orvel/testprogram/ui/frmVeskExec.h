@@ -3,8 +3,8 @@
 #include "ui_frmVeskExec.h"
 
 #include "Orvel/testprogram/data/CalibrationSettings.h"
-#include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/MainFormSettings.h"
+#include "Orvel/testprogram/run/RunState.h"
 
 #include <QHash>
 #include <QStringList>
@@ -23,6 +23,7 @@ class Lexdeck;
 class OmbusSerial;
 class Plinket;
 class ReportTab;
+class RunConnector;
 class RunTestPlanTab;
 class SettingsStore;
 class TestInterface;
@@ -67,7 +68,11 @@ public:
     void setRunActive(bool active) { m_runActive = active; }
     bool runActive() const { return m_runActive; }
 
-    DefPublics &publics() { return m_publics; }
+    // The run state, with the databases and the catalogue.
+    RunState &publics() { return m_publics; }
+    const Lexdeck &catalogue() const { return *m_catalogue; }
+    // The run bound to the window (made at start-up).
+    RunConnector *run() { return m_run.get(); }
     Dialogs &dialogs() { return m_dialogs; }
     TestInterface &testFrame() { return *m_testInterface; }
 
@@ -83,19 +88,6 @@ public:
     ZR730XK &ombusDirect() { return *m_ombusDirect; }
     Plinket &plinket() { return *m_plinket; }
 
-    // Run flags that start-up and shut-down set; the run's state takes them
-    // over when it is bound.
-    struct RunFlags {
-        bool DemoMode = true;
-        bool ClosingDown = false;
-        bool BannerShown = false;
-        bool PortOpen = false;
-        QString StoredPassword;
-        // Where the instruction window last stood, in twips.
-        float InfoTop = 0;
-        float InfoLeft = 0;
-    };
-    RunFlags &flags() { return m_flags; }
     // The test set's calibration values, loaded at start-up and saved at exit.
     CalibrationSettings &calibration() { return m_calibration; }
 
@@ -173,7 +165,8 @@ private:
     ZR730XK *m_ombusDirect = nullptr;
     Plinket *m_plinket = nullptr;
 
-    DefPublics m_publics;
+    RunState m_publics;
+    std::unique_ptr<RunConnector> m_run;
     std::unique_ptr<Lexdeck> m_catalogue;
     QString m_catalogueProgId;
     std::function<QString(int, const QString &)> m_catalogueFilter;
@@ -184,7 +177,6 @@ private:
     CalibrationSettings m_calibration;
     QStringList m_stepLog;
     mutable QHash<QString, QObject *> m_controls;
-    RunFlags m_flags;
     bool m_runActive = false;
 };
 

@@ -333,8 +333,9 @@ void tst_RunDriver::planChosenMidRunDoesNotRetarget()
     rig.keys.hook = [&] { rig.driver.cmbRunTestPlans_Click(QStringLiteral("Second")); };
     rig.run(QStringLiteral("First"));
     QCOMPARE(resultTitles(rig), (QStringList{MaxPowerName, MaxPowerName}));
+    // The stored plan name keeps the run state's 25-character width.
     QCOMPARE(rig.state.ResultsDb.scalar(QStringLiteral("SELECT TestPlan FROM Summary")).toString(),
-             QStringLiteral("First"));
+             FixedText(QStringLiteral("First"), RunState::PlanNameWidth));
     QCOMPARE(rig.state.CurrentTestPlan.trimmed(), QStringLiteral("Second")); // the operator's choice stays
 }
 
@@ -437,7 +438,7 @@ void tst_RunDriver::demonstrationPlansEndToEnd()
     const QVariantList &s = summary.rows.first();
     QCOMPARE(s.at(1).toInt(), rig.state.PassCount);
     QCOMPARE(s.at(2).toInt(), rig.state.FailCount);
-    QCOMPARE(s.at(3).toString(), plan);
+    QCOMPARE(s.at(3).toString(), FixedText(plan, RunState::PlanNameWidth));
     QCOMPARE(s.at(4).toString().trimmed(), QStringLiteral("DEMO1234 HEX"));
     QCOMPARE(s.at(5).toString(), QStringLiteral("Test Set"));
     QCOMPARE(s.at(6).toString(), QStringLiteral("No"));

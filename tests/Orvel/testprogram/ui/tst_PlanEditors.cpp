@@ -185,7 +185,8 @@ void tst_PlanEditors::noPlansDisablesWhatNeedsOne()
     QVERIFY(s.start());
     s.db().execute("DELETE FROM \"Test Plan Names\"");
     s.form->defineTab().FillTestPlanCombos();
-    QVERIFY(s.form->publics().CurrentTestPlan.isEmpty());
+    // The plan name keeps its fixed width: no plan reads as blanks.
+    QVERIFY(s.form->publics().CurrentTestPlan.trimmed().isEmpty());
     const QStringList controls{
         "cmdDefManCopy",    "cmdDefManDel",    "lstPlanAvailTests", "lstDefTestSteps", "cmdDefStepAdd",
         "cmdDefStepRemove", "cmdStartTest",    "lstSpecTestSteps",  "grdSpecs",        "grdParms",

@@ -106,7 +106,7 @@ private slots:
         QVERIFY(publics.AppDbOpen && publics.ResultsDbOpen && publics.PathLossDbOpen &&
                 publics.ResultsInfoDbOpen && publics.FailureCodesDbOpen);
         QVERIFY(station.dialogs.asked().isEmpty());
-        QVERIFY(station.form.flags().DemoMode);
+        QVERIFY(fromVbBool(station.form.publics().DemoMode));
         QVERIFY(station.frame.windowTitle().startsWith(QLatin1String("VeSK")));
         QVERIFY(station.find<QComboBox>("cmbRunTestPlans"));
         // The lists the databases fill: phone models, failure codes, the results limit.
@@ -244,8 +244,8 @@ private slots:
         QVERIFY(station.find<QRadioButton>("optReportType_1")->isChecked());
         QVERIFY(station.find<QRadioButton>("optSearchType_1")->isChecked());
         QVERIFY(station.find<QLineEdit>("txtCustInfo_1")->text().isEmpty());
-        QVERIFY(station.form.flags().DemoMode);
-        QVERIFY(station.form.flags().StoredPassword.isEmpty());
+        QVERIFY(fromVbBool(station.form.publics().DemoMode));
+        QVERIFY(station.form.publics().StoredPassword.isEmpty());
     }
 
     void settingsRoundTripThroughTheControls_data()
@@ -465,10 +465,10 @@ private slots:
             QVERIFY(shutDown.isEmpty());
             QVERIFY(!QFile::exists(station.settings.machinePath()));
             QVERIFY(publics.AppDbOpen && publics.ResultsDbOpen && publics.PathLossDbOpen);
-            QVERIFY(!station.form.flags().ClosingDown);
+            QVERIFY(!fromVbBool(station.form.publics().ClosingDown));
             return;
         }
-        QVERIFY(station.form.flags().ClosingDown);
+        QVERIFY(fromVbBool(station.form.publics().ClosingDown));
         QSettings written(station.settings.machinePath(), QSettings::IniFormat);
         QVERIFY(written.contains("Calibration/AnalogZero"));
         // The settings were loaded before the databases, so they are saved either way.
@@ -508,7 +508,7 @@ private slots:
     {
         Station station;
         QVERIFY(station.start());
-        station.form.flags().DemoMode = false;
+        station.form.publics().DemoMode = VbFalse;
         station.form.Form_Unload();
         QCOMPARE(station.form.stepLog().last(), QStringLiteral("CloseTestSet"));
     }
@@ -521,7 +521,7 @@ private slots:
             machine.setValue("Exec/DemoMode", "False");
         }
         QVERIFY(station.start());
-        QVERIFY(!station.form.flags().DemoMode);
+        QVERIFY(!fromVbBool(station.form.publics().DemoMode));
         station.form.Form_Unload();
         QCOMPARE(station.form.stepLog().last(), QStringLiteral("CloseTestSet"));
     }
