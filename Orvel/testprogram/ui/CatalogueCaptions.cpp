@@ -239,17 +239,7 @@ QStringList CatalogueCaptions::stateNames(const CatalogueText &catalogue)
 
 QList<CatalogueCaptions::ExportFormat> CatalogueCaptions::exportFormats(const CatalogueText &catalogue)
 {
-    QList<ExportFormat> formats;
-    for (int slot = 0; slot < ExportFormatSlots; ++slot) {
-        const int code = *ExportTypes::codeOfSlot(slot);
-        // A format the station cannot write is not offered.
-        if (!ExportTypes::isSupported(code))
-            continue;
-        const QString text = catalogue(FirstExportFormat + slot);
-        if (text.trimmed() != QLatin1String("~"))
-            formats.append({text, code});
-    }
-    return formats;
+    return ExportTypes::exportList(catalogue);
 }
 
 int CatalogueCaptions::exportSelection(const QList<ExportFormat> &formats, std::optional<int> savedCode,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvel/testprogram/data/CatalogueText.h"
+#include "Orvel/testprogram/ui/reports/ExportTypes.h"
 
 #include <QList>
 #include <QString>
@@ -20,12 +21,9 @@ public:
         int id;
     };
 
-    struct ExportFormat {
-        QString text;
-        // The report file-type code handed to the report output; it stays
-        // with its entry when an earlier entry is left out of the list.
-        int code;
-    };
+    // An export list entry: its text and the report file-type code, which
+    // stays with its entry when an earlier entry is left out of the list.
+    using ExportFormat = ExportTypes::Entry;
 
     // How one control's font changes under the language rule.
     struct FontRule {
@@ -41,8 +39,6 @@ public:
     static constexpr int FrameControlCaption = 10336;
     static constexpr int StateCount = 10801;
     static constexpr int FirstState = 10802;
-    static constexpr int FirstExportFormat = 12301;
-    static constexpr int ExportFormatSlots = 20;
     static constexpr int DefaultExportPosition = 12321;
     static constexpr int TabCount = 6;
     static constexpr int FirstTabCaption = 10211;
@@ -79,8 +75,7 @@ public:
     static QStringList frameControlLabels(const QString &testApp, const CatalogueText &catalogue);
     // The state and province names, as many as the catalogue's count says.
     static QStringList stateNames(const CatalogueText &catalogue);
-    // The export formats offered: the twenty slots of the catalogue without
-    // those whose text is "~" and those the station cannot write.
+    // The export formats offered: the report layer's export list.
     static QList<ExportFormat> exportFormats(const CatalogueText &catalogue);
     // The list position to select: the entry with the saved code, or with the
     // code of the catalogue's default slot when nothing is saved; -1 selects

@@ -1,7 +1,8 @@
 #include "RunConnector.h"
 
 #include "ConfigurationTab.h"
-#include "ReportTab.h"
+#include "QueryFieldsBinder.h"
+#include "ReportConnector.h"
 #include "RunTestPlanTab.h"
 #include "frmMDIVesk.h"
 #include "frmVeskExec.h"
@@ -256,10 +257,9 @@ void RunConnector::showBanner(bool passed) { m_banner->showBanner(passed); }
 void RunConnector::CopyCustToQuery()
 {
     auto &run = m_form.runTab().controls();
-    auto &report = m_form.reportTab().controls();
-    report.cmbQueryInfo_1->setEditText(run.txtCustInfo_1->text());
-    report.cmbQueryInfo_2->setEditText(run.txtCustInfo_2->text());
-    report.mebQueryInfo_1->setText(run.mebCustInfo_1->text());
+    if (ReportConnector *reports = m_form.reports())
+        reports->fields().CopyCustToQuery(run.txtCustInfo_1->text(), run.txtCustInfo_2->text(),
+                                          run.mebCustInfo_1->displayText());
 }
 
 } // namespace vesk

@@ -5,6 +5,7 @@
 #include "DefineTestPlansTab.h"
 #include "FormText.h"
 #include "GlobalParametersTab.h"
+#include "ReportConnector.h"
 #include "ReportTab.h"
 #include "RunConnector.h"
 #include "RunTestPlanTab.h"
@@ -25,6 +26,7 @@
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
+#include "Orvel/testprogram/run/RunDriver.h"
 #include "Orvel/testprogram/run/widgets/VideoPlayer.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
@@ -424,6 +426,8 @@ void frmVeskExec::reportSettingsProblem()
 void frmVeskExec::BindDisplayObjects()
 {
     m_run = std::make_unique<RunConnector>(*this, m_frame, m_publics, m_dialogs);
+    m_reports = std::make_unique<ReportConnector>(*this, m_frame, m_run->banner(), m_publics, m_dialogs);
+    m_run->driver().setReports(m_reports.get());
 }
 
 bool frmVeskExec::OpenDatabases()

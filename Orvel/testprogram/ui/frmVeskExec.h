@@ -22,6 +22,7 @@ class GlobalParametersTab;
 class Lexdeck;
 class OmbusSerial;
 class Plinket;
+class ReportConnector;
 class ReportTab;
 class RunConnector;
 class RunTestPlanTab;
@@ -73,6 +74,8 @@ public:
     const Lexdeck &catalogue() const { return *m_catalogue; }
     // The run bound to the window (made at start-up).
     RunConnector *run() { return m_run.get(); }
+    // The reports bound to the window (made with the run).
+    ReportConnector *reports() { return m_reports.get(); }
     Dialogs &dialogs() { return m_dialogs; }
     TestInterface &testFrame() { return *m_testInterface; }
 
@@ -167,6 +170,7 @@ private:
 
     RunState m_publics;
     std::unique_ptr<RunConnector> m_run;
+    std::unique_ptr<ReportConnector> m_reports; // uses the run's preview window, so goes first
     std::unique_ptr<Lexdeck> m_catalogue;
     QString m_catalogueProgId;
     std::function<QString(int, const QString &)> m_catalogueFilter;

@@ -80,7 +80,8 @@ QList<ExportTypes::Entry> ExportTypes::exportList(const CatalogueText &catalogue
         if (!isSupported(slot.code))
             continue;
         const QString text = catalogue(slot.catalogueId);
-        if (text == QLatin1String("~"))
+        // The catalogue marks an unused slot with "~", blanks or not.
+        if (text.trimmed() == QLatin1String("~"))
             continue;
         entries << Entry{text, slot.code};
     }

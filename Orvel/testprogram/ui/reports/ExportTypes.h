@@ -45,7 +45,7 @@ public:
     static bool isHtml(int code);
 
     // The export list: catalogue texts 12301-12320 in order, without the
-    // slots whose text is "~" and without the types this station does not write.
+    // slots whose text is "~" (outer blanks ignored) and without the types this station does not write.
     static QList<Entry> exportList(const CatalogueText &catalogue);
 
     // The setting that keeps the chosen type holds its position in the full

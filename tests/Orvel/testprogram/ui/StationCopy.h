@@ -6,15 +6,17 @@
 
 namespace vesk::test {
 
-// A copy of the built sample station's five databases in a folder of its
-// own, which a form takes as its program folder.
+// A copy of the built sample station's five databases (and the report
+// layouts beside the results) in a folder of its own, which a form takes as
+// its program folder.
 class StationCopy {
 public:
     StationCopy()
     {
         const QDir built(QStringLiteral(VESK_BUILT_STATION));
         for (const char *file : {"TestData/Orvel.mdb", "TestData/pathloss.mdb", "TestData/FailureCodes.mdb",
-                                 "Results/results.mdb", "Results/ResultsInfo.mdb"}) {
+                                 "Results/results.mdb", "Results/ResultsInfo.mdb", "Results/summary.json",
+                                 "Results/results.json"}) {
             const QString name = QString::fromLatin1(file);
             QDir(m_dir.path()).mkpath(QFileInfo(name).path());
             if (!QFile::copy(built.filePath(name), path(name)))

@@ -1,0 +1,28 @@
+#include "ReportPreview.h"
+
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace vesk {
+
+ReportPreview::ReportPreview(std::shared_ptr<QTextDocument> document, QWidget *parent)
+    : QWidget(parent), m_document(std::move(document)), m_printer(std::make_unique<QPrinter>()),
+      m_pages(new QPrintPreviewWidget(m_printer.get(), this))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+    connect(m_pages, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        if (m_document)
+            m_document->print(printer);
+    });
+    m_pages->fitToWidth();
+}
+
+// The pages widget goes first: it draws with the printer until it is gone.
+ReportPreview::~ReportPreview() { delete m_pages; }
+
+} // namespace vesk

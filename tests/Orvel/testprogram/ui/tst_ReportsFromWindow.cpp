@@ -1,0 +1,361 @@
+#include "StationCopy.h"
+#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+
+#include "Orvel/testprogram/ui/QueryFieldsBinder.h"
+#include "Orvel/testprogram/ui/ReportConnector.h"
+#include "Orvel/testprogram/ui/ReportPreview.h"
+#include "Orvel/testprogram/ui/ReportTab.h"
+#include "Orvel/testprogram/ui/RunTestPlanTab.h"
+#include "Orvel/testprogram/ui/frmMDIVesk.h"
+#include "Orvel/testprogram/ui/frmVeskExec.h"
+#include "Orvel/testprogram/ui/reports/ExportTypes.h"
+#include "Orvel/testprogram/ui/reports/ReportEngine.h"
+
+#include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/run/widgets/frmViewResults.h"
+#include "common/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace vesk;
+
+namespace {
+
+// The window over a copy of the sample station, with an operator who presses
+// the first soft key shown whenever a run waits for one, and printed reports
+// going to numbered PDF files instead of a printer.
+struct Station {
+    test::SettingsFiles settings;
+    test::StationCopy files;
+    QTemporaryDir printed;
+    ScriptedDialogs dialogs;
+    frmMDIVesk frame{dialogs, files.root()};
+    frmVeskExec &form = frame.mainForm();
+    QTimer operatorHand;
+    int printCount = 0;
+
+    Station()
+    {
+        QObject::connect(&operatorHand, &QTimer::timeout, [this] {
+            if (find("fraSoftkeys")->isHidden())
+                return;
+            for (int i = 1; i <= 6; ++i) {
+                auto *key = find<QPushButton>(QStringLiteral("cmdSoftkeys_%1").arg(i));
+                if (!key->isHidden())
+                    return key->click();
+            }
+        });
+        operatorHand.start(2);
+    }
+
+    bool load()
+    {
+        if (!form.Form_Load())
+            return false;
+        form.reports()->engine().setPrinterSource([this] {
+            auto printer = std::make_unique<QPrinter>();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printed.filePath(QStringLiteral("%1.pdf").arg(++printCount)));
+            return printer;
+        });
+        return true;
+    }
+
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return frame.findChild<T *>(name);
+    }
+
+    QComboBox *query(int index) const
+    {
+        return find<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(index));
+    }
+    QString text(int id) { return form.publics().Catalogue(id); }
+    QString status() const { return frame.statusPanel(2)->text(); }
+
+    void runPlan()
+    {
+        auto *plans = find<QComboBox>("cmbRunTestPlans");
+        plans->setCurrentIndex(plans->findText("CDMA Quick Check", Qt::MatchStartsWith));
+        find<QPushButton>("cmdStartTest")->click();
+        QVERIFY(!form.runActive());
+    }
+
+    QStringList printedFiles() const { return QDir(printed.path()).entryList({"*.pdf"}, QDir::Files); }
+    QStringList exports() const { return QDir(files.path("Results")).entryList({"RESULTS *", "SUMMARY *"}); }
+    frmViewResults &previewWindow() { return *find<frmViewResults>("frmViewResults"); }
+};
+
+bool isPdf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+void sendFocus(QWidget *widget, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class tst_ReportsFromWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldsShowTheirHints_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("hintId");
+        QTest::newRow("first name") << "cmbQueryInfo_1" << 13048;
+        QTest::newRow("state") << "cmbQueryInfo_6" << 13052;
+        QTest::newRow("test date") << "cmbQueryInfo_10" << 13058;
+        QTest::newRow("failed") << "cmbQueryInfo_14" << 13059;
+        QTest::newRow("test aborted") << "cmbQueryInfo_17" << 13064;
+        QTest::newRow("phone") << "mebQueryInfo_1" << 13499;
+    }
+
+    void fieldsShowTheirHints()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, hintId);
+        Station s;
+        QVERIFY(s.load());
+        QWidget *field = s.find(control);
+        sendFocus(field, QEvent::FocusIn);
+        QCOMPARE(s.status(), s.text(hintId));
+        sendFocus(field, QEvent::FocusOut);
+        QCOMPARE(s.status(), QString());
+    }
+
+    void fieldControlsFollowTheirRules()
+    {
+        Station s;
+        QVERIFY(s.load());
+
+        // A quote typed into a field becomes "*".
+        s.query(3)->setEditText("O'Neil`s");
+        QCOMPARE(s.query(3)->currentText(), QStringLiteral("O*Neil*s"));
+
+        // Leaving the state field puts a new state on top of its list, once.
+        const int states = s.query(6)->count();
+        s.query(6)->setEditText("Atlantis");
+        sendFocus(s.query(6), QEvent::FocusOut);
+        sendFocus(s.query(6), QEvent::FocusOut);
+        QCOMPARE(s.query(6)->count(), states + 1);
+        QCOMPARE(s.query(6)->itemText(0), QStringLiteral("Atlantis"));
+        QCOMPARE(s.query(6)->currentText(), QStringLiteral("Atlantis"));
+
+        // The report type decides whether the results columns can be picked.
+        s.find<QRadioButton>("optReportType_1")->setChecked(true);
+        QVERIFY(!s.find("lstResultsTable")->isEnabled());
+        s.find<QRadioButton>("optReportType_2")->setChecked(true);
+        QVERIFY(s.find("lstResultsTable")->isEnabled());
+
+        // The search type shows one of the two criteria frames.
+        s.find<QRadioButton>("optSearchType_2")->setChecked(true);
+        QVERIFY(s.find("fraNormalSearch")->isHidden());
+        QVERIFY(!s.find("fraAdvanceSearch")->isHidden());
+        s.find<QRadioButton>("optSearchType_1")->setChecked(true);
+        QVERIFY(!s.find("fraNormalSearch")->isHidden());
+        QVERIFY(s.find("fraAdvanceSearch")->isHidden());
+
+        // A double-clicked list item replaces the selected part of the formula.
+        auto *advanced = s.find<QPlainTextEdit>("txtAdvSearch");
+        advanced->setPlainText("{Summary.City} = 'X'");
+        QTextCursor cursor = advanced->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(14, QTextCursor::KeepAnchor);
+        advanced->setTextCursor(cursor);
+        auto *columns = s.find<QListWidget>("lstCondTable");
+        columns->setCurrentRow(columns->count() - 1);
+        emit columns->itemDoubleClicked(columns->currentItem());
+        QCOMPARE(advanced->toPlainText(), QStringLiteral("{Summary.Zip} = 'X'"));
+        QCOMPARE(advanced->textCursor().position(), 13);
+
+        // Clear All empties every field, the phone and the formula.
+        s.query(1)->setEditText("Dov*");
+        s.find<QLineEdit>("mebQueryInfo_1")->setText("1235551212");
+        s.find<QPushButton>("cmdClearAll")->click();
+        for (int i = 1; i <= QueryFields::FieldCount; ++i)
+            QCOMPARE(s.query(i)->currentText(), QString());
+        QCOMPARE(s.find<QLineEdit>("mebQueryInfo_1")->displayText(), s.text(11201));
+        QCOMPARE(advanced->toPlainText(), QString());
+        QCOMPARE(s.query(6)->count(), states + 1);
+    }
+
+    void formulaComesFromTheControls_data()
+    {
+        QTest::addColumn<bool>("advancedChosen");
+        QTest::addColumn<bool>("onReportTab");
+        QTest::addColumn<QString>("formula");
+        const QString normal = "Uppercase({Summary.FirstName}) LIKE 'DOV*' AND {Summary.TotalPass}>=3 AND "
+                               "Uppercase({Summary.PhoneNumber}) LIKE '(123) 555-?\?\?\?'";
+        QTest::newRow("normal") << false << true << normal;
+        QTest::newRow("advanced") << true << true << "{Summary.RunID}<259 ";
+        QTest::newRow("advanced, another tab") << true << false << normal;
+    }
+
+    void formulaComesFromTheControls()
+    {
+        QFETCH(bool, advancedChosen);
+        QFETCH(bool, onReportTab);
+        QFETCH(QString, formula);
+        Station s;
+        QVERIFY(s.load());
+        s.query(1)->setEditText("Dov*");
+        s.query(11)->setEditText(">=3");
+        s.find<QLineEdit>("mebQueryInfo_1")->setText("123555");
+        s.find<QPlainTextEdit>("txtAdvSearch")->setPlainText("{Summary.RunID}<259 ");
+        s.find("fraSearchType")->setVisible(true);
+        s.find<QRadioButton>(advancedChosen ? "optSearchType_2" : "optSearchType_1")->setChecked(true);
+        s.find<QTabWidget>("tabExecTabs")
+            ->setCurrentWidget(onReportTab ? static_cast<QWidget *>(&s.form.reportTab()) : &s.form.runTab());
+
+        QueryFieldsBinder &fields = s.form.reports()->fields();
+        QCOMPARE(fields.BuildSelectionFormula(false).text, formula);
+        QCOMPARE(fields.BuildSelectionFormula(true).text,
+                 QStringLiteral("{Summary.runId}=%1").arg(s.form.publics().LastRecord));
+
+        // The values used go on top of their fields' lists, and the typed text stays.
+        const bool normalUsed = formula != QLatin1String("{Summary.RunID}<259 ");
+        QCOMPARE(s.query(1)->findText("Dov*") == 0, normalUsed);
+        QCOMPARE(s.query(1)->currentText(), QStringLiteral("Dov*"));
+    }
+
+    void exportListIsTheReportLayersList()
+    {
+        Station s;
+        QVERIFY(s.load());
+        auto *types = s.find<QComboBox>("cmbFileType");
+        const QList<ExportTypes::Entry> offered = ExportTypes::exportList(s.form.publics().Catalogue);
+        QCOMPARE(types->count(), offered.size());
+        for (int i = 0; i < offered.size(); ++i) {
+            QCOMPARE(types->itemText(i), offered[i].text);
+            QCOMPARE(types->itemData(i).toInt(), offered[i].code);
+        }
+        // Nothing saved: the catalogue's default, Rich Text File.
+        QCOMPARE(types->currentData().toInt(), int(ExportTypes::RichText));
+    }
+
+    void previewShowsAndClosesRestoringTheFrame()
+    {
+        Station s;
+        QVERIFY(s.load());
+        s.frame.setGeometry(40, 50, 900, 700);
+        s.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+        s.runPlan();
+        s.find<QTabWidget>("tabExecTabs")->setCurrentWidget(&s.form.reportTab());
+        s.find<QRadioButton>("optSearchType_1")->setChecked(true);
+        s.dialogs.clear();
+
+        // No stored run matches: the operator is told, the preview goes, the main form stays.
+        s.query(2)->setEditText("Nobody");
+        s.find<QPushButton>("cmdPreview")->click();
+        QCOMPARE(s.dialogs.messages(), QStringList{s.text(13077)});
+        QVERIFY(!s.previewWindow().isLoaded());
+        QVERIFY(s.previewWindow().isHidden());
+        QVERIFY(s.form.isVisible());
+
+        // Every run: the preview covers the main form until it is closed.
+        s.dialogs.clear();
+        s.find<QPushButton>("cmdClearAll")->click();
+        s.find<QRadioButton>("optReportType_2")->setChecked(true);
+        s.find<QPushButton>("cmdPreview")->click();
+        QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+        QVERIFY(s.previewWindow().isVisible());
+        QCOMPARE(s.previewWindow().windowTitle(), s.text(20102));
+        QVERIFY(qobject_cast<ReportPreview *>(s.previewWindow().hostedPreview()));
+        QVERIFY(!s.form.isVisible());
+        const QRect before = s.frame.geometry();
+
+        s.frame.resize(500, 400);
+        s.previewWindow().close();
+        QVERIFY(!s.previewWindow().isLoaded());
+        QVERIFY(s.form.isVisible());
+        QCOMPARE(s.frame.size(), before.size());
+    }
+
+    void fileMenuPrintsAndExportsTheLastRun()
+    {
+        Station s;
+        QVERIFY(s.load());
+        s.runPlan();
+        s.dialogs.clear();
+
+        s.find<QAction>("mnuFilePrintSummary")->trigger();
+        s.find<QAction>("mnuFilePrintResults")->trigger();
+        QCOMPARE(s.printedFiles().size(), 2);
+        for (const QString &name : s.printedFiles())
+            QVERIFY(isPdf(s.printed.filePath(name)));
+
+        // No printer is an error, never a silent success.
+        s.form.reports()->engine().setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+        s.find<QAction>("mnuFilePrintSummary")->trigger();
+        QCOMPARE(s.dialogs.messages().size(), 1);
+        QVERIFY(s.dialogs.messages().first().startsWith(s.text(13075) + " '"));
+
+        // To file: asked first; No writes nothing, Yes writes the export and names it.
+        s.dialogs.clear();
+        s.dialogs.answerMessage(Dialogs::Answer::No);
+        s.find<QAction>("mnuFileSummaryToFile")->trigger();
+        QCOMPARE(s.exports(), QStringList());
+        s.find<QComboBox>("cmbFileType")
+            ->setCurrentIndex(
+                s.find<QComboBox>("cmbFileType")->findData(int(ExportTypes::CommaSeparatedValues)));
+        s.dialogs.answerMessage(Dialogs::Answer::Yes);
+        s.find<QAction>("mnuFileResultsToFile")->trigger();
+        QCOMPARE(s.exports().size(), 1);
+        QVERIFY(s.exports().first().endsWith(".CSV"));
+        QCOMPARE(s.dialogs.messages().size(), 3);
+        QCOMPARE(s.dialogs.messages().at(2),
+                 s.text(13078) + " \r\n'" + s.files.path("Results/" + s.exports().first()) + "'");
+    }
+
+    void aRunPrintsItsConfiguredReports_data()
+    {
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<bool>("results");
+        QTest::newRow("none") << false << false;
+        QTest::newRow("summary") << true << false;
+        QTest::newRow("both") << true << true;
+    }
+
+    void aRunPrintsItsConfiguredReports()
+    {
+        QFETCH(bool, summary);
+        QFETCH(bool, results);
+        Station s;
+        QVERIFY(s.load());
+        s.find<QCheckBox>("chkConfPrintSummary")->setChecked(summary);
+        s.find<QCheckBox>("chkConfPrintResults")->setChecked(results);
+        s.find<QLineEdit>("txtCustInfo_1")->setText("Kyvo");
+
+        s.runPlan();
+
+        QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+        QCOMPARE(s.printedFiles().size(), int(summary) + int(results));
+        for (const QString &name : s.printedFiles())
+            QVERIFY(isPdf(s.printed.filePath(name)));
+        // The stored run's customer is now the search.
+        QCOMPARE(s.query(1)->currentText(), QStringLiteral("Kyvo"));
+    }
+};
+
+QTEST_MAIN(tst_ReportsFromWindow)
+#include "tst_ReportsFromWindow.moc"
