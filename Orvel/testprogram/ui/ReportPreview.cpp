@@ -1,7 +1,9 @@
 #include "ReportPreview.h"
 
+#include <QAbstractScrollArea>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -20,6 +22,27 @@ ReportPreview::ReportPreview(std::shared_ptr<QTextDocument> document, QWidget *p
             m_document->print(printer);
     });
     m_pages->fitToWidth();
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showTop();
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showTop();
+}
+
+// Fitting the pages to a new width centres them; the report is read from its
+// first line, so the view goes back to the top of the first page.
+void ReportPreview::showTop()
+{
+    m_pages->setCurrentPage(1);
+    if (auto *view = m_pages->findChild<QAbstractScrollArea *>())
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
 }
 
 // The pages widget goes first: it draws with the printer until it is gone.

@@ -20,7 +20,13 @@ public:
 
     QPrintPreviewWidget &pages() const { return *m_pages; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void showTop();
+
     std::shared_ptr<QTextDocument> m_document;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_pages;

@@ -1,5 +1,7 @@
 #include "QueryFields.h"
 
+#include "Orvel/testprogram/data/PhoneText.h"
+
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -49,16 +51,7 @@ QString QueryFields::tag(int index) { return QLatin1String(Tags[slot(index)]); }
 
 int QueryFields::hintId(int index) { return index >= 1 && index <= FieldCount ? Hints[index - 1] : 13065; }
 
-int QueryFields::phoneEmptyTextId(const QString &technology)
-{
-    if (technology == QLatin1String("CDMA"))
-        return 11201;
-    if (technology == QLatin1String("GSM"))
-        return 11202;
-    if (technology == QLatin1String("TDMA"))
-        return 11203;
-    return 0;
-}
+int QueryFields::phoneEmptyTextId(const QString &technology) { return PhoneText::EmptyTextId(technology); }
 
 QString QueryFields::ReplaceQuotes(const QString &text)
 {

@@ -16,6 +16,7 @@
 #include "common/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -140,6 +141,32 @@ private slots:
         QCOMPARE(s.status(), s.text(hintId));
         sendFocus(field, QEvent::FocusOut);
         QCOMPARE(s.status(), QString());
+    }
+
+    void enterMovesToTheNextField_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("first name") << "cmbQueryInfo_1";
+        QTest::newRow("phone") << "mebQueryInfo_1";
+    }
+
+    void enterMovesToTheNextField()
+    {
+        QFETCH(QString, control);
+        Station s;
+        QVERIFY(s.load());
+        s.find<QTabWidget>("tabExecTabs")->setCurrentWidget(&s.form.reportTab());
+        s.frame.show();
+        s.frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.frame));
+        QWidget *field = s.find(control);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_VERIFY(!field->hasFocus());
+        QVERIFY(s.form.reportTab().isAncestorOf(QApplication::focusWidget()));
     }
 
     void fieldControlsFollowTheirRules()
@@ -283,6 +310,9 @@ private slots:
         QVERIFY(qobject_cast<ReportPreview *>(s.previewWindow().hostedPreview()));
         QVERIFY(!s.form.isVisible());
         const QRect before = s.frame.geometry();
+        const QString shot = QStringLiteral(VESK_SCREENSHOT_DIR "/report_preview.png");
+        QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR));
+        QVERIFY2(s.frame.grab().save(shot), qPrintable(shot));
 
         s.frame.resize(500, 400);
         s.previewWindow().close();
