@@ -299,12 +299,16 @@ private slots:
         QVERIFY(s.previewWindow().isHidden());
         QVERIFY(s.form.isVisible());
 
-        // Every run: the preview covers the main form until it is closed.
+        // Every run: the preview covers the main form until it is closed. The
+        // frame's Maximize stays greyed when the settings want it so.
         s.dialogs.clear();
+        s.find<QCheckBox>("chkEnableMaxButton")->setChecked(false);
+        s.frame.EnableMaxButton(true);
         s.find<QPushButton>("cmdClearAll")->click();
         s.find<QRadioButton>("optReportType_2")->setChecked(true);
         s.find<QPushButton>("cmdPreview")->click();
         QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+        QVERIFY(!s.frame.maxButtonEnabled());
         QVERIFY(s.previewWindow().isVisible());
         QCOMPARE(s.previewWindow().windowTitle(), s.text(20102));
         QVERIFY(qobject_cast<ReportPreview *>(s.previewWindow().hostedPreview()));
