@@ -10,6 +10,7 @@
 #include "common/ScriptedDialogs.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -123,6 +124,14 @@ private slots:
         QCOMPARE(summary.rows.first().at(0).toInt(), state.PassCount);
         QCOMPARE(summary.rows.first().at(1).toInt(), state.FailCount);
         QVERIFY2(s.panel(3).endsWith(QStringLiteral("= %1").arg(state.PassCount)), qPrintable(s.panel(3)));
+
+        // A picture of the window after the run, for a person to look at.
+        s.frame.resize(1280, 800);
+        s.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+        QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR));
+        s.frame.grab().save(
+            QStringLiteral(VESK_SCREENSHOT_DIR "/run_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
 
         // The window is back as it was: Start shown, the tabs unlocked, no progress bar.
         QVERIFY(!s.find("cmdStartTest")->isHidden());

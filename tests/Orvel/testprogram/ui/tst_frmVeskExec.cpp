@@ -114,6 +114,10 @@ private slots:
         QVERIFY(station.find<QPlainTextEdit>("txtFailureCodes")->toPlainText().contains(QLatin1Char('~')));
         QVERIFY(!station.find<QLineEdit>("txtConfSaveMax")->text().trimmed().isEmpty());
         QVERIFY(station.find("cmdViewMedia")->isVisibleTo(&station.frame));
+        // Idle: Start shown, Stop and the soft keys not.
+        QVERIFY(station.find("cmdStartTest")->isVisibleTo(&station.frame));
+        QVERIFY(!station.find("cmdAbortTest")->isVisibleTo(&station.frame));
+        QVERIFY(!station.find("fraSoftkeys")->isVisibleTo(&station.frame));
         // The three link controls belong to the form.
         QVERIFY(station.form.findChild<OmbusSerial *>("OmbusSerial"));
         QVERIFY(station.form.findChild<ZR730XK *>("OmbusDirect"));
