@@ -7,8 +7,10 @@
 
 #include "Orvel/testprogram/run/RunDriver.h"
 #include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/run/widgets/frmViewResults.h"
 #include "common/ScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -140,6 +142,28 @@ private slots:
         auto *tabs = s.find<QTabWidget>("tabExecTabs");
         for (int i = 1; i < tabs->count(); ++i)
             QVERIFY(tabs->isTabVisible(i));
+    }
+
+    void theBannerShowsTheOutcomeUntilAKey()
+    {
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        s.find<QCheckBox>("chkShowPassFailScr")->setChecked(true);
+        s.choosePlan("CDMA Quick Check");
+        s.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        RunState &state = s.form.publics();
+        auto *banner = s.frame.findChild<frmViewResults *>();
+        QVERIFY(banner);
+        QVERIFY(banner->isVisible());
+        QVERIFY(fromVbBool(state.BannerShown));
+        const QString outcome = banner->findChild<QLabel *>("lblResults")->text();
+        QCOMPARE(outcome, state.Catalogue(state.FailCount < 1 ? 20106 : 20105));
+        QTest::keyClick(banner, Qt::Key_Space);
+        QTRY_VERIFY(!fromVbBool(state.BannerShown));
     }
 
     void aStopAtThePromptStoresNothing()
