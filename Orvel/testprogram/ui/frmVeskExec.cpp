@@ -3,13 +3,18 @@
 #include "CatalogueCaptions.h"
 #include "ConfigurationTab.h"
 #include "DefineTestPlansTab.h"
+#include "ExtendedFeatures.h"
 #include "FormText.h"
 #include "GlobalParametersTab.h"
+#include "LinkSettings.h"
 #include "ReportTab.h"
 #include "RunTestPlanTab.h"
 #include "StartupRules.h"
+#include "TabSwitcher.h"
 #include "TestSpecsParmsTab.h"
+#include "frmChgPassword.h"
 #include "frmMDIVesk.h"
+#include "frmPassword.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
@@ -19,9 +24,11 @@
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/FailureCodes.h"
+#include "Orvel/testprogram/data/PasswordStore.h"
 #include "Orvel/testprogram/data/PhoneModelList.h"
 #include "Orvel/testprogram/data/PhoneText.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/data/ResultsUpkeep.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
@@ -36,8 +43,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -72,6 +81,16 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
 
     connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
+
+    m_showModal = [](QDialog &dialog) { dialog.exec(); };
+    // The serial ports this machine has, listed before the settings choose one.
+    m_configTab->setSerialPorts(LinkSettings::serialPortEntries(
+        QSerialPortInfo::availablePorts(), m_configTab->controls().cmbConfSerPort->count()));
+    connectConfigurationTab();
+    m_tabSwitcher = std::make_unique<TabSwitcher>(
+        dialogs, [this] { return m_ui.tabExecTabs->currentIndex(); }, m_ui.tabExecTabs->currentIndex());
+    setTabActions();
+    connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
 }
 
 frmVeskExec::~frmVeskExec() = default;
@@ -194,6 +213,9 @@ void frmVeskExec::LoadSettings()
 {
     m_settings = std::make_unique<SettingsStore>(SettingsStore::Locate(
         SettingsStore::AppName(m_testInterface->FileName()), DatabaseOpener::InstallRoot(m_programDir)));
+    // An older settings file may keep the password in the clear: hashed and
+    // removed before anything else reads the file.
+    PasswordStore::MigrateLegacyPassword(*m_settings);
     const QString testApp = m_testInterface->TestApp();
     const MainFormSettings::Context context{PhoneText::EmptyText(testApp, m_publics.Catalogue),
                                             PhoneText::Mask(testApp, m_publics.Catalogue),
@@ -249,7 +271,7 @@ void frmVeskExec::applySettings(const MainFormSettings &s)
                                                     {conf.chkEnableMaxButton, s.EnableMaxButton}};
     for (const auto &[box, value] : boxes)
         setVbCheck(box, value);
-    m_flags.StoredPassword = s.PassWord;
+    m_flags.StoredPassword = s.PassWordHash;
 
     auto &report = m_reportTab->controls();
     report.optReportType_1->setChecked(s.ReportType1);
@@ -325,7 +347,7 @@ MainFormSettings frmVeskExec::settingsFromControls() const
     s.ShowMeasValue = vbCheck(conf.chkDoNotShowMeasuredValue);
     s.ShowLimits = vbCheck(conf.chkDoNotShowLimits);
     s.EnableMaxButton = vbCheck(conf.chkEnableMaxButton);
-    s.PassWord = m_flags.StoredPassword;
+    s.PassWordHash = m_flags.StoredPassword;
 
     const auto &report = m_reportTab->controls();
     s.ReportType1 = report.optReportType_1->isChecked();
@@ -402,9 +424,14 @@ void frmVeskExec::FitGrids()
     }
 }
 
-// The extended-features state (which tabs and groups show) is applied here
-// once it is bound: with a stored password the hidden features stay hidden.
-void frmVeskExec::ApplyFeatureState() {}
+// With a stored password the hidden features stay hidden from the start.
+void frmVeskExec::ApplyFeatureState()
+{
+    if (!m_flags.StoredPassword.isEmpty())
+        mnuViewHideExt_Click();
+    else
+        ShowAllFeatures();
+}
 
 void frmVeskExec::LoadMaxRecords()
 {
@@ -438,9 +465,6 @@ void frmVeskExec::LoadFailureCodes()
     m_configTab->controls().txtFailureCodes->setPlainText(codes.LoadFailureCodes());
 }
 
-// Link set-up, calibration values and the run conditions, once bound.
-void frmVeskExec::ShowLinkFields() {}
-void frmVeskExec::ApplyLinkSettings() {}
 void frmVeskExec::LoadCalibrationSettings()
 {
     m_calibration = CalibrationSettings::LoadCalibrationSettings(*m_settings);
@@ -451,10 +475,280 @@ void frmVeskExec::SaveCalibrationSettings()
     if (m_settings && !m_calibration.SaveCalibrationSettings(*m_settings))
         reportSettingsProblem();
 }
-void frmVeskExec::chkConfSingleStep_Click() {}
-void frmVeskExec::chkConfStopOnFail_Click() {}
 void frmVeskExec::ReleaseDisplayObjects() {}
 void frmVeskExec::CloseTestSet() {}
+
+// --- extended features ---
+
+std::array<qint16, MainFormSettings::FeatureBoxCount> frmVeskExec::featureBoxes() const
+{
+    std::array<qint16, MainFormSettings::FeatureBoxCount> boxes{};
+    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
+        boxes[size_t(i)] = vbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
+    return boxes;
+}
+
+PasswordSecrets frmVeskExec::passwordSecrets() const
+{
+    PasswordSecrets secrets;
+    secrets.storedHash = m_flags.StoredPassword;
+    if (m_settings) {
+        secrets.masterHash = PasswordStore::MasterPasswordHash(*m_settings);
+        secrets.accessCodeHash = PasswordStore::AccessCodeHash(*m_settings);
+    }
+    return secrets;
+}
+
+void frmVeskExec::mnuViewHideExt_Click()
+{
+    if (m_flags.StoredPassword.isEmpty()) {
+        frmChgPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
+        m_showModal(dialog);
+        QCoreApplication::processEvents();
+        if (!dialog.Changed())
+            return;
+        m_flags.StoredPassword = dialog.NewPasswordHash();
+        // Saved at once: a password that only lived until the next save could
+        // be lost to a crash while the features are already hidden behind it.
+        SaveSettings();
+    }
+    applyFeatureView(true);
+}
+
+void frmVeskExec::ShowAllFeatures() { applyFeatureView(false); }
+
+void frmVeskExec::applyFeatureView(bool restricted)
+{
+    const ExtendedFeatures::View view =
+        restricted ? ExtendedFeatures::Restricted(featureBoxes()) : ExtendedFeatures::Full();
+    // The run tab first: hiding the current tab would make Qt choose another
+    // one and run that tab's actions.
+    if (restricted)
+        m_ui.tabExecTabs->setCurrentIndex(0);
+    for (int k = 1; k < ExtendedFeatures::TabCount; ++k)
+        m_ui.tabExecTabs->setTabVisible(k, view.tabVisible[size_t(k)]);
+    m_reportTab->controls().fraSearchType->setVisible(view.searchType);
+    m_specsTab->controls().fraSpecs->setVisible(view.specs);
+    m_specsTab->controls().fraParms->setVisible(view.parms);
+    m_globalsTab->controls().fraGlobals->setVisible(view.globals);
+    m_testInterface->setVisible(view.testFrame);
+    m_configTab->setCategories(view.categories, m_publics.Catalogue);
+    if (restricted)
+        for (QWidget *frame : {static_cast<QWidget *>(m_runTab->controls().fraStart),
+                               static_cast<QWidget *>(m_runTab->controls().fraUserInfo),
+                               static_cast<QWidget *>(m_runTab->controls().fraCustCntl)})
+            frame->update();
+    controlAs<QAction>(QStringLiteral("mnuViewExtFeatures"))->setEnabled(restricted);
+    controlAs<QAction>(QStringLiteral("mnuViewHideExt"))->setEnabled(!restricted);
+}
+
+void frmVeskExec::mnuViewExtFeatures_Click()
+{
+    frmPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
+    m_showModal(dialog);
+    if (dialog.DemoModeAsked())
+        m_flags.DemoMode = true;
+    if (!dialog.Granted())
+        return;
+    ShowAllFeatures();
+    m_ui.tabExecTabs->setCurrentIndex(5);
+    m_configTab->controls().lstConfigs->setCurrentRow(ExtendedFeatures::FullStateCategoryRow);
+}
+
+void frmVeskExec::cmdConfChgPswd_Click()
+{
+    frmChgPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
+    m_showModal(dialog);
+    if (dialog.Changed())
+        m_flags.StoredPassword = dialog.NewPasswordHash();
+    SaveSettings();
+}
+
+// --- Configuration tab ---
+
+void frmVeskExec::connectConfigurationTab()
+{
+    auto &conf = m_configTab->controls();
+    for (QRadioButton *option : {conf.optContOmbus, conf.optContSerial, conf.optContPlinket})
+        connect(option, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                ShowLinkFields();
+        });
+    connect(conf.chkConfSingleStep, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfSingleStep_Click);
+    connect(conf.chkConfStopOnFail, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfStopOnFail_Click);
+    connect(conf.cmdConfChgPswd, &QPushButton::clicked, this, &frmVeskExec::cmdConfChgPswd_Click);
+    connect(m_configTab, &ConfigurationTab::saveMaxLeft, this, &frmVeskExec::txtConfSaveMax_LostFocus);
+
+    const auto upkeep = [this](void (ResultsUpkeep::*command)()) {
+        return [this, command] {
+            runCommand([this, command] { (ResultsUpkeep(m_publics, *m_catalogue, m_dialogs).*command)(); });
+        };
+    };
+    connect(conf.cmdClearResultDB, &QPushButton::clicked, this, upkeep(&ResultsUpkeep::ClearResultsDatabase));
+    connect(conf.cmdCopyResultsDB, &QPushButton::clicked, this, upkeep(&ResultsUpkeep::CopyResultsDatabase));
+    connect(conf.cmdRepairDB, &QPushButton::clicked, this, [this] {
+        runCommand([this] {
+            ResultsUpkeep(m_publics, *m_catalogue, m_dialogs)
+                .RepairDatabase(m_configTab->controls().txtSourceDB->text());
+        });
+    });
+    // The frame's menu actions exist before the form.
+    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuSaveResultsDB")), &QAction::triggered, this,
+            upkeep(&ResultsUpkeep::CopyResultsDatabase));
+    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")), &QAction::triggered, this,
+            &frmVeskExec::mnuViewExtFeatures_Click);
+    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")), &QAction::triggered, this,
+            &frmVeskExec::mnuViewHideExt_Click);
+}
+
+void frmVeskExec::runCommand(const std::function<void()> &command)
+{
+    // A command's failure is told, never the end of the program.
+    try {
+        command();
+    } catch (const AppError &e) {
+        m_dialogs.messageBox(e.description(), QStringLiteral("VeSK"), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Exclamation, 1);
+    }
+}
+
+void frmVeskExec::txtConfSaveMax_LostFocus()
+{
+    if (!m_catalogue || !m_publics.ResultsDbOpen)
+        return;
+    QLineEdit *box = m_configTab->controls().txtConfSaveMax;
+    runCommand([this, box] {
+        if (const auto corrected =
+                ResultsStore(m_publics, *m_catalogue, m_dialogs).ConfSaveMaxLostFocus(box->text()))
+            box->setText(*corrected);
+    });
+}
+
+void frmVeskExec::ShowConfigGroup() { m_configTab->ShowConfigGroup(); }
+
+void frmVeskExec::ShowLinkFields()
+{
+    auto &conf = m_configTab->controls();
+    const LinkSettings::Fields fields = LinkSettings::ShowLinkFields(
+        m_configTab->chosenLink(), m_testInterface->OmbusInst(), m_testInterface->InstType());
+    if (fields.selectPlinket) {
+        // Its handler runs this again with the direct line chosen.
+        conf.optContPlinket->setChecked(true);
+        if (conf.optContPlinket->isChecked())
+            return;
+    }
+    switch (fields.active) {
+    case LinkSettings::Link::OmbusDirect: m_flags.ActiveLink = m_ombusDirect; break;
+    case LinkSettings::Link::OmbusSerial: m_flags.ActiveLink = m_ombusSerial; break;
+    case LinkSettings::Link::Plinket: m_flags.ActiveLink = m_plinket; break;
+    }
+    m_configTab->showLinkFields(fields, m_publics.Catalogue);
+}
+
+void frmVeskExec::ApplyLinkSettings()
+{
+    LinkSettings::ApplyLinkSettings(m_configTab->linkPanel(m_testInterface->InstType()), *m_ombusSerial,
+                                    *m_plinket, *m_ombusDirect);
+}
+
+void frmVeskExec::chkConfSingleStep_Click()
+{
+    auto &conf = m_configTab->controls();
+    if (conf.chkConfSingleStep->checkState() != Qt::Unchecked) {
+        conf.chkConfStopOnFail->setCheckState(Qt::Unchecked);
+        m_flags.StopOnFail = false;
+    }
+    m_flags.SingleStep = conf.chkConfSingleStep->checkState() != Qt::Unchecked;
+}
+
+void frmVeskExec::chkConfStopOnFail_Click()
+{
+    auto &conf = m_configTab->controls();
+    if (conf.chkConfStopOnFail->checkState() != Qt::Unchecked) {
+        conf.chkConfSingleStep->setCheckState(Qt::Unchecked);
+        m_flags.SingleStep = false;
+    }
+    m_flags.StopOnFail = conf.chkConfStopOnFail->checkState() != Qt::Unchecked;
+}
+
+// --- tab switching ---
+
+void frmVeskExec::tabExecTabs_Click() { m_tabSwitcher->tabExecTabs_Click(); }
+
+void frmVeskExec::setTabActions()
+{
+    TabSwitcher::Actions actions;
+    actions.always = [this] {
+        m_specsTab->controls().grdSpecs->setVisible(false);
+        m_specsTab->controls().grdParms->setVisible(false);
+        m_globalsTab->controls().grdGlobals->setVisible(false);
+        update();
+        m_specsTab->controls().lstSpecTestSteps->setVisible(false);
+        m_defineTab->controls().lstDefTestSteps->setVisible(false);
+    };
+    actions.leave[0] = [this] {
+        ClearStatusBar();
+        m_runTab->controls().fraUserInfo->setEnabled(false);
+    };
+    actions.enter[0] = [this] {
+        m_runTab->controls().fraUserInfo->setEnabled(true);
+        const QString plan = m_publics.CurrentTestPlan.trimmed();
+        if (!plan.isEmpty()) {
+            QComboBox *plans = m_runTab->controls().cmbRunTestPlans;
+            plans->setCurrentIndex(plans->findText(plan));
+        }
+    };
+    actions.leave[1] = [this] { m_reportTab->controls().fraNormalSearch->setEnabled(false); };
+    actions.enter[1] = [this] {
+        auto &report = m_reportTab->controls();
+        if (report.optReportType_1->isChecked())
+            report.lstResultsTable->setEnabled(false);
+        if (report.optReportType_2->isChecked())
+            report.lstResultsTable->setEnabled(true);
+        report.fraNormalSearch->setEnabled(true);
+    };
+    // The plan editors' tabs (2 to 4) open and close their stores through
+    // their own actions, bound with the editors.
+    actions.leave[5] = [this] { leaveConfigurationTab(); };
+    actions.enter[5] = [this] { enterConfigurationTab(); };
+    m_tabSwitcher->setActions(std::move(actions));
+}
+
+void frmVeskExec::leaveConfigurationTab()
+{
+    ApplyLinkSettings();
+    // Repeated rows go before the lists are filled, so no list shows them.
+    if (m_publics.PathLossDbOpen)
+        PhoneModelList::RemoveDuplicatePhoneModels(m_publics.PathLossDb, m_dialogs, m_publics.Catalogue);
+    FillPhoneModels();
+}
+
+void frmVeskExec::enterConfigurationTab()
+{
+    auto &conf = m_configTab->controls();
+    if (conf.lstConfigs->count() == 0) {
+        conf.lstConfigs->setCurrentRow(-1);
+        ShowConfigGroup();
+    } else if (!conf.lstConfigs->currentItem()) {
+        conf.lstConfigs->setCurrentRow(0);
+    }
+    const bool ombusInst = m_testInterface->OmbusInst();
+    if (!ombusInst) {
+        conf.optContSerial->setEnabled(false);
+        conf.optContOmbus->setEnabled(false);
+    }
+    if (!ombusInst || conf.optContPlinket->isChecked()) {
+        conf.lblConfInstAddr->setVisible(false);
+        conf.cmbConfInstAddr->setVisible(false);
+        conf.cmbConfSerPort->setVisible(true);
+        conf.cmbConfOmbusPort->setVisible(false);
+        conf.lblConfOmbusPort->setText(text(LinkSettings::SerialPortCaption));
+    }
+    if (conf.optContSerial->isChecked())
+        conf.lblConfOmbusPort->setText(text(LinkSettings::SerialPortCaption));
+    if (!m_testInterface->FrameName().isEmpty())
+        setCaption(QStringLiteral("chkConfViewFeature_7"), 10336);
+}
 
 void frmVeskExec::HideParmInfoColumns()
 {

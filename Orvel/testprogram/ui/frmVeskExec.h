@@ -5,13 +5,18 @@
 #include "Orvel/testprogram/data/CalibrationSettings.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/MainFormSettings.h"
+#include "PasswordAttempts.h"
+#include "PasswordCheck.h"
 
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QDialog;
 
 namespace vesk {
 
@@ -20,12 +25,14 @@ class DefineTestPlansTab;
 class Dialogs;
 class GlobalParametersTab;
 class Lexdeck;
+class LinkControl;
 class OmbusSerial;
 class Plinket;
 class ReportTab;
 class RunTestPlanTab;
 class SettingsStore;
 class TestInterface;
+class TabSwitcher;
 class TestSpecsParmsTab;
 class ZR730XK;
 class frmMDIVesk;
@@ -90,7 +97,14 @@ public:
         bool ClosingDown = false;
         bool BannerShown = false;
         bool PortOpen = false;
+        // The extended-features password's hash (never the password); empty
+        // when none is set.
         QString StoredPassword;
+        // The run conditions of the Configuration tab's two exclusive boxes.
+        bool SingleStep = false;
+        bool StopOnFail = false;
+        // The link control the run talks through (chosen on the link panel).
+        LinkControl *ActiveLink = nullptr;
         // Where the instruction window last stood, in twips.
         float InfoTop = 0;
         float InfoLeft = 0;
@@ -103,7 +117,40 @@ public:
     // password changes and at shut-down). A failed write is shown to the operator.
     void SaveSettings();
 
+    // --- extended features (the View menu and the Configuration tab) ---
+    // The restricted state: only the features ticked on the Configuration tab
+    // show. With no password set, one is asked for first; cancelled, nothing changes.
+    void mnuViewHideExt_Click();
+    // The full state: every tab, frame and category shows.
+    void ShowAllFeatures();
+    // Asks for the password; granted, the full state with the Configuration
+    // tab current and "Results Information" selected.
+    void mnuViewExtFeatures_Click();
+    // Sets or changes the password and saves the settings at once.
+    void cmdConfChgPswd_Click();
+
+    // --- Configuration tab ---
+    void ShowConfigGroup();
+    // Chooses the active link from the panel's option and shows its fields.
+    void ShowLinkFields();
+    // Gives the three link controls the link panel's values.
+    void ApplyLinkSettings();
+    // The run conditions' exclusive pair and their run flags.
+    void chkConfSingleStep_Click();
+    void chkConfStopOnFail_Click();
+
+    // The tab control's change of current tab: leave and enter actions.
+    void tabExecTabs_Click();
+
     // --- seams for tests and for the program's start ---
+    // How a dialog is shown modally (exec by default); tests fill and close it instead.
+    void setModalRunner(std::function<void(QDialog &)> runner) { m_showModal = std::move(runner); }
+    // The clock of the wait after a wrong password (milliseconds, monotonic).
+    void setPasswordClock(PasswordAttempts::Clock clock)
+    {
+        m_passwordAttempts = PasswordAttempts(std::move(clock));
+    }
+    const PasswordAttempts &passwordAttempts() const { return m_passwordAttempts; }
     // The steps of start-up and shut-down in the order they ran.
     const QStringList &stepLog() const { return m_stepLog; }
     // The ProgID of the catalogue to create (the program's own by default).
@@ -134,13 +181,20 @@ private:
     void FillTestPlanCombos();
     void FillAvailableTests();
     void LoadFailureCodes();
-    void ShowLinkFields();
-    void ApplyLinkSettings();
     void LoadCalibrationSettings();
-    void chkConfSingleStep_Click();
-    void chkConfStopOnFail_Click();
     void HideParmInfoColumns();
     void CloseTestSet();
+
+    // Extended features, tab switching and the Configuration tab's commands.
+    void applyFeatureView(bool restricted);
+    std::array<qint16, MainFormSettings::FeatureBoxCount> featureBoxes() const;
+    PasswordSecrets passwordSecrets() const;
+    void connectConfigurationTab();
+    void setTabActions();
+    void leaveConfigurationTab();
+    void enterConfigurationTab();
+    void txtConfSaveMax_LostFocus();
+    void runCommand(const std::function<void()> &command);
 
     // The caption loader: every text, tool tip, list and font from the catalogue.
     void ApplyCatalogueTexts();
@@ -182,6 +236,9 @@ private:
     mutable QHash<QString, QObject *> m_controls;
     RunFlags m_flags;
     bool m_runActive = false;
+    PasswordAttempts m_passwordAttempts;
+    std::function<void(QDialog &)> m_showModal;
+    std::unique_ptr<TabSwitcher> m_tabSwitcher;
 };
 
 } // namespace vesk
