@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class QSerialPortInfo;
+#include <QSerialPortInfo>
 
 namespace vesk {
 

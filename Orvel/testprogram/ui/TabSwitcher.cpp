@@ -23,12 +23,16 @@ void TabSwitcher::tabExecTabs_Click()
         m_changedMeanwhile = false;
         const int left = m_previousTab;
         run(m_actions.always);
-        if (left >= 0 && left < TabCount)
+        if (left >= 0 && left < TabCount) {
+            m_actionLog.append(QStringLiteral("leave %1").arg(left));
             run(m_actions.leave[size_t(left)]);
+        }
         const int entered = m_currentTab();
         m_previousTab = entered;
-        if (entered >= 0 && entered < TabCount)
+        if (entered >= 0 && entered < TabCount) {
+            m_actionLog.append(QStringLiteral("enter %1").arg(entered));
             run(m_actions.enter[size_t(entered)]);
+        }
         // An action that selected another tab: that tab's switch runs now,
         // from the tab this switch entered.
     } while (m_changedMeanwhile && m_currentTab() != m_previousTab);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -36,6 +37,8 @@ public:
     // The tab control's change of current tab (currentChanged).
     void tabExecTabs_Click();
     int previousTab() const { return m_previousTab; }
+    // "leave k" and "enter k" for every tab action run, in order.
+    const QStringList &actionLog() const { return m_actionLog; }
 
 private:
     void run(const Action &action);
@@ -46,6 +49,7 @@ private:
     int m_previousTab;
     bool m_switching = false;
     bool m_changedMeanwhile = false;
+    QStringList m_actionLog;
 };
 
 } // namespace vesk

@@ -51,6 +51,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace vesk {
@@ -619,8 +620,14 @@ void frmVeskExec::txtConfSaveMax_LostFocus()
     QLineEdit *box = m_configTab->controls().txtConfSaveMax;
     runCommand([this, box] {
         if (const auto corrected =
-                ResultsStore(m_publics, *m_catalogue, m_dialogs).ConfSaveMaxLostFocus(box->text()))
+                ResultsStore(m_publics, *m_catalogue, m_dialogs).ConfSaveMaxLostFocus(box->text())) {
             box->setText(*corrected);
+            // Back to the box once the focus change that left it is over.
+            QTimer::singleShot(0, box, [box] {
+                box->setFocus();
+                box->selectAll();
+            });
+        }
     });
 }
 
@@ -674,6 +681,8 @@ void frmVeskExec::chkConfStopOnFail_Click()
 // --- tab switching ---
 
 void frmVeskExec::tabExecTabs_Click() { m_tabSwitcher->tabExecTabs_Click(); }
+
+const QStringList &frmVeskExec::tabActionLog() const { return m_tabSwitcher->actionLog(); }
 
 void frmVeskExec::setTabActions()
 {

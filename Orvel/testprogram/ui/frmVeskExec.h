@@ -151,6 +151,8 @@ public:
         m_passwordAttempts = PasswordAttempts(std::move(clock));
     }
     const PasswordAttempts &passwordAttempts() const { return m_passwordAttempts; }
+    // The tab actions run so far ("leave k", "enter k").
+    const QStringList &tabActionLog() const;
     // The steps of start-up and shut-down in the order they ran.
     const QStringList &stepLog() const { return m_stepLog; }
     // The ProgID of the catalogue to create (the program's own by default).
