@@ -216,7 +216,15 @@ void frmVeskExec::LoadSettings()
         SettingsStore::AppName(m_testInterface->FileName()), DatabaseOpener::InstallRoot(m_programDir)));
     // An older settings file may keep the password in the clear: hashed and
     // removed before anything else reads the file.
-    PasswordStore::MigrateLegacyPassword(*m_settings);
+    try {
+        PasswordStore::MigrateLegacyPassword(*m_settings);
+    } catch (const AppError &e) {
+        // The hash already holds for this run; the station still starts, and
+        // the administrator learns that the file keeps the clear text.
+        m_dialogs.messageBox(
+            tr("The password in the settings could not be replaced by its hash.\n\n%1").arg(e.description()),
+            QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+    }
     const QString testApp = m_testInterface->TestApp();
     const MainFormSettings::Context context{PhoneText::EmptyText(testApp, m_publics.Catalogue),
                                             PhoneText::Mask(testApp, m_publics.Catalogue),
@@ -716,16 +724,56 @@ void frmVeskExec::setTabActions()
             report.lstResultsTable->setEnabled(true);
         report.fraNormalSearch->setEnabled(true);
     };
-    // The plan editors' tabs (2 to 4) open and close their stores through
-    // their own actions, bound with the editors.
-    actions.leave[5] = [this] { leaveConfigurationTab(); };
-    actions.enter[5] = [this] { enterConfigurationTab(); };
+    // Each tab's pages add their own actions (opening and closing their
+    // stores) with addTabActions; they run where the tab's own ones leave room.
+    for (int k = 0; k < TabSwitcher::TabCount; ++k) {
+        const auto own = [](TabSwitcher::Action first, TabSwitcher::Action then) -> TabSwitcher::Action {
+            return [first = std::move(first), then = std::move(then)] {
+                if (first)
+                    first();
+                if (then)
+                    then();
+            };
+        };
+        actions.leave[size_t(k)] =
+            own(actions.leave[size_t(k)], [this, k] { runPageActions(m_pageLeave[size_t(k)]); });
+        actions.enter[size_t(k)] =
+            own(actions.enter[size_t(k)], [this, k] { runPageActions(m_pageEnter[size_t(k)]); });
+    }
+    // The Configuration tab: the link controls take the panel before its
+    // pages close their stores; its category list and link fields are set up
+    // once its pages have opened theirs.
+    actions.leave[5] = [this] {
+        ApplyLinkSettings();
+        runPageActions(m_pageLeave[5]);
+        tidyPhoneModels();
+    };
+    actions.enter[5] = [this] {
+        runPageActions(m_pageEnter[5]);
+        enterConfigurationTab();
+    };
     m_tabSwitcher->setActions(std::move(actions));
 }
 
-void frmVeskExec::leaveConfigurationTab()
+void frmVeskExec::addTabActions(int tab, std::function<void()> enter, std::function<void()> leave)
 {
-    ApplyLinkSettings();
+    if (tab < 0 || tab >= TabSwitcher::TabCount)
+        return;
+    if (enter)
+        m_pageEnter[size_t(tab)].append(std::move(enter));
+    if (leave)
+        m_pageLeave[size_t(tab)].append(std::move(leave));
+}
+
+void frmVeskExec::runPageActions(const QList<std::function<void()>> &actions)
+{
+    // A failing action ends the tab's actions; the switch reports it.
+    for (const auto &action : actions)
+        action();
+}
+
+void frmVeskExec::tidyPhoneModels()
+{
     // Repeated rows go before the lists are filled, so no list shows them.
     if (m_publics.PathLossDbOpen)
         PhoneModelList::RemoveDuplicatePhoneModels(m_publics.PathLossDb, m_dialogs, m_publics.Catalogue);

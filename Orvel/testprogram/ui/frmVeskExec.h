@@ -9,6 +9,7 @@
 #include "PasswordCheck.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -141,6 +142,11 @@ public:
 
     // The tab control's change of current tab: leave and enter actions.
     void tabExecTabs_Click();
+    // A tab page's own actions on entering and leaving its tab (either may be
+    // empty), run after the tab's actions here in the order they were added;
+    // on the Configuration tab they run after the link controls took the
+    // panel (leaving) and before the category list is set up (entering).
+    void addTabActions(int tab, std::function<void()> enter, std::function<void()> leave);
 
     // --- seams for tests and for the program's start ---
     // How a dialog is shown modally (exec by default); tests fill and close it instead.
@@ -193,7 +199,8 @@ private:
     PasswordSecrets passwordSecrets() const;
     void connectConfigurationTab();
     void setTabActions();
-    void leaveConfigurationTab();
+    void runPageActions(const QList<std::function<void()>> &actions);
+    void tidyPhoneModels();
     void enterConfigurationTab();
     void txtConfSaveMax_LostFocus();
     void runCommand(const std::function<void()> &command);
@@ -241,6 +248,8 @@ private:
     PasswordAttempts m_passwordAttempts;
     std::function<void(QDialog &)> m_showModal;
     std::unique_ptr<TabSwitcher> m_tabSwitcher;
+    std::array<QList<std::function<void()>>, 6> m_pageEnter;
+    std::array<QList<std::function<void()>>, 6> m_pageLeave;
 };
 
 } // namespace vesk

@@ -13,6 +13,7 @@
 #include "Orvel/TestInterface/TestInterface.h"
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/data/PasswordStore.h"
+#include "common/AppError.h"
 #include "common/ScriptedDialogs.h"
 
 #include <QAction>
@@ -588,6 +589,44 @@ private slots:
         QVERIFY(s.dialogs.messages().isEmpty());
         QVERIFY(s.find("fraUserInfo")->isEnabled());
         QVERIFY(s.find("fraNormalSearch")->isEnabled() == false);
+    }
+
+    void pageActionsRunInTheirPlace()
+    {
+        Station s;
+        QStringList log;
+        auto *categories = s.find<QListWidget>("lstConfigs");
+        s.form->addTabActions(
+            2, [&] { log << QStringLiteral("enter page 2"); },
+            [&] { log << QStringLiteral("leave page 2"); });
+        s.form->addTabActions(
+            Tab5, [&] { log << QStringLiteral("enter page 5, row %1").arg(categories->currentRow()); },
+            [&] { log << QStringLiteral("leave page 5, ") + s.form->ombusSerial().Settings(); });
+        s.tabs().setCurrentIndex(2);
+        s.tabs().setCurrentIndex(Tab5);
+        s.find<QComboBox>("cmbConfSerBaud")->setCurrentText(QStringLiteral("2400"));
+        s.tabs().setCurrentIndex(0);
+        // The pages open their stores before the first category shows, and
+        // close them after the links took the panel.
+        QCOMPARE(log, QStringList({"enter page 2", "leave page 2", "enter page 5, row -1",
+                                   "leave page 5, 2400,n,8,1"}));
+    }
+
+    void aFailingPageActionLeavesTheWindowUsable()
+    {
+        Station s;
+        s.form->addTabActions(
+            Tab5, [] { throw AppError(3044, QStringLiteral("'/gone/pathloss.mdb' is not a valid path.")); },
+            {});
+        s.tabs().setCurrentIndex(Tab5);
+        QCOMPARE(s.tabs().currentIndex(), Tab5);
+        QCOMPARE(s.dialogs.messages().size(), 1);
+        QVERIFY(s.dialogs.messages().first().contains(QLatin1String("/gone/pathloss.mdb")));
+        // Leaving still hands the panel to the links.
+        s.find<QComboBox>("cmbConfSerBaud")->setCurrentText(QStringLiteral("2400"));
+        s.tabs().setCurrentIndex(0);
+        QCOMPARE(s.form->ombusSerial().Settings(), QStringLiteral("2400,n,8,1"));
+        QCOMPARE(s.dialogs.messages().size(), 1);
     }
 
     void leavingTheConfigurationTabTidiesThePhoneModels_data()
