@@ -532,8 +532,11 @@ private slots:
         QCOMPARE(s.form->flags().ActiveLink->objectName(), active);
         QCOMPARE(s.find("cmbConfInstAddr")->isHidden(), !addressShown);
         QCOMPARE(s.find<QLabel>("lblConfOmbusPort")->text(), s.text(portCaption));
-        if (!ombusInst)
-            QVERIFY(s.find<QRadioButton>("optContPlinket")->isChecked());
+        // Without a bus instrument only the direct line can be chosen.
+        QCOMPARE(s.find<QRadioButton>("optContPlinket")->isChecked(),
+                 !ombusInst || option == "optContPlinket");
+        QCOMPARE(s.find("optContOmbus")->isEnabled(), ombusInst);
+        QCOMPARE(s.find("optContSerial")->isEnabled(), ombusInst);
     }
 
     void runConditionsExcludeEachOther()
@@ -627,6 +630,50 @@ private slots:
         s.tabs().setCurrentIndex(0);
         QCOMPARE(s.form->ombusSerial().Settings(), QStringLiteral("2400,n,8,1"));
         QCOMPARE(s.dialogs.messages().size(), 1);
+    }
+
+    void runTabKeepsTheStatusBarOnArrival()
+    {
+        Station s;
+        s.tabs().setCurrentIndex(3);
+        QVERIFY(!s.find("fraUserInfo")->isEnabled());
+        s.frame->statusPanel(2)->setText(QStringLiteral("Ready"));
+        s.tabs().setCurrentIndex(0);
+        QCOMPARE(s.frame->statusPanel(2)->text(), QStringLiteral("Ready"));
+        QVERIFY(s.find("fraUserInfo")->isEnabled());
+        QVERIFY(s.find("grdSpecs")->isHidden());
+        QVERIFY(s.find("lstDefTestSteps")->isHidden());
+        s.tabs().setCurrentIndex(1);
+        QCOMPARE(s.frame->statusPanel(2)->text(), QString());
+    }
+
+    void reportTabFollowsTheReportType_data()
+    {
+        QTest::addColumn<int>("reportType"); // 0: neither option
+        QTest::addColumn<bool>("enabledBefore");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::newRow("summary") << 1 << true << false;
+        QTest::newRow("results") << 2 << false << true;
+        QTest::newRow("neither, enabled") << 0 << true << true;
+        QTest::newRow("neither, disabled") << 0 << false << false;
+    }
+    void reportTabFollowsTheReportType()
+    {
+        QFETCH(int, reportType);
+        QFETCH(bool, enabledBefore);
+        Station s;
+        auto *summary = s.find<QRadioButton>("optReportType_1");
+        auto *results = s.find<QRadioButton>("optReportType_2");
+        for (QRadioButton *option : {summary, results}) {
+            option->setAutoExclusive(false);
+            option->setChecked(false);
+        }
+        if (reportType)
+            (reportType == 1 ? summary : results)->setChecked(true);
+        s.find("lstResultsTable")->setEnabled(enabledBefore);
+        s.tabs().setCurrentIndex(1);
+        QTEST(s.find("lstResultsTable")->isEnabled(), "enabledAfter");
+        QVERIFY(s.find("fraNormalSearch")->isEnabled());
     }
 
     void leavingTheConfigurationTabTidiesThePhoneModels_data()
