@@ -131,9 +131,9 @@ void ConfigurationTab::showLinkFields(const LinkSettings::Fields &fields, const 
     m_ui.lblConfOmbusPort->setText(catalogue(fields.portCaption));
     m_ui.cmbConfOmbusPort->setVisible(fields.ombusPortShown);
     m_ui.cmbConfSerPort->setVisible(!fields.ombusPortShown);
-    for (QWidget *field :
-         {static_cast<QWidget *>(m_ui.cmbConfSerBaud), static_cast<QWidget *>(m_ui.cmbConfSerFlow),
-          static_cast<QWidget *>(m_ui.lblConfSerBaud), static_cast<QWidget *>(m_ui.lblConfSerFlow)})
+    const QList<QWidget *> lineFields{m_ui.cmbConfSerBaud, m_ui.cmbConfSerFlow, m_ui.lblConfSerBaud,
+                                      m_ui.lblConfSerFlow};
+    for (QWidget *field : lineFields)
         field->setEnabled(fields.baudFlowEnabled);
     m_ui.lblConfInstAddr->setVisible(fields.addressShown);
     m_ui.cmbConfInstAddr->setVisible(fields.addressShown);

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QString>
-
 #include <QSerialPortInfo>
+#include <QString>
 
 namespace vesk {
 

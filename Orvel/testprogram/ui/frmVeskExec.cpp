@@ -94,7 +94,11 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
 }
 
-frmVeskExec::~frmVeskExec() = default;
+frmVeskExec::~frmVeskExec()
+{
+    // Taking the pages down must not run tab actions on a form half gone.
+    disconnect(m_ui.tabExecTabs, nullptr, this, nullptr);
+}
 
 void frmVeskExec::step(const QString &name, const std::function<void()> &body)
 {
