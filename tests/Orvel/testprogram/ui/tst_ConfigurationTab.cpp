@@ -501,6 +501,33 @@ private slots:
         QVERIFY(s.dialogs.messages().isEmpty());
     }
 
+    void startupGivesTheLinksTheSavedPanel_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("handshaking");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("serialPort");
+        QTest::addColumn<QString>("active");
+        QTest::newRow("defaults") << QByteArray() << "19200,n,8,1" << 2 << 14 << 1 << "OmbusSerial";
+        QTest::newRow("stored address -1, direct line")
+            << QByteArray("[Exec]\nInstAddr=0\nSerPort=2\nSerBaud=0\nSerFlow=0\nContSerial=False\n"
+                          "ContPlinket=True\n")
+            << "2400,n,8,1" << 0 << -1 << 3 << "Plinket";
+    }
+    void startupGivesTheLinksTheSavedPanel()
+    {
+        QFETCH(QByteArray, ini);
+        Station s(ini);
+        QTEST(s.form->ombusSerial().Settings(), "settings");
+        QTEST(s.form->plinket().Settings(), "settings");
+        QTEST(int(s.form->ombusSerial().Handshaking()), "handshaking");
+        QTEST(int(s.form->ombusSerial().InstrumentAddress()), "address");
+        QTEST(int(s.form->ombusDirect().InstrumentAddress()), "address");
+        QTEST(int(s.form->plinket().SerialPort()), "serialPort");
+        QTEST(s.form->flags().ActiveLink->objectName(), "active");
+    }
+
     void linkChoiceFollowsTheOptions_data()
     {
         QTest::addColumn<bool>("ombusInst");
