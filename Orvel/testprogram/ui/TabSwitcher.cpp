@@ -1,14 +1,13 @@
 #include "TabSwitcher.h"
 
 #include "common/AppError.h"
-#include "common/Dialogs.h"
-
-#include <QCoreApplication>
 
 namespace vesk {
 
-TabSwitcher::TabSwitcher(Dialogs &dialogs, std::function<int()> currentTab, int initialTab)
-    : m_dialogs(dialogs), m_currentTab(std::move(currentTab)), m_previousTab(initialTab)
+TabSwitcher::TabSwitcher(std::function<int()> currentTab, std::function<void(const QString &)> reportFailure,
+                         int initialTab)
+    : m_currentTab(std::move(currentTab)), m_reportFailure(std::move(reportFailure)),
+      m_previousTab(initialTab)
 {
 }
 
@@ -46,11 +45,9 @@ void TabSwitcher::run(const Action &action)
     try {
         action();
     } catch (const AppError &e) {
-        m_dialogs.messageBox(e.description(), QStringLiteral("VeSK"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation, 1);
+        m_reportFailure(e.description());
     } catch (const std::exception &e) {
-        m_dialogs.messageBox(QString::fromLocal8Bit(e.what()), QStringLiteral("VeSK"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation, 1);
+        m_reportFailure(QString::fromLocal8Bit(e.what()));
     }
 }
 

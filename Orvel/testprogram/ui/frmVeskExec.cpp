@@ -89,7 +89,12 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
         QSerialPortInfo::availablePorts(), m_configTab->controls().cmbConfSerPort->count()));
     connectConfigurationTab();
     m_tabSwitcher = std::make_unique<TabSwitcher>(
-        dialogs, [this] { return m_ui.tabExecTabs->currentIndex(); }, m_ui.tabExecTabs->currentIndex());
+        [this] { return m_ui.tabExecTabs->currentIndex(); },
+        [this](const QString &description) {
+            m_dialogs.messageBox(text(13070) + u' ' + description, QStringLiteral("VeSK"),
+                                 Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+        },
+        m_ui.tabExecTabs->currentIndex());
     setTabActions();
     connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
 }
@@ -657,9 +662,9 @@ void frmVeskExec::ShowLinkFields()
             return;
     }
     switch (fields.active) {
-    case LinkSettings::Link::OmbusDirect: m_flags.ActiveLink = m_ombusDirect; break;
-    case LinkSettings::Link::OmbusSerial: m_flags.ActiveLink = m_ombusSerial; break;
-    case LinkSettings::Link::Plinket: m_flags.ActiveLink = m_plinket; break;
+    case LinkSettings::Link::OmbusDirect: m_flags.LinkControl = m_ombusDirect; break;
+    case LinkSettings::Link::OmbusSerial: m_flags.LinkControl = m_ombusSerial; break;
+    case LinkSettings::Link::Plinket: m_flags.LinkControl = m_plinket; break;
     }
     m_configTab->showLinkFields(fields, m_publics.Catalogue);
 }

@@ -105,7 +105,7 @@ public:
         bool SingleStep = false;
         bool StopOnFail = false;
         // The link control the run talks through (chosen on the link panel).
-        LinkControl *ActiveLink = nullptr;
+        vesk::LinkControl *LinkControl = nullptr;
         // Where the instruction window last stood, in twips.
         float InfoTop = 0;
         float InfoLeft = 0;

@@ -525,7 +525,7 @@ private slots:
         QTEST(int(s.form->ombusSerial().InstrumentAddress()), "address");
         QTEST(int(s.form->ombusDirect().InstrumentAddress()), "address");
         QTEST(int(s.form->plinket().SerialPort()), "serialPort");
-        QTEST(s.form->flags().ActiveLink->objectName(), "active");
+        QTEST(s.form->flags().LinkControl->objectName(), "active");
     }
 
     void linkChoiceFollowsTheOptions_data()
@@ -555,8 +555,8 @@ private slots:
         s.designFrame([&](TestInterface &frame) { frame.setOmbusInst(ombusInst); });
         s.find<QRadioButton>(option)->setChecked(true);
         s.tabs().setCurrentIndex(Tab5);
-        QVERIFY(s.form->flags().ActiveLink);
-        QCOMPARE(s.form->flags().ActiveLink->objectName(), active);
+        QVERIFY(s.form->flags().LinkControl);
+        QCOMPARE(s.form->flags().LinkControl->objectName(), active);
         QCOMPARE(s.find("cmbConfInstAddr")->isHidden(), !addressShown);
         QCOMPARE(s.find<QLabel>("lblConfOmbusPort")->text(), s.text(portCaption));
         // Without a bus instrument only the direct line can be chosen.
@@ -651,7 +651,8 @@ private slots:
         s.tabs().setCurrentIndex(Tab5);
         QCOMPARE(s.tabs().currentIndex(), Tab5);
         QCOMPARE(s.dialogs.messages().size(), 1);
-        QVERIFY(s.dialogs.messages().first().contains(QLatin1String("/gone/pathloss.mdb")));
+        QCOMPARE(s.dialogs.messages().first(),
+                 s.text(13070) + QStringLiteral(" '/gone/pathloss.mdb' is not a valid path."));
         // Leaving still hands the panel to the links.
         s.find<QComboBox>("cmbConfSerBaud")->setCurrentText(QStringLiteral("2400"));
         s.tabs().setCurrentIndex(0);

@@ -1,7 +1,6 @@
 #include "Orvel/testprogram/ui/TabSwitcher.h"
 
 #include "common/AppError.h"
-#include "common/ScriptedDialogs.h"
 
 #include <QTest>
 
@@ -9,10 +8,10 @@ using namespace vesk;
 
 // A tab control reduced to its current index, with every action logged.
 struct Tabs {
-    ScriptedDialogs dialogs;
     int current = 0;
     QStringList log;
-    TabSwitcher switcher{dialogs, [this] { return current; }};
+    QStringList failures;
+    TabSwitcher switcher{[this] { return current; }, [this](const QString &failure) { failures << failure; }};
 
     Tabs()
     {
@@ -77,8 +76,8 @@ private slots:
         tabs.switcher.setActions(actions);
         tabs.select(5);
         QCOMPARE(tabs.log, QStringList({"enter 5"}));
-        QCOMPARE(tabs.dialogs.messages().size(), 1);
-        QVERIFY(tabs.dialogs.messages().first().contains(appError ? "pathloss.mdb" : "disk gone"));
+        QCOMPARE(tabs.failures.size(), 1);
+        QVERIFY(tabs.failures.first().contains(appError ? "pathloss.mdb" : "disk gone"));
         QCOMPARE(tabs.switcher.previousTab(), 5);
     }
 };
