@@ -286,6 +286,36 @@ private slots:
     }
 
     // --- passwords ---
+    void passwordDialogsShowTheirTexts()
+    {
+        Station s;
+        PasswordAttempts attempts([] { return qint64(0); });
+        const CatalogueText catalogue = s.form->publics().Catalogue;
+        frmPassword password(PasswordSecrets{}, attempts, s.dialogs, catalogue);
+        QCOMPARE(password.windowTitle(), s.text(20201));
+        QCOMPARE(password.controls().cmdOK->text(), s.text(20202));
+        QCOMPARE(password.controls().cmdCancel->text(), s.text(20203));
+        QCOMPARE(password.controls().lblLabels_1->text(), s.text(20204));
+        QCOMPARE(password.controls().txtPassword->echoMode(), QLineEdit::Password);
+        QVERIFY(password.controls().cmdOK->isDefault());
+
+        PasswordSecrets withPassword;
+        withPassword.storedHash = PasswordStore::Hash(QStringLiteral("x"));
+        frmChgPassword change(withPassword, attempts, s.dialogs, catalogue);
+        QCOMPARE(change.windowTitle(), s.text(20501));
+        const std::pair<QWidget *, int> captions[] = {{change.controls().lblLabels_0, 20502},
+                                                      {change.controls().lblLabels_1, 20503},
+                                                      {change.controls().lblLabels_2, 20504},
+                                                      {change.controls().cmdOK, 20505},
+                                                      {change.controls().cmdCancel, 20506}};
+        for (const auto &[control, id] : captions)
+            QCOMPARE(control->property("text").toString(), s.text(id));
+        for (QLineEdit *box : {change.controls().txtOldPassword, change.controls().txtNewPassword,
+                               change.controls().txtNewPasswordAgain})
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+        QVERIFY(!change.controls().txtOldPassword->isHidden());
+    }
+
     void aNewPasswordLeavesNoTraceInTheSettings()
     {
         Station s;
