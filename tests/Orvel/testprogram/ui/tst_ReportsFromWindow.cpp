@@ -367,7 +367,8 @@ private slots:
         QTest::addColumn<bool>("results");
         QTest::newRow("none") << false << false;
         QTest::newRow("summary") << true << false;
-        QTest::newRow("both") << true << true;
+        // The two boxes exclude each other, so a run prints one report at most.
+        QTest::newRow("results") << false << true;
     }
 
     void aRunPrintsItsConfiguredReports()
