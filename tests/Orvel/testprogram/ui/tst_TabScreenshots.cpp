@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -48,8 +49,7 @@ private slots:
         // The report tab's advanced search and the configuration groups share
         // their places with others; each gets its own picture.
         tabs.setCurrentIndex(1);
-        frame.findChild<QWidget *>("fraNormalSearch")->hide();
-        frame.findChild<QWidget *>("fraAdvanceSearch")->show();
+        frame.findChild<QRadioButton *>("optSearchType_2")->setChecked(true);
         save(QStringLiteral("tab_1_advanced"));
 
         tabs.setCurrentIndex(5);
