@@ -331,6 +331,8 @@ private slots:
         QVERIFY(s.load());
         s.runPlan();
         s.dialogs.clear();
+        // The File menu reports the run stored last, whatever the search fields say.
+        s.query(2)->setEditText("Nobody");
 
         s.find<QAction>("mnuFilePrintSummary")->trigger();
         s.find<QAction>("mnuFilePrintResults")->trigger();
