@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <array>
 #include <charconv>
@@ -278,6 +279,13 @@ QString Format(double value, const QString &pattern)
         return anyNonZero ? QStringLiteral("-") + text : text;
     }
     return text;
+}
+
+bool IsDecimalText(const QString &text)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[ \\t]*$"));
+    return decimal.match(text).hasMatch();
 }
 
 } // namespace vesk::num

@@ -31,4 +31,9 @@ double Val(const QString &text);
 // away from zero on the decimal value.
 QString Format(double value, const QString &pattern);
 
+// Whether a text is a plain decimal number as an operator types one: blanks
+// around it, an optional sign, digits with at most one "." (no exponent, no
+// thousands separators), at least one digit.
+bool IsDecimalText(const QString &text);
+
 } // namespace vesk::num

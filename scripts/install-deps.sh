@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
-  qt6-multimedia-dev libsodium-dev libgl-dev
+  qt6-multimedia-dev libsodium-dev libgl-dev libxlsxwriter-dev
   libbenchmark-dev
   clang-format sqlite3 xvfb xauth
   locales

@@ -1,6 +1,8 @@
 #include "BuildTestPlan.h"
 
+#include "ListedTable.h"
 #include "Recordset.h"
+#include "TableNameRule.h"
 
 #include "common/EventWait.h"
 
@@ -35,20 +37,7 @@ const QStringList &BuildTestPlan::fixedTables()
 
 void BuildTestPlan::checkPlanName(const QString &name)
 {
-    auto refuse = [&](const QString &why) {
-        throw DatabaseError(DatabaseError::BadName, QStringLiteral("The plan name '%1' %2.").arg(name, why));
-    };
-    if (name.isEmpty())
-        refuse(QStringLiteral("is empty"));
-    if (name.size() > MaxPlanNameLength)
-        refuse(QStringLiteral("is longer than %1 characters").arg(MaxPlanNameLength));
-    if (name.contains(u']'))
-        refuse(QStringLiteral("holds a \"]\""));
-    for (const QString &fixed : fixedTables()) {
-        if (fixed.compare(name, Qt::CaseInsensitive) == 0)
-            refuse(QStringLiteral("is the name of one of the database's own tables"));
-    }
-    Database::checkIdentifier(name);
+    TableNameRule::check(name, fixedTables(), QStringLiteral("plan"));
 }
 
 void BuildTestPlan::showError(const QString &description, int titleId)
@@ -83,12 +72,7 @@ bool BuildTestPlan::CreatePlanTable(const QString &name)
 {
     const QString plan = name.trimmed();
     try {
-        checkPlanName(plan);
-        // Index names are global in a file: a name the file already uses for
-        // any table or index cannot become a plan.
-        if (m_db.nameInUse(plan))
-            throw DatabaseError(DatabaseError::BadName,
-                                QStringLiteral("The name '%1' is already used in the database.").arg(plan));
+        TableNameRule::checkNewTable(m_db, plan, fixedTables(), QStringLiteral("plan"));
         const QString table = quoted(plan);
         m_db.execute(
             QStringLiteral("CREATE TABLE %1 (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, "
@@ -161,22 +145,9 @@ void BuildTestPlan::CopyTestPlan(const QString &name)
 
 void BuildTestPlan::DeleteTestPlan(const QString &name)
 {
-    Recordset names = Recordset::openTable(m_db, planNames);
-    if (!names.findFirst(QStringLiteral("Test Plan"), name.trimmed()))
-        return;
     try {
-        // The row found names the table (the search ignores case, the
-        // engine's text comparison does not).
-        const QString plan = names.value(QStringLiteral("Test Plan")).toString().trimmed();
-        for (const QString &fixed : fixedTables()) {
-            if (fixed.compare(plan, Qt::CaseInsensitive) == 0)
-                throw DatabaseError(DatabaseError::BadName,
-                                    QStringLiteral("'%1' is one of the database's own tables.").arg(plan));
-        }
-        Database::Transaction transaction(m_db);
-        m_db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(plan)));
-        names.remove();
-        transaction.commit();
+        if (!ListedTable::drop(m_db, planNames, QStringLiteral("Test Plan"), name, fixedTables()))
+            return;
     } catch (const AppError &error) {
         showError(error.description(), 13095);
         m_delAddFail = VbTrue;

@@ -3,6 +3,7 @@
 #include "CatalogueText.h"
 #include "Database.h"
 #include "DatabaseCompactor.h"
+#include "TableNameRule.h"
 
 #include "common/Dialogs.h"
 #include "common/FixedText.h"
@@ -51,7 +52,7 @@ public:
     static void checkPlanName(const QString &trimmedName);
     // The tables every application database has; no plan may take their names.
     static const QStringList &fixedTables();
-    static constexpr int MaxPlanNameLength = 25;
+    static constexpr int MaxPlanNameLength = TableNameRule::MaxLength;
 
 private:
     qint16 MaxTestStep();

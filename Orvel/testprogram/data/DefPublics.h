@@ -43,6 +43,9 @@ struct DefPublics {
     // The current test plan (= its table name), as a 25-character text.
     QString CurrentTestPlan;
     QString CurrentPhoneModel;
+    // The channel standard of the last edited path-loss row: the next new
+    // row's default (1 each time a path is shown).
+    qint16 LastChanStdID = 0;
 
     CatalogueText Catalogue;
 };

@@ -1,0 +1,87 @@
+#include "FailureCodes.h"
+
+#include "Database.h"
+
+#include "common/NumberText.h"
+
+#include <QRegularExpression>
+
+namespace vesk {
+
+namespace {
+
+const QString createTable = QStringLiteral(
+    "CREATE TABLE \"Failure Codes\" (\"Failure Description\" TEXT (50), \"Failure Code\" TEXT (50))");
+
+} // namespace
+
+FailureCodes::FailureCodes(Database &database, Dialogs &dialogs, CatalogueText catalogue)
+    : m_db(database), m_dialogs(dialogs), m_catalogue(std::move(catalogue))
+{
+}
+
+bool FailureCodes::isCode(const QString &code) { return num::IsDecimalText(code); }
+
+std::optional<QList<FailureCodes::Entry>> FailureCodes::entries(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n"));
+    QStringList lines = text.split(lineEnd);
+    // One line end after the last line ends that line; it starts no empty one.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    QList<Entry> result;
+    for (const QString &line : lines) {
+        const qsizetype tilde = line.indexOf(u'~');
+        if (tilde < 0 || !isCode(line.mid(tilde + 1)))
+            return std::nullopt;
+        result.append({line.left(tilde).trimmed(), line.mid(tilde + 1).trimmed()});
+    }
+    return result;
+}
+
+QString FailureCodes::LoadFailureCodes()
+{
+    const Database::Rows rows =
+        m_db.query(QStringLiteral("SELECT \"Failure Description\", \"Failure Code\" FROM \"Failure Codes\" "
+                                  "ORDER BY \"Failure Description\", rowid"));
+    QStringList lines;
+    // A Null field reads as empty, so every row reaches the text and the next
+    // save keeps it.
+    for (const QVariantList &row : rows.rows)
+        lines << row.at(0).toString() + u'~' + row.at(1).toString();
+    return lines.join(u'\n');
+}
+
+bool FailureCodes::SaveFailureCodes(const QString &text)
+{
+    const std::optional<QList<Entry>> list = entries(text);
+    if (!list) {
+        m_dialogs.messageBox(m_catalogue(13519), QString(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    try {
+        Database::Transaction transaction(m_db);
+        m_db.execute(QStringLiteral("DROP TABLE IF EXISTS \"Failure Codes\""));
+        m_db.execute(createTable);
+        for (const Entry &entry : *list) {
+            // The fields hold 50 characters; a longer entry is not cut.
+            if (entry.description.size() > MaxFieldLength || entry.code.size() > MaxFieldLength)
+                throw DatabaseError(DatabaseError::BadName,
+                                    QStringLiteral("'%1~%2' is longer than %3 characters.")
+                                        .arg(entry.description, entry.code)
+                                        .arg(MaxFieldLength));
+            m_db.execute(
+                QStringLiteral("INSERT INTO \"Failure Codes\" (\"Failure Description\", \"Failure Code\") "
+                               "VALUES (?, ?)"),
+                {entry.description, entry.code});
+        }
+        transaction.commit();
+    } catch (const AppError &) {
+        m_dialogs.messageBox(m_catalogue(13521), QString(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return false;
+    }
+    m_dialogs.messageBox(m_catalogue(13520), QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    return true;
+}
+
+} // namespace vesk

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CatalogueText.h"
+
+#include "common/Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vesk {
+
+class Database;
+
+// The service centre's failure descriptions and their numeric codes, kept in
+// the table [Failure Codes] of the failure-codes database and edited as one
+// text: one "description~code" line per failure. The first "~" of a line
+// separates the two; the description may be empty, the code must read as a
+// number. Lines end with CR LF or LF (a text box hands back either); one line
+// end after the last line is allowed, no empty line anywhere.
+class FailureCodes {
+public:
+    struct Entry {
+        QString description;
+        QString code;
+        bool operator==(const Entry &) const = default;
+    };
+
+    // Both fields hold at most this many characters.
+    static constexpr int MaxFieldLength = 50;
+
+    FailureCodes(Database &database, Dialogs &dialogs, CatalogueText catalogue);
+
+    // The table as text, ordered by description, lines joined by "\n", no
+    // line end after the last; an empty (Null) field reads as "".
+    QString LoadFailureCodes();
+    // Checks the whole text first (13519 for a wrong line, nothing touched),
+    // then replaces the table by the text's entries in one transaction: a
+    // failure (13521) keeps the old list whole. Tells the operator the
+    // outcome; true when saved.
+    bool SaveFailureCodes(const QString &text);
+
+    // The text's lines, or nothing when one is wrong (the text is refused).
+    static std::optional<QList<Entry>> entries(const QString &text);
+    // Whether a code reads as a number: blanks around it, an optional sign,
+    // digits with at most one decimal point.
+    static bool isCode(const QString &code);
+
+private:
+    Database &m_db;
+    Dialogs &m_dialogs;
+    CatalogueText m_catalogue;
+};
+
+} // namespace vesk

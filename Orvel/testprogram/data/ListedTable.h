@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vesk {
+class Database;
+}
+
+// Tables that a name list of the file lists, one row per table (plans in
+// [Test Plan Names], paths in [PathNames]).
+namespace vesk::ListedTable {
+
+// Drops the table that `list` lists under `name` (trimmed, ignoring case) and
+// removes its row, in one transaction. The row found names the table, under
+// its stored spelling; a listed name that is one of `ownTables` is refused.
+// Returns false when the name is not listed (nothing changes); throws a
+// DatabaseError when refused or when the engine fails (nothing changes).
+bool drop(Database &db, const QString &list, const QString &field, const QString &name,
+          const QStringList &ownTables);
+
+} // namespace vesk::ListedTable

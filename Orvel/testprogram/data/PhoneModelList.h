@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CatalogueText.h"
+
+#include "common/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vesk {
+
+class Database;
+
+// The phone models as the rest of the program sees them: the Run tab's list
+// and the removal of repeated rows when the Configuration tab is left.
+class PhoneModelList {
+public:
+    // What the Run tab's phone-model combo shows.
+    struct Fill {
+        QStringList names; // whole and trimmed, in stored order
+        QString current;   // the run's phone model, or empty when not listed
+        bool enabled = false;
+    };
+
+    // The combo's content for the run's current model (matched trimmed,
+    // ignoring case; `current` then takes the list's spelling).
+    static Fill FillPhoneModels(Database &pathLossDb, const QString &currentPhoneModel);
+
+    // Removes, in one transaction, every row identical in every field to an
+    // earlier one (Null equal to Null), keeping the first. Returns the names
+    // of the rows removed, in order; nothing when there was none.
+    static QStringList RemoveDuplicatePhoneModels(Database &pathLossDb);
+    // The one message that lists removed rows: a line "Deleting duplicate
+    // Phone Model 'name'" for each.
+    static QString duplicatesMessage(const QStringList &names, const CatalogueText &catalogue);
+    // Removes the repeated rows and, when there were any, tells the operator
+    // in one message (critical icon, no title of its own).
+    static QStringList RemoveDuplicatePhoneModels(Database &pathLossDb, Dialogs &dialogs,
+                                                  const CatalogueText &catalogue);
+};
+
+} // namespace vesk

@@ -1,0 +1,389 @@
+#include "FormulaTranslator.h"
+
+#include "Orvel/testprogram/data/Database.h"
+
+#include <QList>
+
+namespace vesk {
+
+namespace {
+
+struct ParseError {
+    QString message;
+};
+
+struct Token {
+    enum class Kind { Field, Text, Number, Word, Operator, Open, Close, Comma, End };
+    Kind kind = Kind::End;
+    QString text; // field name, text value, number, word or operator as written
+    int position = 0;
+};
+
+QList<Token> tokenize(const QString &formula)
+{
+    QList<Token> tokens;
+    int i = 0;
+    const int n = int(formula.size());
+    auto at = [&](int k) { return k < n ? formula.at(k) : QChar(); };
+    while (i < n) {
+        const QChar c = formula.at(i);
+        const int start = i;
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'{') {
+            const int close = int(formula.indexOf(u'}', i));
+            if (close < 0)
+                throw ParseError{
+                    QStringLiteral("a field name opened at position %1 is never closed").arg(i + 1)};
+            tokens << Token{Token::Kind::Field, formula.mid(i + 1, close - i - 1), start};
+            i = close + 1;
+        } else if (c == u'\'') {
+            QString value;
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    throw ParseError{
+                        QStringLiteral("a text opened at position %1 is never closed").arg(start + 1)};
+                if (formula.at(i) == u'\'') {
+                    if (at(i + 1) == u'\'') { // a doubled quote stands for one quote
+                        value += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += formula.at(i++);
+            }
+            tokens << Token{Token::Kind::Text, value, start};
+        } else if (c.isDigit() || ((c == u'.' || c == u'-') && at(i + 1).isDigit()) ||
+                   (c == u'-' && at(i + 1) == u'.' && at(i + 2).isDigit())) {
+            ++i;
+            while (i < n && (formula.at(i).isDigit() || formula.at(i) == u'.'))
+                ++i;
+            tokens << Token{Token::Kind::Number, formula.mid(start, i - start), start};
+        } else if (c.isLetter()) {
+            while (i < n && (formula.at(i).isLetterOrNumber() || formula.at(i) == u'_'))
+                ++i;
+            tokens << Token{Token::Kind::Word, formula.mid(start, i - start), start};
+        } else if (c == u'<' || c == u'>' || c == u'=') {
+            ++i;
+            if (c == u'<' && (at(i) == u'=' || at(i) == u'>'))
+                ++i;
+            else if (c == u'>' && at(i) == u'=')
+                ++i;
+            tokens << Token{Token::Kind::Operator, formula.mid(start, i - start), start};
+        } else if (c == u'(') {
+            tokens << Token{Token::Kind::Open, QStringLiteral("("), start};
+            ++i;
+        } else if (c == u')') {
+            tokens << Token{Token::Kind::Close, QStringLiteral(")"), start};
+            ++i;
+        } else if (c == u',') {
+            tokens << Token{Token::Kind::Comma, QStringLiteral(","), start};
+            ++i;
+        } else {
+            throw ParseError{QStringLiteral("unexpected character '%1' at position %2").arg(c).arg(i + 1)};
+        }
+    }
+    tokens << Token{Token::Kind::End, QString(), int(n)};
+    return tokens;
+}
+
+struct Operand {
+    enum class Kind { Value, Range };
+    Kind kind = Kind::Value;
+    QString sql;
+    QVariantList values;
+    bool hasField = false;
+    bool resultsField = false;
+    QDate from, to; // a range's first and last day
+};
+
+class Parser {
+public:
+    Parser(const QList<Token> &tokens, FormulaTranslator::Scope scope, const QDate &today)
+        : m_tokens(tokens), m_scope(scope), m_today(today)
+    {
+    }
+
+    FormulaTranslator::Condition parse()
+    {
+        FormulaTranslator::Condition result;
+        result.sql = condition(result.values);
+        if (peek().kind != Token::Kind::End)
+            fail(QStringLiteral("unexpected '%1'").arg(describe(peek())));
+        return result;
+    }
+
+private:
+    const Token &peek() const { return m_tokens.at(m_pos); }
+    const Token &next() { return m_tokens.at(m_pos++); }
+    bool isWord(const Token &t, const char *word) const
+    {
+        return t.kind == Token::Kind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    static QString describe(const Token &t)
+    {
+        switch (t.kind) {
+        case Token::Kind::End: return QStringLiteral("end of the formula");
+        case Token::Kind::Field: return u'{' + t.text + u'}';
+        case Token::Kind::Text: return u'\'' + t.text + u'\'';
+        default: return t.text;
+        }
+    }
+    [[noreturn]] void fail(const QString &message) const
+    {
+        throw ParseError{QStringLiteral("%1 at position %2").arg(message).arg(peek().position + 1)};
+    }
+    void expect(Token::Kind kind, const char *what)
+    {
+        if (peek().kind != kind)
+            fail(QStringLiteral("'%1' expected instead of '%2'").arg(QLatin1String(what), describe(peek())));
+        ++m_pos;
+    }
+
+    QString condition(QVariantList &values)
+    {
+        QString sql = conjunction(values);
+        while (isWord(peek(), "OR")) {
+            ++m_pos;
+            sql = QStringLiteral("%1 OR %2").arg(sql, conjunction(values));
+        }
+        return sql;
+    }
+
+    QString conjunction(QVariantList &values)
+    {
+        QString sql = primary(values);
+        while (isWord(peek(), "AND")) {
+            ++m_pos;
+            sql = QStringLiteral("%1 AND %2").arg(sql, primary(values));
+        }
+        return sql;
+    }
+
+    QString primary(QVariantList &values)
+    {
+        if (peek().kind == Token::Kind::Open) {
+            ++m_pos;
+            const QString inner = condition(values);
+            expect(Token::Kind::Close, ")");
+            return u'(' + inner + u')';
+        }
+        return comparison(values);
+    }
+
+    QString comparison(QVariantList &values)
+    {
+        Operand left = operand();
+        QString sql;
+        bool resultsField = left.resultsField;
+        QVariantList own;
+        if (isWord(peek(), "LIKE")) {
+            ++m_pos;
+            if (peek().kind != Token::Kind::Text)
+                fail(QStringLiteral("a quoted pattern expected after LIKE instead of '%1'")
+                         .arg(describe(peek())));
+            if (!left.hasField || left.kind == Operand::Kind::Range)
+                fail(QStringLiteral("LIKE needs a field on its left"));
+            // GLOB matches case-sensitively with * and ? as the formula does;
+            // "[" is the one other character it treats specially.
+            QString pattern = next().text;
+            pattern.replace(QLatin1String("["), QLatin1String("[[]"));
+            sql = QStringLiteral("%1 GLOB ?").arg(left.sql);
+            own = left.values;
+            own << pattern;
+        } else {
+            if (peek().kind != Token::Kind::Operator)
+                fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(peek())));
+            QString op = next().text;
+            Operand right = operand();
+            resultsField = resultsField || right.resultsField;
+            if (!left.hasField && !right.hasField)
+                fail(QStringLiteral("a comparison must name a field"));
+            if (left.kind == Operand::Kind::Range && right.kind == Operand::Kind::Range)
+                fail(QStringLiteral("two date ranges cannot be compared"));
+            if (left.kind == Operand::Kind::Range) {
+                std::swap(left, right);
+                op = mirrored(op);
+            }
+            if (right.kind == Operand::Kind::Range) {
+                sql = rangeComparison(left.sql, op, right, own);
+                own = left.values + own;
+            } else {
+                sql = QStringLiteral("%1 %2 %3").arg(left.sql, op, right.sql);
+                own = left.values + right.values;
+            }
+        }
+        if (resultsField && m_scope == FormulaTranslator::Scope::Summary) {
+            // A summary report lists runs: a result-line condition asks
+            // whether the run has such a line.
+            sql = QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" "
+                                 "AND %1)")
+                      .arg(sql);
+        }
+        values += own;
+        return sql;
+    }
+
+    static QString mirrored(const QString &op)
+    {
+        if (op == QLatin1String("<"))
+            return QStringLiteral(">");
+        if (op == QLatin1String(">"))
+            return QStringLiteral("<");
+        if (op == QLatin1String("<="))
+            return QStringLiteral(">=");
+        if (op == QLatin1String(">="))
+            return QStringLiteral("<=");
+        return op;
+    }
+
+    // A field against a range of days: "=" is inside the range, "<" before
+    // its first day, ">" from its first day on.
+    static QString rangeComparison(const QString &left, const QString &op, const Operand &range,
+                                   QVariantList &values)
+    {
+        const QString from = range.from.toString(Qt::ISODate);
+        const QString to = range.to.toString(Qt::ISODate);
+        if (op == QLatin1String("=")) {
+            values << from << to;
+            return QStringLiteral("%1 BETWEEN ? AND ?").arg(left);
+        }
+        if (op == QLatin1String("<>")) {
+            values << from << to;
+            return QStringLiteral("%1 NOT BETWEEN ? AND ?").arg(left);
+        }
+        if (op == QLatin1String("<")) {
+            values << from;
+            return QStringLiteral("%1 < ?").arg(left);
+        }
+        if (op == QLatin1String("<=")) {
+            values << to;
+            return QStringLiteral("%1 <= ?").arg(left);
+        }
+        values << from;
+        return QStringLiteral("%1 >= ?").arg(left);
+    }
+
+    Operand operand()
+    {
+        const Token &t = peek();
+        Operand result;
+        switch (t.kind) {
+        case Token::Kind::Field: {
+            const qsizetype dot = t.text.indexOf(u'.');
+            const auto field =
+                dot < 0 ? std::nullopt
+                        : ReportFields::find(t.text.left(dot).trimmed(), t.text.mid(dot + 1).trimmed());
+            if (!field)
+                fail(QStringLiteral("unknown field {%1}").arg(t.text));
+            ++m_pos;
+            result.sql = ReportFields::sql(*field);
+            result.hasField = true;
+            result.resultsField = field->table == ReportFields::Table::TestResults;
+            return result;
+        }
+        case Token::Kind::Text:
+            ++m_pos;
+            result.sql = QStringLiteral("?");
+            result.values << t.text;
+            return result;
+        case Token::Kind::Number: {
+            bool ok = false;
+            QVariant value;
+            if (t.text.contains(u'.'))
+                value = t.text.toDouble(&ok);
+            else
+                value = t.text.toLongLong(&ok);
+            if (!ok)
+                fail(QStringLiteral("'%1' is not a number").arg(t.text));
+            ++m_pos;
+            result.sql = QStringLiteral("?");
+            result.values << value;
+            return result;
+        }
+        case Token::Kind::Word: return wordOperand();
+        default: fail(QStringLiteral("a field or a value expected instead of '%1'").arg(describe(t)));
+        }
+    }
+
+    Operand wordOperand()
+    {
+        Operand result;
+        const Token &t = peek();
+        if (isWord(t, "Last7Days") || isWord(t, "YearToDate")) {
+            ++m_pos;
+            result.kind = Operand::Kind::Range;
+            result.to = m_today;
+            result.from = isWord(t, "Last7Days") ? m_today.addDays(-6) : QDate(m_today.year(), 1, 1);
+            return result;
+        }
+        if (isWord(t, "Date")) {
+            ++m_pos;
+            expect(Token::Kind::Open, "(");
+            const int year = wholeNumber();
+            expect(Token::Kind::Comma, ",");
+            const int month = wholeNumber();
+            expect(Token::Kind::Comma, ",");
+            const int day = wholeNumber();
+            expect(Token::Kind::Close, ")");
+            const QDate date(year, month, day);
+            if (!date.isValid())
+                fail(QStringLiteral("Date(%1,%2,%3) is not a date").arg(year).arg(month).arg(day));
+            result.sql = QStringLiteral("?");
+            result.values << date.toString(Qt::ISODate);
+            return result;
+        }
+        const char *function = isWord(t, "UpperCase")   ? "UPPER(%1)"
+                               : isWord(t, "LowerCase") ? "LOWER(%1)"
+                               : isWord(t, "ToNumber")  ? "CAST(%1 AS REAL)"
+                                                        : nullptr;
+        if (!function)
+            fail(QStringLiteral("unknown word '%1'").arg(t.text));
+        ++m_pos;
+        expect(Token::Kind::Open, "(");
+        Operand inner = operand();
+        if (inner.kind == Operand::Kind::Range)
+            fail(QStringLiteral("a date range cannot be converted"));
+        expect(Token::Kind::Close, ")");
+        inner.sql = QString::fromLatin1(function).arg(inner.sql);
+        return inner;
+    }
+
+    int wholeNumber()
+    {
+        const Token &t = peek();
+        bool ok = false;
+        const int value = t.kind == Token::Kind::Number ? t.text.toInt(&ok) : 0;
+        if (!ok)
+            fail(QStringLiteral("a whole number expected instead of '%1'").arg(describe(t)));
+        ++m_pos;
+        return value;
+    }
+
+    const QList<Token> &m_tokens;
+    FormulaTranslator::Scope m_scope;
+    QDate m_today;
+    int m_pos = 0;
+};
+
+} // namespace
+
+FormulaTranslator::Condition FormulaTranslator::translate(const QString &formula, Scope scope,
+                                                          const QDate &today)
+{
+    if (formula.trimmed().isEmpty())
+        return {};
+    try {
+        const QList<Token> tokens = tokenize(formula);
+        return Parser(tokens, scope, today).parse();
+    } catch (const ParseError &error) {
+        Condition failed;
+        failed.error = QStringLiteral("The selection formula cannot be read: %1.").arg(error.message);
+        return failed;
+    }
+}
+
+} // namespace vesk

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "QueryFields.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace vesk {
+
+class Dialogs;
+class ReportEngine;
+class ReportHost;
+struct DefPublics;
+
+// The report commands of the main form: the File menu's print and to-file
+// items, the Report tab's View Report button and the print after a run, all
+// through DoCrystalReport and its messages.
+class ReportCommands {
+public:
+    // The selection formula for a by-run flag (the Report tab's
+    // QueryFields::BuildSelectionFormula with the current last run).
+    using FormulaSource = std::function<QueryFields::Formula(bool byRun)>;
+    using Clock = std::function<QDateTime()>;
+
+    ReportCommands(DefPublics &publics, ReportEngine &engine, Dialogs &dialogs, ReportHost &host,
+                   FormulaSource formula);
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // destination 0 preview, 1 printer, 2 export file. True when the report
+    // was produced; every failure has told the operator why.
+    bool DoCrystalReport(int destination, const QString &reportName, bool byRun);
+
+    void mnuFilePrintResults_Click();
+    void mnuFilePrintSummary_Click();
+    void mnuFileResultsToFile_Click();
+    void mnuFileSummaryToFile_Click();
+    // summarySelected: optReportType(1) is set.
+    void cmdPreview_Click(bool summarySelected);
+
+private:
+    QString text(int id) const;
+    void reportToFileAsked(int questionId, const QString &reportName);
+
+    DefPublics &m_publics;
+    ReportEngine &m_engine;
+    Dialogs &m_dialogs;
+    ReportHost &m_host;
+    FormulaSource m_formula;
+    Clock m_clock;
+};
+
+} // namespace vesk

@@ -1,0 +1,55 @@
+#include "ReportFields.h"
+
+#include "Orvel/testprogram/data/Database.h"
+
+namespace vesk {
+
+const QStringList &ReportFields::summaryColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("RunID"),      QStringLiteral("PhoneType"),    QStringLiteral("FirstName"),
+        QStringLiteral("LastName"),   QStringLiteral("Address1"),     QStringLiteral("Address2"),
+        QStringLiteral("City"),       QStringLiteral("State"),        QStringLiteral("Zip"),
+        QStringLiteral("PhoneSN"),    QStringLiteral("PhoneNumber"),  QStringLiteral("AltPhoneNum"),
+        QStringLiteral("PhoneModel"), QStringLiteral("Extension"),    QStringLiteral("Comments"),
+        QStringLiteral("StoreID"),    QStringLiteral("OperatorName"), QStringLiteral("Date"),
+        QStringLiteral("TestTime"),   QStringLiteral("TestPlan"),     QStringLiteral("TotalPass"),
+        QStringLiteral("TotalFail"),  QStringLiteral("TSModel"),      QStringLiteral("TSFW"),
+        QStringLiteral("TSSN"),       QStringLiteral("TestAborted")};
+    return columns;
+}
+
+const QStringList &ReportFields::resultColumns()
+{
+    static const QStringList columns = {QStringLiteral("RunID"),      QStringLiteral("Title"),
+                                        QStringLiteral("Measured"),   QStringLiteral("LowerLimit"),
+                                        QStringLiteral("UpperLimit"), QStringLiteral("Pass")};
+    return columns;
+}
+
+std::optional<ReportFields::Field> ReportFields::find(Table table, const QString &column)
+{
+    const QStringList &columns = table == Table::Summary ? summaryColumns() : resultColumns();
+    for (const QString &known : columns) {
+        if (known.compare(column, Qt::CaseInsensitive) == 0)
+            return Field{table, known};
+    }
+    return std::nullopt;
+}
+
+std::optional<ReportFields::Field> ReportFields::find(const QString &table, const QString &column)
+{
+    if (table.compare(QLatin1String("Summary"), Qt::CaseInsensitive) == 0)
+        return find(Table::Summary, column);
+    if (table.compare(QLatin1String("TestResults"), Qt::CaseInsensitive) == 0)
+        return find(Table::TestResults, column);
+    return std::nullopt;
+}
+
+QString ReportFields::sql(const Field &field)
+{
+    return (field.table == Table::Summary ? QStringLiteral("s.") : QStringLiteral("r.")) +
+           Database::quoteIdentifier(field.column);
+}
+
+} // namespace vesk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+namespace vesk {
+
+// What the report commands need of the main window. The window implements it
+// over its controls (the run information window, the export list, the
+// preview child, the frame); tests implement it with a recorder.
+class ReportHost {
+public:
+    virtual ~ReportHost() = default;
+
+    // The run information window's line while the database is searched, and
+    // hiding it again.
+    virtual void showSearchInfo(const QString &text) = 0;
+    virtual void hideSearchInfo() = 0;
+
+    // The export list's selected type code; none when nothing is selected.
+    virtual std::optional<int> selectedExportCode() = 0;
+    // Selects the export list's first entry and returns its code.
+    virtual int selectFirstExportType() = 0;
+
+    // Loads the preview window with its caption (keeping the frame's
+    // Maximize item as the settings want it, without complaint when it is
+    // already so), shows a finished report in it, or closes it.
+    virtual void openPreview(const QString &caption) = 0;
+    virtual void showPreview(std::shared_ptr<QTextDocument> document) = 0;
+    virtual void closePreview() = 0;
+
+    // Keeps the frame's geometry so closing the preview puts it back, and
+    // hides the main form while the preview is up.
+    virtual void keepFrameGeometry() = 0;
+    virtual void hideMainForm() = 0;
+};
+
+} // namespace vesk

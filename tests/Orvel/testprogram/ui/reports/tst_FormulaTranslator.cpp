@@ -1,0 +1,157 @@
+#include "Orvel/testprogram/ui/reports/FormulaTranslator.h"
+
+#include <QTest>
+
+using namespace vesk;
+
+namespace {
+const QDate Today(2026, 12, 12);
+const QString FailLineExists = QStringLiteral(
+    "EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND r.\"Pass\" = ?)");
+} // namespace
+
+class tst_FormulaTranslator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void translatesToBoundSql_data();
+    void translatesToBoundSql();
+    void refusesWhatDoesNotParse_data();
+    void refusesWhatDoesNotParse();
+};
+
+void tst_FormulaTranslator::translatesToBoundSql_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("resultsScope");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+
+    QTest::newRow("empty selects all") << QStringLiteral("  ") << false << QString() << QVariantList{};
+    QTest::newRow("by run") << QStringLiteral("{Summary.runId}=42") << false
+                            << QStringLiteral("s.\"RunID\" = ?") << QVariantList{42LL};
+    QTest::newRow("serial") << QStringLiteral("{Summary.PhoneSN} = 'ABC123 HEX'") << false
+                            << QStringLiteral("s.\"PhoneSN\" = ?")
+                            << QVariantList{QStringLiteral("ABC123 HEX")};
+    QTest::newRow("wildcard") << QStringLiteral("Uppercase({Summary.PhoneSn}) LIKE '*ABC* HEX'") << false
+                              << QStringLiteral("UPPER(s.\"PhoneSN\") GLOB ?")
+                              << QVariantList{QStringLiteral("*ABC* HEX")};
+    QTest::newRow("bracket in pattern is literal")
+        << QStringLiteral("{Summary.Address1} LIKE '*[A]?'") << false
+        << QStringLiteral("s.\"Address1\" GLOB ?") << QVariantList{QStringLiteral("*[[]A]?")};
+    QTest::newRow("date") << QStringLiteral("{Summary.Date} = Date(2026,12,07)") << false
+                          << QStringLiteral("s.\"Date\" = ?") << QVariantList{QStringLiteral("2026-12-07")};
+    QTest::newRow("count") << QStringLiteral("{Summary.TotalPass}<5") << false
+                           << QStringLiteral("s.\"TotalPass\" < ?") << QVariantList{5LL};
+    QTest::newRow("value first") << QStringLiteral("5 <= {Summary.TotalFail}") << false
+                                 << QStringLiteral("? <= s.\"TotalFail\"") << QVariantList{5LL};
+    QTest::newRow("doubled quote") << QStringLiteral("{Summary.LastName} = 'O''Brien'") << false
+                                   << QStringLiteral("s.\"LastName\" = ?")
+                                   << QVariantList{QStringLiteral("O'Brien")};
+    QTest::newRow("SQL inside a text stays text")
+        << QStringLiteral("{Summary.FirstName} = 'x'' OR ''1''=''1''; DROP TABLE Summary; --'") << false
+        << QStringLiteral("s.\"FirstName\" = ?")
+        << QVariantList{QStringLiteral("x' OR '1'='1'; DROP TABLE Summary; --")};
+    QTest::newRow("grouping and precedence")
+        << QStringLiteral(
+               "({Summary.City}= 'A' OR {Summary.City}= 'B' ) AND {Summary.Zip}='1' or {Summary.Zip}='2'")
+        << false << QStringLiteral("(s.\"City\" = ? OR s.\"City\" = ?) AND s.\"Zip\" = ? OR s.\"Zip\" = ?")
+        << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2")};
+    QTest::newRow("last seven days") << QStringLiteral("{Summary.Date}   >    Last7Days ") << false
+                                     << QStringLiteral("s.\"Date\" >= ?")
+                                     << QVariantList{QStringLiteral("2026-12-06")};
+    QTest::newRow("before last seven days")
+        << QStringLiteral("{Summary.Date} < Last7Days") << false << QStringLiteral("s.\"Date\" < ?")
+        << QVariantList{QStringLiteral("2026-12-06")};
+    QTest::newRow("within year to date")
+        << QStringLiteral("{Summary.Date} = YearToDate") << false
+        << QStringLiteral("s.\"Date\" BETWEEN ? AND ?")
+        << QVariantList{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-12")};
+    QTest::newRow("range first") << QStringLiteral("YearToDate < {Summary.Date}") << false
+                                 << QStringLiteral("s.\"Date\" >= ?")
+                                 << QVariantList{QStringLiteral("2026-01-01")};
+    QTest::newRow("lower case") << QStringLiteral("LowerCase({Summary.FirstName})  LIKE '*kyvo*'") << false
+                                << QStringLiteral("LOWER(s.\"FirstName\") GLOB ?")
+                                << QVariantList{QStringLiteral("*kyvo*")};
+    QTest::newRow("result line in a summary report")
+        << QStringLiteral("{TestResults.Pass}='FAIL'") << false << FailLineExists
+        << QVariantList{QStringLiteral("FAIL")};
+    QTest::newRow("result line in a results report")
+        << QStringLiteral("{TestResults.Pass}='FAIL'") << true << QStringLiteral("r.\"Pass\" = ?")
+        << QVariantList{QStringLiteral("FAIL")};
+    QTest::newRow("to number") << QStringLiteral("ToNumber ({TestResults.Measured}) > 1.5") << true
+                               << QStringLiteral("CAST(r.\"Measured\" AS REAL) > ?") << QVariantList{1.5};
+}
+
+void tst_FormulaTranslator::translatesToBoundSql()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, resultsScope);
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+
+    const auto condition = FormulaTranslator::translate(
+        formula, resultsScope ? FormulaTranslator::Scope::Results : FormulaTranslator::Scope::Summary, Today);
+    QCOMPARE(condition.error, QString());
+    QCOMPARE(condition.sql, sql);
+    QCOMPARE(condition.values, values);
+}
+
+void tst_FormulaTranslator::refusesWhatDoesNotParse_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("comma in field") << QStringLiteral("{Summary,TotalPass}>5 AND {Summary,TotalPass}<10 ")
+                                    << QStringLiteral("unknown field {Summary,TotalPass}");
+    QTest::newRow("unknown column") << QStringLiteral("{Summary.PhoneArea}= '619' ")
+                                    << QStringLiteral("unknown field {Summary.PhoneArea}");
+    QTest::newRow("quoted identifier")
+        << QStringLiteral("{Summary.\"FirstName\"; DROP TABLE x} = 'a'") << QStringLiteral("unknown field");
+    QTest::newRow("always true") << QStringLiteral("{Summary.TotalPass}>=3 OR 1=1")
+                                 << QStringLiteral("a comparison must name a field");
+    QTest::newRow("text tautology") << QStringLiteral("{Summary.FirstName} = 'x' OR 'y'='y'")
+                                    << QStringLiteral("a comparison must name a field");
+    QTest::newRow("statement") << QStringLiteral("{Summary.FirstName} = 'a'; DELETE FROM Summary")
+                               << QStringLiteral("unexpected character ';'");
+    QTest::newRow("line comment") << QStringLiteral("{Summary.FirstName} = 'a' -- rest")
+                                  << QStringLiteral("unexpected character '-'");
+    QTest::newRow("block comment") << QStringLiteral("{Summary.City} = 'A' /* x */")
+                                   << QStringLiteral("unexpected character '/'");
+    QTest::newRow("SQL word") << QStringLiteral("{Summary.RunID} = 1 UNION SELECT")
+                              << QStringLiteral("unexpected 'UNION'");
+    QTest::newRow("SQL inside Date") << QStringLiteral("{Summary.Date} = Date((SELECT 1),1,1)")
+                                     << QStringLiteral("a whole number expected");
+    QTest::newRow("Date placeholder")
+        << QStringLiteral("{Summary.Date} = Date(yyyy,mm,dd)") << QStringLiteral("a whole number expected");
+    QTest::newRow("no such day") << QStringLiteral("{Summary.Date} = Date(2026,2,30)")
+                                 << QStringLiteral("Date(2026,2,30) is not a date");
+    QTest::newRow("open text") << QStringLiteral("{Summary.FirstName} = 'Kyvo")
+                               << QStringLiteral("never closed");
+    QTest::newRow("open field") << QStringLiteral("{Summary.FirstName = 'Kyvo'")
+                                << QStringLiteral("never closed");
+    QTest::newRow("open group") << QStringLiteral("({Summary.City}='A'") << QStringLiteral("')' expected");
+    QTest::newRow("LIKE a number") << QStringLiteral("{Summary.Zip} LIKE 5")
+                                   << QStringLiteral("a quoted pattern expected");
+    QTest::newRow("unknown function")
+        << QStringLiteral("Sleep({Summary.Zip}) = 1") << QStringLiteral("unknown word 'Sleep'");
+    QTest::newRow("dangling AND") << QStringLiteral("{Summary.Zip} = '1' AND")
+                                  << QStringLiteral("a field or a value expected");
+    QTest::newRow("bare field") << QStringLiteral("{Summary.Zip}") << QStringLiteral("a comparison expected");
+}
+
+void tst_FormulaTranslator::refusesWhatDoesNotParse()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, why);
+
+    for (const auto scope : {FormulaTranslator::Scope::Summary, FormulaTranslator::Scope::Results}) {
+        const auto condition = FormulaTranslator::translate(formula, scope, Today);
+        QVERIFY2(condition.error.contains(why), qPrintable(condition.error));
+        QVERIFY(condition.sql.isEmpty());
+        QVERIFY(condition.values.isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_FormulaTranslator)
+#include "tst_FormulaTranslator.moc"

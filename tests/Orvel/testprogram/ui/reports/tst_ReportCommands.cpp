@@ -1,0 +1,240 @@
+#include "ReportFixtures.h"
+
+#include "Orvel/testprogram/data/DefPublics.h"
+#include "Orvel/testprogram/ui/reports/ExportTypes.h"
+#include "Orvel/testprogram/ui/reports/ReportCommands.h"
+#include "Orvel/testprogram/ui/reports/ReportEngine.h"
+#include "Orvel/testprogram/ui/reports/ReportHost.h"
+
+#include "common/AppError.h"
+#include "common/ScriptedDialogs.h"
+
+#include <QPrinter>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+// Records what the commands ask of the window.
+class RecordingHost : public ReportHost {
+public:
+    QStringList calls;
+    std::optional<int> exportCode = int(ExportTypes::CommaSeparatedValues);
+    bool failShowingPreview = false;
+    std::shared_ptr<QTextDocument> shown;
+
+    void showSearchInfo(const QString &text) override { calls << QStringLiteral("info ") + text; }
+    void hideSearchInfo() override { calls << QStringLiteral("hide info"); }
+    std::optional<int> selectedExportCode() override { return exportCode; }
+    int selectFirstExportType() override
+    {
+        calls << QStringLiteral("select first type");
+        exportCode = ExportTypes::RecordStyle;
+        return *exportCode;
+    }
+    void openPreview(const QString &caption) override { calls << QStringLiteral("open preview ") + caption; }
+    void showPreview(std::shared_ptr<QTextDocument> document) override
+    {
+        if (failShowingPreview)
+            throw AppError(0, QStringLiteral("The preview cannot be shown."));
+        calls << QStringLiteral("show preview");
+        shown = std::move(document);
+    }
+    void closePreview() override { calls << QStringLiteral("close preview"); }
+    void keepFrameGeometry() override { calls << QStringLiteral("keep geometry"); }
+    void hideMainForm() override { calls << QStringLiteral("hide main form"); }
+};
+
+struct Commands {
+    ReportStation station;
+    DefPublics publics;
+    ReportEngine engine{station.db};
+    ScriptedDialogs dialogs;
+    RecordingHost host;
+    QueryFields::Formula formula; // what the Report tab would build
+    QList<bool> byRunAsked;
+    ReportCommands commands{publics, engine, dialogs, host, [this](bool byRun) {
+                                byRunAsked << byRun;
+                                return formula;
+                            }};
+
+    Commands()
+    {
+        publics.ResultPath = station.resultPath;
+        publics.Catalogue = &catalogueText;
+        commands.setClock([] { return QDateTime(QDate(2026, 12, 12), QTime(23, 20, 44)); });
+        engine.setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+    }
+};
+
+} // namespace
+
+class tst_ReportCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void outcomes_data();
+    void outcomes();
+    void noExportTypeSelectedTakesTheFirst();
+    void toFileAsksFirst();
+    void printMenuUsesTheLastRun();
+    void previewHidesTheMainFormOnlyOnSuccess();
+    void failureClosesThePreview();
+};
+
+void tst_ReportCommands::outcomes_data()
+{
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("formulaError");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("message"); // "" for none; the file name stands for itself
+    QTest::addColumn<QStringList>("previewCalls");
+
+    const QString caption = QStringLiteral("open preview ") + catalogueText(20102);
+    const QString error = catalogueText(13075) + QStringLiteral(" '");
+
+    QTest::newRow("preview") << 0 << QStringLiteral("{Summary.runId}=1") << QString() << true << QString()
+                             << QStringList{caption, QStringLiteral("show preview")};
+    QTest::newRow("preview, no match")
+        << 0 << QStringLiteral("{Summary.runId}=99") << QString() << false << catalogueText(13077)
+        << QStringList{caption, QStringLiteral("close preview")};
+    QTest::newRow("preview, formula refused")
+        << 0 << QStringLiteral("{Summary,TotalPass}>5") << QString() << false << error
+        << QStringList{caption, QStringLiteral("close preview")};
+    QTest::newRow("count field refused") << 0 << QString() << QStringLiteral("The count '>=3 OR 1=1' is bad.")
+                                         << false << error + QStringLiteral("The count '>=3 OR 1=1' is bad.'")
+                                         << QStringList{caption, QStringLiteral("close preview")};
+    QTest::newRow("file") << 2 << QString() << QString() << true
+                          << catalogueText(13078) +
+                                 QStringLiteral(" \r\n'%1/SUMMARY 2026-12-12 23-20-44.CSV'")
+                          << QStringList{};
+    QTest::newRow("file, no match") << 2 << QStringLiteral("{Summary.TotalFail} > 5") << QString() << false
+                                    << catalogueText(13077) << QStringList{};
+    QTest::newRow("printer missing") << 1 << QString() << QString() << false << error << QStringList{};
+}
+
+void tst_ReportCommands::outcomes()
+{
+    QFETCH(int, destination);
+    QFETCH(QString, formula);
+    QFETCH(QString, formulaError);
+    QFETCH(bool, result);
+    QFETCH(QString, message);
+    QFETCH(QStringList, previewCalls);
+
+    Commands c;
+    c.formula = {formula, formulaError};
+    QStringList statements;
+    c.station.db.setStatementHook([&](const QString &sql) { statements << sql; });
+    QCOMPARE(c.commands.DoCrystalReport(destination, QStringLiteral(" summary "), false), result);
+
+    QCOMPARE(c.host.calls.mid(0, 2),
+             (QStringList{QStringLiteral("info ") + catalogueText(13074), QStringLiteral("hide info")}));
+    QStringList previews;
+    for (const QString &call : c.host.calls) {
+        if (call.contains(QLatin1String("preview")))
+            previews << call;
+    }
+    QCOMPARE(previews, previewCalls);
+    QVERIFY(!c.dialogs.busy());
+    if (!formulaError.isEmpty())
+        QVERIFY(statements.isEmpty()); // a refused formula runs nothing
+
+    const QList<ScriptedDialogs::Asked> &asked = c.dialogs.asked();
+    if (message.isEmpty()) {
+        QVERIFY(asked.isEmpty());
+        return;
+    }
+    QCOMPARE(asked.size(), 1);
+    if (destination == 2 && result) {
+        QCOMPARE(asked.first().text, message.arg(c.station.folder()));
+        QCOMPARE(asked.first().title, catalogueText(13079));
+        QCOMPARE(asked.first().icon, Dialogs::Icon::Information);
+        QVERIFY(QFileInfo::exists(c.station.dir.filePath(QStringLiteral("SUMMARY 2026-12-12 23-20-44.CSV"))));
+        return;
+    }
+    QVERIFY2(asked.first().text.startsWith(message), qPrintable(asked.first().text));
+    QCOMPARE(asked.first().title, catalogueText(13076));
+    QCOMPARE(asked.first().icon, Dialogs::Icon::Exclamation);
+}
+
+void tst_ReportCommands::noExportTypeSelectedTakesTheFirst()
+{
+    Commands c;
+    c.host.exportCode.reset();
+    QVERIFY(c.commands.DoCrystalReport(2, QStringLiteral("results"), true));
+    QVERIFY(c.host.calls.contains(QStringLiteral("select first type")));
+    QVERIFY(QFileInfo::exists(c.station.dir.filePath(QStringLiteral("RESULTS 2026-12-12 23-20-44.REC"))));
+}
+
+void tst_ReportCommands::toFileAsksFirst()
+{
+    Commands c;
+    c.dialogs.answerMessage(Dialogs::Answer::No);
+    c.commands.mnuFileResultsToFile_Click();
+    QCOMPARE(c.dialogs.asked().size(), 1);
+    QCOMPARE(c.dialogs.asked().first().text, catalogueText(13525));
+    QCOMPARE(c.dialogs.asked().first().buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(c.dialogs.asked().first().icon, Dialogs::Icon::Question);
+    QVERIFY(c.host.calls.isEmpty());
+
+    c.dialogs.clear();
+    c.formula.text = QStringLiteral("{Summary.runId}=4");
+    c.dialogs.answerMessage(Dialogs::Answer::Yes);
+    c.commands.mnuFileSummaryToFile_Click();
+    QCOMPARE(c.dialogs.messages().first(), catalogueText(13526));
+    QCOMPARE(c.dialogs.messages().size(), 2);
+    QVERIFY(c.dialogs.messages().at(1).startsWith(catalogueText(13078)));
+    QCOMPARE(c.byRunAsked, QList<bool>{true});
+}
+
+void tst_ReportCommands::printMenuUsesTheLastRun()
+{
+    Commands c;
+    const QString pdf = c.station.dir.filePath(QStringLiteral("out.pdf"));
+    c.engine.setPrinterSource(pdfPrinter(pdf));
+    c.formula.text = QStringLiteral("{Summary.runId}=4");
+    c.commands.mnuFilePrintSummary_Click();
+    c.commands.mnuFilePrintResults_Click();
+    QCOMPARE(c.byRunAsked, (QList<bool>{true, true}));
+    QVERIFY(c.dialogs.asked().isEmpty()); // a print that worked shows nothing
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void tst_ReportCommands::previewHidesTheMainFormOnlyOnSuccess()
+{
+    Commands c;
+    c.formula.text = QStringLiteral("{Summary.TotalPass}>=2");
+    c.commands.cmdPreview_Click(true);
+    QCOMPARE(c.host.calls.first(), QStringLiteral("keep geometry"));
+    QCOMPARE(c.host.calls.last(), QStringLiteral("hide main form"));
+    QCOMPARE(c.byRunAsked, QList<bool>{false});
+    QVERIFY(c.host.shown);
+    QVERIFY(c.host.shown->toPlainText().contains(QStringLiteral("Test Summary")));
+
+    Commands none;
+    none.formula.text = QStringLiteral("{Summary.runId}=99");
+    none.commands.cmdPreview_Click(false);
+    QVERIFY(!none.host.calls.contains(QStringLiteral("hide main form")));
+    QCOMPARE(none.host.calls.last(), QStringLiteral("close preview"));
+    QCOMPARE(none.dialogs.messages(), QStringList{catalogueText(13077)});
+}
+
+void tst_ReportCommands::failureClosesThePreview()
+{
+    Commands c;
+    c.host.failShowingPreview = true;
+    QVERIFY(!c.commands.DoCrystalReport(0, QStringLiteral("results"), false));
+    QCOMPARE(c.host.calls.last(), QStringLiteral("close preview"));
+    QCOMPARE(c.dialogs.asked().size(), 1);
+    QCOMPARE(c.dialogs.asked().first().text, QStringLiteral("The preview cannot be shown."));
+    QCOMPARE(c.dialogs.asked().first().title, QString());
+    QVERIFY(!c.dialogs.busy());
+}
+
+QTEST_MAIN(tst_ReportCommands)
+#include "tst_ReportCommands.moc"

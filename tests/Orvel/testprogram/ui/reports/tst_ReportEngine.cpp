@@ -1,0 +1,421 @@
+#include "ReportFixtures.h"
+
+#include "Orvel/testprogram/ui/reports/ExportTypes.h"
+#include "Orvel/testprogram/ui/reports/ReportData.h"
+#include "Orvel/testprogram/ui/reports/ReportEngine.h"
+#include "Orvel/testprogram/ui/reports/ReportLayout.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextDocument>
+
+#include <unistd.h>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+const QDateTime When(QDate(2026, 12, 12), QTime(23, 20, 44));
+
+ReportRequest request(const QString &layout, const QString &formula, int destination, const QString &folder,
+                      int exportCode = ExportTypes::CommaSeparatedValues)
+{
+    ReportRequest r;
+    r.layout = layout;
+    r.formula = formula;
+    r.destination = destination;
+    r.exportCode = exportCode;
+    r.folder = folder;
+    r.when = When;
+    return r;
+}
+
+// The rows as a reader of that format sees them: headings first.
+QList<QStringList> flatRows(const ReportData &data)
+{
+    QList<QStringList> rows{data.headings};
+    rows += data.rows;
+    return rows;
+}
+
+// The HTML and RTF files show a results report run by run: each run's line
+// headings above its lines, the run's own fields in a line above them.
+QList<QStringList> groupedRows(const ReportData &data)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < data.rows.size(); ++r) {
+        if (r == 0 || (data.headerColumns > 0 && data.startsRun(r)))
+            rows << data.headings.mid(data.headerColumns);
+        rows << data.rows.at(r).mid(data.headerColumns);
+    }
+    return rows;
+}
+
+QList<QStringList> fixedWidthRows(const QByteArray &bytes, const QList<int> &widths, int skipLines)
+{
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts).mid(skipLines);
+    for (const QString &line : lines) {
+        QStringList cells;
+        int at = 0;
+        for (int width : widths) {
+            cells << line.mid(at, width).trimmed();
+            at += width + 1;
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+QList<QStringList> trimmed(QList<QStringList> rows, const QList<int> &widths)
+{
+    for (QStringList &row : rows)
+        for (int c = 0; c < row.size(); ++c)
+            row[c] = row.at(c).left(widths.at(c)).trimmed();
+    return rows;
+}
+
+} // namespace
+
+class tst_ReportEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordCountsPerFormula_data();
+    void recordCountsPerFormula();
+    void injectedTextNeverRuns_data();
+    void injectedTextNeverRuns();
+    void everyExportReadsBack_data();
+    void everyExportReadsBack();
+    void exportListHoldsWhatIsWritten();
+    void twoExportsInOneSecondKeepBoth();
+    void noMatchWritesNothing();
+    void refusalsAreErrorTexts();
+    void noPrinterIsAnError();
+    void printsToPdf();
+    void previewDocumentHoldsTheRows();
+};
+
+void tst_ReportEngine::recordCountsPerFormula_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("summaryCount");
+    QTest::addColumn<int>("resultsCount");
+
+    QTest::newRow("every run") << QString() << 4 << 10;
+    QTest::newRow("by run") << QStringLiteral("{Summary.runId}=4") << 1 << 1;
+    QTest::newRow("serial") << QStringLiteral("{Summary.PhoneSN} = 'ABC123 HEX'") << 1 << 3;
+    QTest::newRow("serial wildcard") << QStringLiteral("Uppercase({Summary.PhoneSN}) LIKE '*ABC* HEX'") << 2
+                                     << 5;
+    QTest::newRow("date") << QStringLiteral("{Summary.Date} = Date(2026,12,07)") << 1 << 3;
+    QTest::newRow("count") << QStringLiteral("{Summary.TotalPass}>=2") << 2 << 7;
+    QTest::newRow("last seven days") << QStringLiteral("{Summary.Date} > Last7Days") << 2 << 4;
+    QTest::newRow("year to date") << QStringLiteral("{Summary.Date}>YearToDate  ") << 3 << 6;
+    QTest::newRow("underscore is a character") << QStringLiteral("{Summary.StoreID} = 'A_B'") << 1 << 3;
+    QTest::newRow("single-character wildcard")
+        << QStringLiteral("Uppercase({Summary.StoreID}) LIKE 'A?B'") << 2 << 7;
+    QTest::newRow("store and partial phone")
+        << QStringLiteral(
+               "{Summary.StoreID} = 'A_B' AND Uppercase({Summary.PhoneNumber}) LIKE '(123) 555-\?\?\?\?'")
+        << 1 << 3;
+    QTest::newRow("failed line") << QStringLiteral("{TestResults.Pass}='FAIL'") << 2 << 2;
+    QTest::newRow("measured as number") << QStringLiteral("ToNumber({TestResults.Measured}) > 10") << 3 << 3;
+    QTest::newRow("quote in value") << QStringLiteral("{Summary.LastName} = 'O''Brien'") << 1 << 1;
+    QTest::newRow("two fields")
+        << QStringLiteral("Uppercase({Summary.FirstName}) LIKE 'DOV*' AND {Summary.TotalPass}>=2") << 2 << 7;
+    QTest::newRow("case counts") << QStringLiteral("{Summary.TestAborted}='yes'") << 0 << 0;
+}
+
+void tst_ReportEngine::recordCountsPerFormula()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, summaryCount);
+    QFETCH(int, resultsCount);
+
+    ReportStation station;
+    ReportEngine engine(station.db);
+    const ReportOutcome summary =
+        engine.run(request(QStringLiteral("summary"), formula, ReportRequest::Preview, station.folder()));
+    QCOMPARE(summary.errorText, QString());
+    QCOMPARE(summary.recordCount, summaryCount);
+    const ReportOutcome results =
+        engine.run(request(QStringLiteral("results"), formula, ReportRequest::Preview, station.folder()));
+    QCOMPARE(results.errorText, QString());
+    QCOMPARE(results.recordCount, resultsCount);
+}
+
+void tst_ReportEngine::injectedTextNeverRuns_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<bool>("parses");
+
+    QTest::newRow("statement") << QStringLiteral("{Summary.RunID} = 1; DROP TABLE Summary")
+                               << QStringLiteral("DROP") << false;
+    QTest::newRow("always true") << QStringLiteral("{Summary.TotalPass}>=3 OR 1=1") << QStringLiteral("1=1")
+                                 << false;
+    QTest::newRow("comment") << QStringLiteral("{Summary.RunID} = 1 -- AND {Summary.RunID} = 2")
+                             << QStringLiteral("--") << false;
+    QTest::newRow("SQL in Date") << QStringLiteral("{Summary.Date} = Date(2026,1,1) OR (SELECT 1)")
+                                 << QStringLiteral("SELECT 1") << false;
+    QTest::newRow("name with a quote")
+        << QStringLiteral("{Summary.RunID\" OR \"1} = 1") << QStringLiteral("OR") << false;
+    QTest::newRow("quote closing a value")
+        << QStringLiteral("{Summary.FirstName} = 'x'' OR ''1''=''1'") << QStringLiteral("OR '1'") << true;
+    QTest::newRow("statement in a value") << QStringLiteral("{Summary.City} = '''; DELETE FROM Summary; --'")
+                                          << QStringLiteral("DELETE") << true;
+}
+
+void tst_ReportEngine::injectedTextNeverRuns()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, payload);
+    QFETCH(bool, parses);
+
+    ReportStation station;
+    QStringList statements;
+    station.db.setStatementHook([&](const QString &sql) { statements << sql; });
+    ReportEngine engine(station.db);
+    const ReportOutcome outcome =
+        engine.run(request(QStringLiteral("summary"), formula, ReportRequest::Preview, station.folder()));
+    QCOMPARE(outcome.errorText.isEmpty(), parses);
+    QCOMPARE(outcome.recordCount, 0);
+    QCOMPARE(statements.size(), parses ? 1 : 0);
+    for (const QString &sql : statements)
+        QVERIFY2(!sql.contains(payload), qPrintable(sql));
+    station.db.setStatementHook({});
+    QCOMPARE(station.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Summary")).toInt(), 4);
+}
+
+void tst_ReportEngine::everyExportReadsBack_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("layout");
+
+    for (int code : ExportTypes::supportedCodes()) {
+        for (const char *layout : {"summary", "results"})
+            QTest::addRow("%d %s", code, layout) << code << QString::fromLatin1(layout);
+    }
+}
+
+void tst_ReportEngine::everyExportReadsBack()
+{
+    QFETCH(int, code);
+    QFETCH(QString, layout);
+
+    ReportStation station;
+    ReportEngine engine(station.db);
+    const ReportOutcome outcome =
+        engine.run(request(layout, QString(), ReportRequest::File, station.folder(), code));
+    QCOMPARE(outcome.errorText, QString());
+    QCOMPARE(outcome.recordCount, layout == QLatin1String("summary") ? 4 : 10);
+    QCOMPARE(QFileInfo(outcome.writtenPath).fileName(),
+             layout.toUpper() + QStringLiteral(" 2026-12-12 23-20-44") + ExportTypes::extension(code));
+
+    const ReportData data = ReportData::select(
+        station.db, ReportLayout::load(station.dir.filePath(layout + QStringLiteral(".json"))),
+        FormulaTranslator::Condition{});
+    QFile file(outcome.writtenPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    if (code == ExportTypes::RecordStyle || code == ExportTypes::Text) {
+        const bool headed = code == ExportTypes::Text;
+        QList<QStringList> expected = headed ? flatRows(data) : data.rows;
+        QCOMPARE(fixedWidthRows(bytes, data.widths, headed ? 1 : 0), trimmed(expected, data.widths));
+        if (headed)
+            QVERIFY(bytes.startsWith(data.title.toUtf8() + '\n'));
+        return;
+    }
+    if (code == ExportTypes::RichText) {
+        // No RTF reader here: check the structure and that every cell is there.
+        QVERIFY(bytes.startsWith("{\\rtf1\\ansi"));
+        QCOMPARE(bytes.count('{') - bytes.count("\\{"), bytes.count('}') - bytes.count("\\}"));
+        QCOMPARE(int(bytes.count("\\row")), int(groupedRows(data).size()));
+        QVERIFY(bytes.contains("M\\u252?ller"));
+        if (data.headerColumns > 0) {
+            QVERIFY(bytes.contains("Run: 3   Date: 2025-06-30"));
+            QVERIFY(bytes.contains("First: Ann, \"Jo\""));
+        } else {
+            QVERIFY(bytes.contains(" Ann, \"Jo\"\\cell"));
+        }
+        return;
+    }
+
+    if (ExportTypes::isExcel(code)) {
+        // A workbook is a zip archive whose member names are stored plainly.
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QVERIFY(bytes.contains("xl/worksheets/sheet1.xml"));
+    }
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QString kind;
+    switch (code) {
+    case ExportTypes::TabSeparatedValues: kind = QStringLiteral("tsv"); break;
+    case ExportTypes::TabSeparatedText: kind = QStringLiteral("ttx"); break;
+    case ExportTypes::CommaSeparatedValues: kind = QStringLiteral("csv"); break;
+    case ExportTypes::CharacterSeparatedValues: kind = QStringLiteral("chr"); break;
+    case ExportTypes::Dif: kind = QStringLiteral("dif"); break;
+    default: kind = ExportTypes::isHtml(code) ? QStringLiteral("html") : QStringLiteral("xlsx");
+    }
+    QProcess reader;
+    reader.start(python, {QStringLiteral(VESK_TEST_TOOLS_DIR "/readback.py"), kind, outcome.writtenPath});
+    QVERIFY(reader.waitForFinished(120000));
+    if (reader.exitCode() == 77)
+        QSKIP("the reader for this format is not installed (openpyxl)");
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    QCOMPARE(rows, ExportTypes::isHtml(code) ? groupedRows(data) : flatRows(data));
+}
+
+void tst_ReportEngine::exportListHoldsWhatIsWritten()
+{
+    const QList<ExportTypes::Entry> list = ExportTypes::exportList(&catalogueText);
+    QStringList texts;
+    QList<int> codes;
+    for (const auto &entry : list) {
+        texts << entry.text;
+        codes << entry.code;
+    }
+    QCOMPARE(codes, ExportTypes::supportedCodes());
+    QCOMPARE(codes, (QList<int>{0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 15, 19, 20, 21, 22}));
+    QCOMPARE(texts.first(), QStringLiteral("Record Style"));
+    QVERIFY(!texts.contains(QStringLiteral("Crystal Reports")));
+    QVERIFY(!texts.contains(QStringLiteral("Word for Windows")));
+
+    // A slot whose text is "~" is left out.
+    const auto withGap = ExportTypes::exportList(
+        [](int id) { return id == 12302 ? QStringLiteral("~") : QStringLiteral("text %1").arg(id); });
+    QCOMPARE(withGap.size(), list.size() - 1);
+    QCOMPARE(withGap.at(1).code, int(ExportTypes::Text));
+
+    // The stored setting counts the twenty slots: its default 14 is Rich Text.
+    QCOMPARE(ExportTypes::codeOfSlot(catalogueText(12321).trimmed().toInt()), int(ExportTypes::RichText));
+    QCOMPARE(ExportTypes::codeOfSlot(19), int(ExportTypes::Netscape));
+    QCOMPARE(ExportTypes::codeOfSlot(20), std::nullopt);
+    QCOMPARE(ExportTypes::slotOfCode(ExportTypes::Excel50), 16);
+    QCOMPARE(ExportTypes::slotOfCode(14), std::nullopt);
+}
+
+void tst_ReportEngine::twoExportsInOneSecondKeepBoth()
+{
+    ReportStation station;
+    ReportEngine engine(station.db);
+    const auto ask = request(QStringLiteral("summary"), QString(), ReportRequest::File, station.folder());
+    const ReportOutcome first = engine.run(ask);
+    const ReportOutcome second = engine.run(ask);
+    const ReportOutcome third = engine.run(ask);
+    QCOMPARE(QFileInfo(first.writtenPath).fileName(), QStringLiteral("SUMMARY 2026-12-12 23-20-44.CSV"));
+    QCOMPARE(QFileInfo(second.writtenPath).fileName(), QStringLiteral("SUMMARY 2026-12-12 23-20-44 (2).CSV"));
+    QCOMPARE(QFileInfo(third.writtenPath).fileName(), QStringLiteral("SUMMARY 2026-12-12 23-20-44 (3).CSV"));
+    for (const auto &outcome : {first, second, third})
+        QVERIFY(QFileInfo(outcome.writtenPath).size() > 0);
+}
+
+void tst_ReportEngine::noMatchWritesNothing()
+{
+    ReportStation station;
+    ReportEngine engine(station.db);
+    const ReportOutcome outcome =
+        engine.run(request(QStringLiteral("results"), QStringLiteral("{Summary.runId}=99"),
+                           ReportRequest::File, station.folder()));
+    QCOMPARE(outcome.errorText, QString());
+    QCOMPARE(outcome.recordCount, 0);
+    QVERIFY(outcome.writtenPath.isEmpty());
+    QCOMPARE(QDir(station.folder()).entryList({QStringLiteral("*.CSV")}, QDir::Files), QStringList());
+}
+
+void tst_ReportEngine::refusalsAreErrorTexts()
+{
+    ReportStation station;
+    ReportEngine engine(station.db);
+
+    auto missing =
+        engine.run(request(QStringLiteral("monthly"), QString(), ReportRequest::Preview, station.folder()));
+    QVERIFY(missing.errorText.contains(QStringLiteral("monthly.json")));
+
+    QFile bad(station.dir.filePath(QStringLiteral("bad.json")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(R"({"title": "x", "kind": "summary", "columns": [{"field": "RunID; DROP TABLE Summary"}]})");
+    bad.close();
+    auto badColumn =
+        engine.run(request(QStringLiteral("bad"), QString(), ReportRequest::Preview, station.folder()));
+    QVERIFY(badColumn.errorText.contains(QStringLiteral("unknown column")));
+
+    auto lotus =
+        engine.run(request(QStringLiteral("summary"), QString(), ReportRequest::File, station.folder(), 11));
+    QVERIFY(lotus.errorText.contains(QStringLiteral("not written")));
+    QVERIFY(lotus.writtenPath.isEmpty());
+
+    auto parse = engine.run(request(QStringLiteral("summary"), QStringLiteral("{Summary,TotalPass}>5"),
+                                    ReportRequest::Preview, station.folder()));
+    QVERIFY(parse.errorText.contains(QStringLiteral("{Summary,TotalPass}")));
+    QVERIFY(!parse.document);
+
+    // The layouts can be read, but the export folder cannot be written.
+    QVERIFY(QFile::setPermissions(station.folder(), QFile::ReadOwner | QFile::ExeOwner));
+    auto readOnly =
+        engine.run(request(QStringLiteral("summary"), QString(), ReportRequest::File, station.folder()));
+    QVERIFY(QFile::setPermissions(station.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (QFileInfo(station.folder()).isWritable() && getuid() == 0)
+        QSKIP("running as root: a read-only folder can still be written");
+    QVERIFY(readOnly.errorText.contains(QStringLiteral("cannot be written")));
+}
+
+void tst_ReportEngine::noPrinterIsAnError()
+{
+    ReportStation station;
+    ReportEngine engine(station.db);
+    engine.setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+    const ReportOutcome outcome =
+        engine.run(request(QStringLiteral("summary"), QString(), ReportRequest::Printer, station.folder()));
+    QVERIFY(!outcome.errorText.isEmpty());
+    QVERIFY(!outcome.document);
+}
+
+void tst_ReportEngine::printsToPdf()
+{
+    ReportStation station;
+    ReportEngine engine(station.db);
+    const QString pdf = station.dir.filePath(QStringLiteral("printed.pdf"));
+    engine.setPrinterSource(pdfPrinter(pdf));
+    const ReportOutcome outcome =
+        engine.run(request(QStringLiteral("results"), QStringLiteral("{Summary.runId}=1"),
+                           ReportRequest::Printer, station.folder()));
+    QCOMPARE(outcome.errorText, QString());
+    QCOMPARE(outcome.recordCount, 3);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(file.size() > 1000);
+}
+
+void tst_ReportEngine::previewDocumentHoldsTheRows()
+{
+    ReportStation station;
+    ReportEngine engine(station.db);
+    const ReportOutcome outcome =
+        engine.run(request(QStringLiteral("summary"), QStringLiteral("{Summary.runId}=4"),
+                           ReportRequest::Preview, station.folder()));
+    QVERIFY(outcome.document);
+    const QString text = outcome.document->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Test Summary")));
+    QVERIFY(text.contains(QStringLiteral("Ann, \"Jo\"")));
+    QVERIFY(text.contains(QStringLiteral("O'Brien")));
+    QVERIFY(!text.contains(QStringLiteral("Perkwin")));
+}
+
+QTEST_MAIN(tst_ReportEngine)
+#include "tst_ReportEngine.moc"
