@@ -4,6 +4,7 @@
 // SCPI socket on 127.0.0.1 instead (it prints host:port), with
 // --front-end lines a CR LF line on a pseudo-terminal.
 #include "ConverterFrontEnd.h"
+#include "SimModels.h"
 #include "SimTestSet.h"
 #include "TcpLineFrontEnd.h"
 #include "TerminalLineFrontEnd.h"
@@ -11,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -35,7 +37,11 @@ int main(int argc, char *argv[])
     QCommandLineOption portOption(QStringLiteral("port"),
                                   QStringLiteral("TCP port of the tcp front end (0: the system chooses)."),
                                   QStringLiteral("n"), QStringLiteral("5025"));
-    parser.addOptions({addressOption, identityOption, verboseOption, frontEndOption, portOption});
+    QCommandLineOption modelOption(QStringLiteral("model"),
+                                   QStringLiteral("CDMA test set to simulate: 7361, 7361pcs, 7361e or 5183."),
+                                   QStringLiteral("name"));
+    parser.addOptions(
+        {addressOption, identityOption, verboseOption, frontEndOption, portOption, modelOption});
     parser.process(app);
 
     bool ok = false;
@@ -48,6 +54,15 @@ int main(int argc, char *argv[])
     }
 
     vesk::sim::SimTestSet testSet;
+    std::optional<vesk::sim::SimModels> model;
+    if (parser.isSet(modelOption)) {
+        const auto named = vesk::sim::SimModels::modelNamed(parser.value(modelOption));
+        if (!named) {
+            err << "testset-sim: the model must be 7361, 7361pcs, 7361e or 5183\n";
+            return 2;
+        }
+        model.emplace(testSet, *named);
+    }
     if (parser.isSet(identityOption))
         testSet.setIdentity(parser.value(identityOption));
     const QString frontEnd = parser.value(frontEndOption);
