@@ -122,6 +122,20 @@ public:
         return QString();
     }
 
+    // The results list's lines, a channel header marked "~" and a note "!"
+    // again as they were added.
+    QStringList resultLines() const
+    {
+        QStringList lines;
+        for (int i = 0; i < state.RunResults.count(); ++i) {
+            const ResultLine line = state.RunResults.line(i);
+            const QString mark = line.smallIcon == ResultsList::DefaultChanIcon      ? QStringLiteral("~")
+                                 : line.smallIcon == ResultsList::DefaultMessageIcon ? QStringLiteral("!")
+                                                                                     : QString();
+            lines << mark + line.title;
+        }
+        return lines;
+    }
     QStringList transcript() const { return sim.received(); }
     bool received(const QString &line) const { return sim.received().contains(line); }
 
@@ -132,6 +146,7 @@ public:
     Lexdeck catalogue;
     RunState state;
     RunTabWidgets widgets{state, catalogue};
+    SoftKeyScript keys{state, widgets};
     ScriptedDialogs dialogs;
     FakeRunWindow window;
     TestInterface frame{dialogs};
