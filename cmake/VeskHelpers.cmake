@@ -1,3 +1,9 @@
+# How the sanitizer build's programs run (tests and the station generator):
+# leaks are reported, except those of outside libraries listed with their
+# reasons in cmake/lsan-suppressions.txt.
+set(VESK_ASAN_OPTIONS "detect_leaks=1:abort_on_error=1")
+set(VESK_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt:print_suppressions=0")
+
 # vesk_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [SERIAL_PORTS])
 # One Qt Test class per executable, registered with CTest and run offscreen.
 # SERIAL_PORTS: the test opens serial ports on pseudo-terminals. Qt SerialPort
@@ -9,7 +15,7 @@ function(vesk_add_test)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=${VESK_ASAN_OPTIONS};LSAN_OPTIONS=${VESK_LSAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 600)
   if(T_SERIAL_PORTS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK serial_ports)

@@ -97,19 +97,21 @@ Status min2(std::int32_t area, bool allZeros, Min2Bits &bits)
 Status phoneNumber(MinPart part, std::string_view minHex, Digits &digits)
 {
     digits.size = 0;
-    std::uint32_t whole = 0;
-    if (!readHex(minHex, whole))
-        return Status::BadArgument;
     if (part == MinPart::Area) {
-        if (minHex.empty() || minHex.size() > 3)
-            return Status::BadArgument;
-        // A group above 999 encodes no three digits (it would decode to four).
-        const std::uint32_t group = whole;
+        // MIN2 comes as the C library reads a hex number (leading blanks, a
+        // sign, a "0x" prefix; reading stops at the first other character) and
+        // only its low 10 bits count. A group above 999 encodes no three
+        // digits (it would decode to four).
+        const std::uint32_t group = std::uint32_t(parseNumber(minHex, 16).value) & 0x3FFu;
         if (group > 999)
             return Status::OutOfRange;
         writeDecimal(fixMinDigits(std::int32_t(group) + 111), 3, digits);
         return Status::Ok;
     }
+
+    std::uint32_t whole = 0;
+    if (!readHex(minHex, whole))
+        return Status::BadArgument;
 
     if (minHex.size() != 6)
         return Status::BadArgument;

@@ -28,10 +28,10 @@ enum class MinPart { Area, Prefix, Suffix };
 // "AREA", "PREFIX" or "SUFFIX" (already upper case); anything else has no part.
 VESK_BRAVIK_EXPORT std::optional<MinPart> minPartOfKind(std::string_view kind);
 
-// The digits of one part of a MIN written in hex: Area from MIN2 (one to three
-// hex digits, at most 3FF), Prefix (3 digits) and Suffix (4 digits) from MIN1
-// (exactly six hex digits). A digit group that no directory number encodes,
-// or a thousands digit that is not one, is refused.
+// The digits of one part of a MIN written in hex: Area from MIN2 (read as the
+// C library reads a hex number, its low 10 bits taken), Prefix (3 digits) and
+// Suffix (4 digits) from MIN1 (exactly six hex digits). A digit group that no
+// directory number encodes, or a thousands digit that is not one, is refused.
 VESK_BRAVIK_EXPORT Result<std::string> phoneNumber(MinPart part, std::string_view minHex);
 
 // The same without allocating, for the library's C exports: the bits or digits

@@ -1,7 +1,9 @@
 #include "StationGenerator.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/DatabaseFiles.h"
 
 #include "common/ScriptedDialogs.h"
 
@@ -35,33 +37,56 @@ void StationGenerator::generate()
                            QStringLiteral("Cannot make %1/%2").arg(m_root, QLatin1String(folder)));
     }
     makeFile(QStringLiteral("TestData/") + m_appName + QStringLiteral(".mdb"), QStringLiteral("app"),
-             QStringLiteral("app"), false);
-    // Stored runs are the operator's: an existing results store is kept.
-    makeFile(QStringLiteral("Results/results.mdb"), QStringLiteral("results"), QStringLiteral("results"),
-             true);
-    makeFile(QStringLiteral("TestData/pathloss.mdb"), QStringLiteral("pathloss"), QStringLiteral("pathloss"),
-             false);
+             m_appName + QStringLiteral(" APP"));
+    makeFile(QStringLiteral("Results/results.mdb"), QStringLiteral("results"),
+             QStringLiteral("TEST RESULTS"));
+    makeFile(QStringLiteral("TestData/pathloss.mdb"), QStringLiteral("pathloss"),
+             QStringLiteral("PATH LOSS"));
     makeFile(QStringLiteral("Results/ResultsInfo.mdb"), QStringLiteral("resultsinfo"),
-             QStringLiteral("resultsinfo"), false);
+             QStringLiteral("RESULTS INFORMATION"));
     makeFile(QStringLiteral("TestData/FailureCodes.mdb"), QStringLiteral("failurecodes"),
-             QStringLiteral("failurecodes"), false);
+             QStringLiteral("ERROR CODES"));
 }
 
-void StationGenerator::makeFile(const QString &relativePath, const QString &schema, const QString &data,
-                                bool keepExisting)
+QString StationGenerator::checkExisting(const QString &path, const QString &identity)
+{
+    try {
+        Database existing;
+        existing.open(path, Database::Mode::ReadOnly);
+        const Database::Rows rows =
+            existing.query(QStringLiteral("SELECT DBName FROM DatabaseID ORDER BY rowid LIMIT 1"));
+        const QString found = rows.isEmpty() ? QString() : rows.rows.first().first().toString();
+        if (found != identity)
+            return QStringLiteral("it is not the %1 database (its identity is '%2')").arg(identity, found);
+        const QString verdict = existing.integrityCheck();
+        if (verdict != QLatin1String("ok"))
+            return QStringLiteral("the engine finds it damaged: %1").arg(verdict);
+        return {};
+    } catch (const AppError &error) {
+        return QStringLiteral("it cannot be read: %1").arg(error.description());
+    }
+}
+
+void StationGenerator::makeFile(const QString &relativePath, const QString &script, const QString &identity)
 {
     const QString target = m_root + u'/' + relativePath;
-    if (keepExisting && QFileInfo::exists(target)) {
-        try {
-            Database existing;
-            existing.open(target, Database::Mode::ReadOnly);
-            if (existing.integrityCheck() == QLatin1String("ok")) {
-                m_report << QStringLiteral("kept %1").arg(target);
-                return;
-            }
-        } catch (const AppError &) {
-            // Not a usable store: made anew below.
+    const QFileInfo targetInfo(target);
+    // A dangling link counts as a file too: making one would write through it.
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        const QString problem = checkExisting(target, identity);
+        if (problem.isEmpty()) {
+            m_report << QStringLiteral("kept %1").arg(target);
+        } else {
+            QString reason = problem;
+            while (reason.endsWith(u'.'))
+                reason.chop(1);
+            m_report << QStringLiteral("left %1").arg(target);
+            m_warnings << QStringLiteral(
+                              "%1 was left as it is because %2. Nothing in it was changed; move it "
+                              "away to have a new one made.")
+                              .arg(target, reason);
         }
+        return;
     }
     const QString work = target + QStringLiteral(".gen");
     QFile::remove(work);
@@ -71,11 +96,12 @@ void StationGenerator::makeFile(const QString &relativePath, const QString &sche
             Database db;
             db.open(work);
             Database::Transaction transaction(db);
-            db.executeScript(readSource(QStringLiteral("schema/") + schema + QStringLiteral(".sql")));
-            db.executeScript(readSource(QStringLiteral("data/") + data + QStringLiteral(".sql")));
+            db.executeScript(readSource(QStringLiteral("schema/") + script + QStringLiteral(".sql")));
+            ColumnLimits::enforceOnEveryTable(db);
+            db.executeScript(readSource(QStringLiteral("data/") + script + QStringLiteral(".sql")));
             transaction.commit();
         }
-        if (schema == QLatin1String("app"))
+        if (script == QLatin1String("app"))
             buildPlans(work);
         Database check;
         check.open(work, Database::Mode::ReadOnly);
@@ -84,7 +110,7 @@ void StationGenerator::makeFile(const QString &relativePath, const QString &sche
         if (verdict != QLatin1String("ok"))
             throw AppError(DatabaseError::Engine, QStringLiteral("%1 is damaged: %2").arg(work, verdict));
         std::error_code error;
-        std::filesystem::rename(work.toStdString(), target.toStdString(), error);
+        std::filesystem::rename(DatabaseFiles::fsPath(work), DatabaseFiles::fsPath(target), error);
         if (error)
             throw AppError(DatabaseError::Engine, QStringLiteral("Cannot move %1 into place: %2")
                                                       .arg(work, QString::fromStdString(error.message())));

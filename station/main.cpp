@@ -25,5 +25,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     for (const QString &line : generator.report())
         out << line << "\n";
+    out.flush();
+    for (const QString &warning : generator.warnings())
+        err << "vesk_station_gen: WARNING: " << warning << "\n";
     return 0;
 }

@@ -523,6 +523,7 @@ void LinkControl::CheckInstError(const QString &text)
     // operation, which the flush after the check still has to report.
     const qint32 savedError = m_pendingError;
     const QString savedText = m_pendingErrorText;
+    const ErrorCheckRules rules = errorCheckRules();
     bool endedOnNoError = false;
     for (int i = 0; i < MaxInstrumentErrorsPerCheck; ++i) {
         const double timeout = m_timeoutValue;
@@ -534,8 +535,10 @@ void LinkControl::CheckInstError(const QString &text)
             m_timeoutValue = timeout;
         if (answer.isEmpty())
             break;
-        const double code = num::Val(answer);
         const int comma = answer.indexOf(u',');
+        if (comma < 0 && rules.answerWithoutCommaEndsCheck)
+            break;
+        const double code = num::Val(answer);
         const QString message = comma >= 0 ? answer.mid(comma + 1) : answer;
         if (code == 0) {
             endedOnNoError = true;
@@ -545,7 +548,7 @@ void LinkControl::CheckInstError(const QString &text)
         routeDebugLine(instrumentErrorLine(message));
         emit Error(text + QStringLiteral(" Caused ") + message);
     }
-    if (endedOnNoError) {
+    if (endedOnNoError || rules.trimAfterEveryCheck) {
         m_debugLog.trim();
         if (m_modelessAllowed)
             EventWait::processPendingEvents();
@@ -611,7 +614,8 @@ bool LinkControl::refuseUnsafe(const QString &line)
     if (!isUnsafeLine(line))
         return false;
     SetError(QStringLiteral("'") + visible(line) +
-             QStringLiteral("' holds a control character or an unbalanced quote and was not sent."));
+             QStringLiteral("' holds a character that is not printable ASCII, or an unbalanced quote, and "
+                            "was not sent."));
     return true;
 }
 
@@ -746,6 +750,8 @@ std::optional<QStringList> LinkControl::arrayTexts(const QVariantList &arrayInfo
 }
 
 namespace {
+bool isPrintableAscii(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }
+
 // The answer before its first NUL, then before its first `terminator`.
 QString cutReply(const QString &text, QChar terminator)
 {
@@ -765,8 +771,11 @@ QString LinkControl::TrimReplyAtLineFeed(const QString &text) { return cutReply(
 
 bool LinkControl::isUnsafeLine(const QString &line)
 {
+    // Only printable ASCII goes out: any other character would be rewritten
+    // on its way (a line separator becomes "?", turning a command into a
+    // query) or reach the instrument as a raw control byte.
     for (QChar c : line)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (!isPrintableAscii(c))
             return true;
     // A quote of one kind inside a text in the other kind is a plain
     // character; a doubled quote closes and reopens the text.
@@ -794,6 +803,8 @@ QString LinkControl::visible(const QString &line)
             text += QStringLiteral("<NUL>");
         else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             text += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else if (!isPrintableAscii(c))
+            text += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
         else
             text += c;
     }

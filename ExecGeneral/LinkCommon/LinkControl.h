@@ -134,10 +134,11 @@ public:
     static QString TrimReply(const QString &text);
     // Cuts an answer before its first NUL, then before its first LF (bus link).
     static QString TrimReplyAtLineFeed(const QString &text);
-    // A command or value that would change what the transport sends: a
-    // control character (CR, LF, NUL, ...) or an unbalanced quote.
+    // A command or value that would change what the transport sends: any
+    // character outside printable ASCII (CR, LF, NUL, C1 controls, a line
+    // separator, ...) or an unbalanced quote.
     static bool isUnsafeLine(const QString &line);
-    // The line with control characters spelled out, for messages.
+    // The line with control and non-ASCII characters spelled out, for messages.
     static QString visible(const QString &line);
     static bool isNumericText(const QString &text);
 
@@ -222,6 +223,15 @@ protected:
     void ShowDebug(const QString &text);
     // A debug line whatever EnableDebugInfo says.
     void routeDebug(const QString &text);
+    // How the instrument check reads the error queue. The serial links read
+    // an answer without "," as an error whose message is the whole answer and
+    // cut the debug log only after a check that ended on "no error"; the bus
+    // link ends the check at such an answer and cuts the log after any check.
+    struct ErrorCheckRules {
+        bool answerWithoutCommaEndsCheck = false;
+        bool trimAfterEveryCheck = false;
+    };
+    virtual ErrorCheckRules errorCheckRules() const { return {}; }
     // The debug line of an error that the instrument check read from the
     // instrument (the bus link indents it).
     virtual QString instrumentErrorLine(const QString &message) const

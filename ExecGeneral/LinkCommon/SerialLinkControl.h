@@ -21,6 +21,11 @@ class SerialLinkControl : public LinkControl {
     Q_OBJECT
 
 public:
+    // The longest slice of a wait (the serial links' timer held at most
+    // 65.5 s); while a port opens, one slice without an answer ends the
+    // identification query.
+    static constexpr qint64 WaitSliceMs = 50'000;
+
     ~SerialLinkControl() override;
 
     // The device that stands for the port number; empty means

@@ -14,9 +14,10 @@
 namespace vesk {
 
 namespace {
-// An oversized answer is read and dropped up to this much beyond its field;
-// an instrument that never ends its answer cannot hold the link.
-constexpr qsizetype MaxDroppedAnswerBytes = 1 << 20;
+// The rest of an oversized answer is read and dropped in chunks of this size,
+// up to this much (and within the read's time-out).
+constexpr qsizetype DropChunkBytes = 64 * 1024;
+constexpr qsizetype MaxDroppedAnswerBytes = qsizetype(256) << 20;
 } // namespace
 
 ZR730XK::ZR730XK(QObject *parent) : ZR730XK(defaultVisa(), parent) {}
@@ -78,27 +79,53 @@ ViStatus ZR730XK::send(const QString &command)
 ViStatus ZR730XK::readField(int fieldLength, QString &answer)
 {
     answer.clear();
+    QElapsedTimer clock;
+    clock.start();
     // The field holds the answer, its terminator and a closing NUL.
     const qsizetype room = fieldLength - 1;
     QByteArray data;
-    ViStatus status = m_visa.read(m_instrSession, room, data);
+    const ViStatus status = m_visa.read(m_instrSession, room, data);
     if (status == VI_SUCCESS_MAX_CNT) {
         // The answer does not fit: the rest of it is read and dropped, so it
         // cannot become the next answer, and what is kept ends at its last
         // complete field rather than in the middle of a number.
-        qsizetype dropped = 0;
-        QByteArray rest;
-        ViStatus more = VI_SUCCESS_MAX_CNT;
-        while (more == VI_SUCCESS_MAX_CNT && dropped < MaxDroppedAnswerBytes) {
-            more = m_visa.read(m_instrSession, room, rest);
-            dropped += rest.size();
-        }
+        dropRestOfAnswer(clock);
         data = boundAnswer(data);
     }
     if (visaFailed(status))
         return status; // a part that came before the failure is no answer
     answer = QString::fromLatin1(data);
     return status;
+}
+
+void ZR730XK::dropRestOfAnswer(const QElapsedTimer &clock)
+{
+    // Within the time the read had: an instrument that never ends its answer
+    // cannot hold the link, and only one chunk is held at a time.
+    quint64 sessionMs = 0;
+    m_visa.getAttribute(m_instrSession, VI_ATTR_TMO_VALUE, sessionMs);
+    QByteArray chunk;
+    qsizetype dropped = 0;
+    for (;;) {
+        const double leftMs = double(sessionMs) - double(clock.elapsed()) / EventWait::timeScale();
+        if (leftMs <= 0 || dropped >= MaxDroppedAnswerBytes)
+            break;
+        setSessionTimeout(quint32(std::ceil(leftMs)));
+        const ViStatus more = m_visa.read(m_instrSession, DropChunkBytes, chunk);
+        dropped += chunk.size();
+        if (more != VI_SUCCESS_MAX_CNT)
+            break;
+    }
+    setSessionTimeout(quint32(sessionMs));
+}
+
+void ZR730XK::reportOversizedAnswer(ViStatus readStatus, const QString &command, int fieldLength)
+{
+    if (readStatus != VI_SUCCESS_MAX_CNT)
+        return;
+    ReportVisaError(QStringLiteral("The answer to %1 was longer than %2 characters; only its complete fields "
+                                   "were kept.")
+                        .arg(command, QString::number(fieldLength - 2)));
 }
 
 ViStatus ZR730XK::setSessionTimeout(quint32 ms)
@@ -258,6 +285,7 @@ QString ZR730XK::doSelfTest()
     m_lastStatus = readField(FieldShort, answer);
     CheckInstError(command);
     StatusText();
+    reportOversizedAnswer(m_lastStatus, command, FieldShort);
     return TrimReplyAtLineFeed(answer);
 }
 
@@ -272,6 +300,7 @@ QString ZR730XK::doRevisionQuery()
     doCleanupTimeout(TimeoutStatus);
     CheckInstError(command);
     StatusText();
+    reportOversizedAnswer(status, command, FieldShort);
     return QStringLiteral("OCX Revision = ") + controlVersion() + QStringLiteral(" :: Instument FW = ") +
            TrimReplyAtLineFeed(answer);
 }
@@ -319,6 +348,7 @@ QVariant ZR730XK::doEnter(const QString &command, const QList<QString *> &result
     doCleanupTimeout(TimeoutStatus);
     CheckInstError(command);
     StatusText();
+    reportOversizedAnswer(m_lastStatus, command, FieldEnter);
     return deliverAnswer(TrimReplyAtLineFeed(field), results);
 }
 
@@ -359,6 +389,7 @@ void ZR730XK::doEnterArray(const QString &command, QVariantList &arrayInfo)
     doCleanupTimeout(TimeoutStatus);
     CheckInstError(command);
     StatusText();
+    reportOversizedAnswer(m_lastStatus, command, FieldArray);
 
     // No answer (a time-out, say) is no point at all, not a measured 0.
     if (TrimReplyAtLineFeed(field).isEmpty()) {
@@ -401,6 +432,7 @@ ViStatus ZR730XK::readStatusRegister(const QString &statusReg, std::optional<qin
     const ViStatus status = readField(FieldStatus, answer);
     if (visaFailed(status))
         return status;
+    reportOversizedAnswer(status, statusReg, FieldStatus);
     const QString text = TrimReplyAtLineFeed(answer).trimmed();
     if (!isNumericText(text))
         return status;

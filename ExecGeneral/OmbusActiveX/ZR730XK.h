@@ -3,6 +3,8 @@
 #include "ExecGeneral/LinkCommon/LinkControl.h"
 #include "visa/VisaTypes.h"
 
+class QElapsedTimer;
+
 namespace vesk {
 
 class VisaLibrary;
@@ -53,6 +55,7 @@ protected:
     QString controlVersion() const override { return QStringLiteral("2.0.0"); }
     void timeoutValueChanged() override;
     QString instrumentErrorLine(const QString &message) const override;
+    ErrorCheckRules errorCheckRules() const override { return {true, true}; }
 
     // Primitives as the shared routines use them (the "*CLS" of ClearStatus,
     // the "SYST:ERR?" queries of the instrument check).
@@ -82,7 +85,12 @@ private:
     ViStatus openSession(const QString &resource);
     void releaseSessions();
     ViStatus send(const QString &command);
+    // Reads an answer into a field of `fieldLength` characters; an answer
+    // that does not fit gives VI_SUCCESS_MAX_CNT and its complete fields.
     ViStatus readField(int fieldLength, QString &answer);
+    void dropRestOfAnswer(const QElapsedTimer &clock);
+    // An answer that did not fit is reported (with Error): it lost fields.
+    void reportOversizedAnswer(ViStatus readStatus, const QString &command, int fieldLength);
     ViStatus setSessionTimeout(quint32 ms);
     void StatusText();
     void ReportVisaError(const QString &text, bool isTimeout = false);

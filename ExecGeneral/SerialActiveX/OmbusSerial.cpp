@@ -31,9 +31,9 @@ qint64 nominalRemaining(const QDeadlineTimer &deadline)
 OmbusSerial::OmbusSerial(QObject *parent)
     : SerialLinkControl(sharedDebugLog(), QStringLiteral("19200,n,8,1"), parent)
 {
+    // A new instance keeps the serial port's own line settings until the host
+    // sets them or a property bag gives them.
     setDefaults(14, 1);
-    SerialLineSettings().applyTo(serial()); // "19200,n,8,1"
-    serial().setFlowControl(QSerialPort::HardwareControl);
 }
 
 LinkDebugLog &OmbusSerial::sharedDebugLog()
@@ -167,7 +167,9 @@ QString OmbusSerial::queryLine(const QString &command)
     if (!command.contains(u'?'))
         return QString();
 
-    const qint64 waitMs = queryWaitMs(TimeoutValue());
+    // While opening, the first timer slice without an answer ends the query.
+    const qint64 fullWaitMs = queryWaitMs(TimeoutValue());
+    const qint64 waitMs = openInProgress() ? std::min(fullWaitMs, WaitSliceMs) : fullWaitMs;
     receiveBuffer().clear();
     const QDeadlineTimer deadline(EventWait::scaled(waitMs), Qt::PreciseTimer);
     if (!requestAnswer(command))

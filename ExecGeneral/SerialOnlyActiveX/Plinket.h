@@ -14,9 +14,6 @@ class Plinket : public SerialLinkControl {
     Q_OBJECT
 
 public:
-    // The longest slice of a wait (the original timer held at most 65.5 s).
-    static constexpr qint64 WaitSliceMs = 50'000;
-
     explicit Plinket(QObject *parent = nullptr);
 
     // The debug log (and window "frmSerialDebug") that every Plinket shares.

@@ -2,11 +2,13 @@
 // machine and prints each as a ratio:
 //  - inserting a test at step 1 of a 500-step plan (every later step is
 //    renumbered) against appending the same test at the end;
-//  - compacting a large database (default 200 MB) against copying the same
-//    file, which is the floor any compaction through a new file has.
+//  - compacting a large database (default 200 MB) against the engine's own
+//    rebuild of the same file into a new one (VACUUM INTO), the floor of a
+//    compaction, and against copying the file.
 //
-// bench_data [--mb N] [--work DIR]
+// bench_data [--mb N] [--rounds N] [--work DIR]
 #include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/DatabaseCompactor.h"
 
 #include "common/ScriptedDialogs.h"
@@ -94,54 +96,89 @@ void benchInsert(const QString &dir)
                .arg(i / a, 0, 'f', 1);
 }
 
-void benchCompact(const QString &dir, int megabytes)
+// A results file of about `megabytes` with its oldest tenth pruned, as the
+// results store leaves it before it compacts.
+QString makePrunedStore(const QString &dir, int megabytes)
 {
-    const QString path = dir + "/results.mdb";
+    const QString path = dir + "/pristine.mdb";
     Database::createFile(path);
-    {
-        Database db;
-        db.open(path);
-        db.execute(
-            "CREATE TABLE TestResults (ID INTEGER PRIMARY KEY AUTOINCREMENT, RunID LONG, Title TEXT (40), "
-            "Measured TEXT (15), LowerLimit TEXT (15), UpperLimit TEXT (15), Pass TEXT (4), TitleType LONG)");
-        db.execute("CREATE INDEX RunID_TestResults ON TestResults (RunID)");
-        const QString title = QString(40, u'T');
-        qint64 run = 0;
-        while (QFileInfo(path).size() < qint64(megabytes) * 1024 * 1024) {
-            Database::Transaction t(db);
-            for (int i = 0; i < 20000; ++i, ++run)
-                db.execute("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, Pass, "
-                           "TitleType) VALUES (?, ?, ' 12.34', '-10', ' 10', 'Pass', 1)",
-                           {run / 40, title});
-            t.commit();
-        }
-        // A prune of the oldest tenth, as the results store does before it compacts.
-        db.execute("DELETE FROM TestResults WHERE RunID < ?", {run / 400});
-    }
-    const qint64 size = QFileInfo(path).size();
-
-    QElapsedTimer timer;
-    timer.start();
-    if (!QFile::copy(path, dir + "/copy.mdb"))
-        qFatal("cannot copy");
-    const double copyMs = timer.nsecsElapsed() / 1e6;
-    QFile::remove(dir + "/copy.mdb");
-
-    ScriptedDialogs dialogs;
-    DatabaseCompactor compactor(dialogs, catalogue);
     Database db;
     db.open(path);
-    timer.start();
-    const bool ok = compactor.CompactDb(db, path);
-    const double compactMs = timer.nsecsElapsed() / 1e6;
-    if (!ok)
-        qFatal("compaction failed: %s", qPrintable(dialogs.messages().join(' ')));
-    out << QString("compact %1 MB to %2 MB: %3 ms; copy of the same file: %4 ms; ratio %5\n")
-               .arg(size / 1048576.0, 0, 'f', 0)
-               .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 0)
-               .arg(compactMs, 0, 'f', 0)
-               .arg(copyMs, 0, 'f', 0)
-               .arg(compactMs / copyMs, 0, 'f', 1);
+    db.execute(
+        "CREATE TABLE TestResults (ID INTEGER PRIMARY KEY AUTOINCREMENT, RunID LONG, Title TEXT (40), "
+        "Measured TEXT (15), LowerLimit TEXT (15), UpperLimit TEXT (15), Pass TEXT (4), TitleType LONG)");
+    db.execute("CREATE INDEX RunID_TestResults ON TestResults (RunID)");
+    ColumnLimits::enforce(db, "TestResults");
+    const QString title = QString(40, u'T');
+    qint64 run = 0;
+    while (QFileInfo(path).size() < qint64(megabytes) * 1024 * 1024) {
+        Database::Transaction t(db);
+        for (int i = 0; i < 20000; ++i, ++run)
+            db.execute("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, Pass, "
+                       "TitleType) VALUES (?, ?, ' 12.34', '-10', ' 10', 'Pass', 1)",
+                       {run / 40, title});
+        t.commit();
+    }
+    db.execute("DELETE FROM TestResults WHERE RunID < ?", {run / 400});
+    return path;
+}
+
+// Compaction against its two floors on the same file: the engine's own rebuild
+// into a new file (VACUUM INTO) and a plain copy. The three sides take turns
+// in every round, each on a fresh copy of the pruned file, so a slow spell of
+// the machine falls on all of them alike.
+void benchCompact(const QString &dir, int megabytes, int rounds)
+{
+    const QString pristine = makePrunedStore(dir, megabytes);
+    const QString path = dir + "/results.mdb";
+    const QString target = dir + "/target.mdb";
+    auto fresh = [&] {
+        QFile::remove(path);
+        QFile::remove(target);
+        if (!QFile::copy(pristine, path))
+            qFatal("cannot copy");
+    };
+    std::vector<double> compact, vacuumInto, copy;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 3; ++turn) {
+            const int side = (round + turn) % 3;
+            fresh();
+            Database db;
+            db.open(path);
+            if (side == 0) {
+                ScriptedDialogs dialogs;
+                DatabaseCompactor compactor(dialogs, catalogue);
+                timer.start();
+                if (!compactor.CompactDb(db, path))
+                    qFatal("compaction failed: %s", qPrintable(dialogs.messages().join(' ')));
+                compact.push_back(timer.nsecsElapsed() / 1e6);
+            } else if (side == 1) {
+                timer.start();
+                db.compactInto(target);
+                vacuumInto.push_back(timer.nsecsElapsed() / 1e6);
+            } else {
+                db.close();
+                timer.start();
+                if (!QFile::copy(path, target))
+                    qFatal("cannot copy");
+                copy.push_back(timer.nsecsElapsed() / 1e6);
+            }
+        }
+    }
+    const double c = median(compact), v = median(vacuumInto), f = median(copy);
+    out << QString("compact %1 MB (median of %2 interleaved rounds): %3 ms; VACUUM INTO: %4 ms; copy: %5 ms\n"
+                   "  compaction / VACUUM INTO: %6 (goal at most 1.2); compaction / copy: %7\n")
+               .arg(QFileInfo(pristine).size() / 1048576.0, 0, 'f', 0)
+               .arg(rounds)
+               .arg(c, 0, 'f', 0)
+               .arg(v, 0, 'f', 0)
+               .arg(f, 0, 'f', 0)
+               .arg(c / v, 0, 'f', 2)
+               .arg(c / f, 0, 'f', 1);
+    QFile::remove(path);
+    QFile::remove(target);
+    QFile::remove(pristine);
 }
 
 } // namespace
@@ -150,11 +187,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int megabytes = 200;
+    int rounds = 5;
     QString work;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == "--mb")
             megabytes = args.at(i + 1).toInt();
+        else if (args.at(i) == "--rounds")
+            rounds = args.at(i + 1).toInt();
         else if (args.at(i) == "--work")
             work = args.at(i + 1);
     }
@@ -163,6 +203,6 @@ int main(int argc, char *argv[])
         qFatal("no work folder");
     benchInsert(dir.path());
     out.flush();
-    benchCompact(dir.path(), std::max(1, megabytes));
+    benchCompact(dir.path(), std::max(1, megabytes), std::max(1, rounds));
     return 0;
 }

@@ -2,6 +2,7 @@
 // runs or a million result rows; clearing a large store is measured against
 // copying its file, the disk's floor for the backup the clear keeps.
 
+#include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/ResultsUpkeep.h"
@@ -81,6 +82,7 @@ QString pristineStore(qint64 runs, qint64 lines, qint32 maxRecords)
     Database db;
     db.open(path);
     db.executeScript(QString::fromUtf8(schemaFile.readAll()));
+    ColumnLimits::enforceOnEveryTable(db);
     Database::Transaction fill(db);
     db.execute(QStringLiteral("INSERT INTO DatabaseID VALUES ('TEST RESULTS', '1.00.0002')"));
     db.execute(QStringLiteral("INSERT INTO Configuration VALUES (?, 1, ?)"), {runs, maxRecords});
@@ -149,7 +151,8 @@ void BM_SaveRunPruning(benchmark::State &state, qint64 runs, qint64 lines)
     state.counters["rows_in_store"] = double(runs * lines);
 }
 
-// Clearing a store, with copying the same file timed beside it for the ratio.
+// Clearing a store, with copying the same file timed beside it in every round
+// for the ratio (goal: at most 2).
 void BM_ClearAgainstCopy(benchmark::State &state, qint64 runs, qint64 lines)
 {
     const QString pristine = pristineStore(runs, lines, ResultsStore::MaxRecordsLimit);
@@ -197,7 +200,7 @@ BENCHMARK_CAPTURE(BM_SaveRunPruning, full_store_1000_runs, 1000, LinesPerRun)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_ClearAgainstCopy, store_1M_rows, 3334, LinesPerRun)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -184,6 +184,14 @@ private slots:
         QTest::newRow("suffix of 0000") << QByteArray("Suffix") << QByteArray("6F2BE7") << QByteArray("0000");
         QTest::newRow("area") << QByteArray("AREA") << QByteArray("0C3") << QByteArray("206");
         QTest::newRow("area in fewer digits") << QByteArray("area") << QByteArray("c3") << QByteArray("206");
+        // MIN2 is read as the C library reads hex, and only its low 10 bits count.
+        QTest::newRow("area wider than MIN2") << QByteArray("AREA") << QByteArray("4C3") << QByteArray("206");
+        QTest::newRow("area of four digits") << QByteArray("AREA") << QByteArray("00C3") << QByteArray("206");
+        QTest::newRow("area after blanks") << QByteArray("AREA") << QByteArray("  0C3") << QByteArray("206");
+        QTest::newRow("area with 0x") << QByteArray("AREA") << QByteArray("0x3") << QByteArray("114");
+        QTest::newRow("area up to a non-hex character")
+            << QByteArray("AREA") << QByteArray("C3G1") << QByteArray("206");
+        QTest::newRow("empty area") << QByteArray("AREA") << QByteArray("") << QByteArray("111");
         QTest::newRow("lower-case hex") << QByteArray("SUFFIX") << QByteArray("6f047b") << QByteArray("1234");
     }
     void phoneNumberExamples()
@@ -219,8 +227,6 @@ private slots:
                                   << 7;
         QTest::newRow("area 3E8") << QByteArray("AREA") << QByteArray("3E8") << 0 << int(BRAVIK_OUT_OF_RANGE)
                                   << 7;
-        QTest::newRow("area wider than MIN2")
-            << QByteArray("AREA") << QByteArray("4C3") << 0 << int(BRAVIK_OUT_OF_RANGE) << 7;
         QTest::newRow("prefix group 1023")
             << QByteArray("PREFIX") << QByteArray("FFC47B") << 0 << int(BRAVIK_OUT_OF_RANGE) << 7;
         QTest::newRow("suffix group 1000")
@@ -233,14 +239,8 @@ private slots:
                                  << int(BRAVIK_BAD_ARGUMENT) << 7;
         QTest::newRow("blank in it") << QByteArray("SUFFIX") << QByteArray(" 6F047") << 0
                                      << int(BRAVIK_BAD_ARGUMENT) << 1;
-        QTest::newRow("0x prefix") << QByteArray("AREA") << QByteArray("0x3") << 0 << int(BRAVIK_BAD_ARGUMENT)
-                                   << 7;
         QTest::newRow("signed") << QByteArray("PREFIX") << QByteArray("+F047B") << 0
                                 << int(BRAVIK_BAD_ARGUMENT) << 7;
-        QTest::newRow("empty area") << QByteArray("AREA") << QByteArray("") << 0 << int(BRAVIK_BAD_ARGUMENT)
-                                    << 7;
-        QTest::newRow("area of four digits")
-            << QByteArray("AREA") << QByteArray("00C3") << 0 << int(BRAVIK_BAD_ARGUMENT) << 7;
     }
     void phoneNumberRefusals()
     {

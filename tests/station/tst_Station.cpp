@@ -56,6 +56,8 @@ private slots:
     void resultsStoreIsEmpty();
     void theProgramOpensItWithoutAQuestion();
     void regeneratingKeepsStoredRuns();
+    void regeneratingNeverReplacesAnExistingFile_data();
+    void regeneratingNeverReplacesAnExistingFile();
 };
 
 void tst_Station::filesAreWholeAndIdentified_data()
@@ -229,6 +231,81 @@ void tst_Station::regeneratingKeepsStoredRuns()
     // Nothing but the five files is left behind.
     QCOMPARE(QDir(dir.filePath("TestData")).entryList(QDir::Files).size(), 3);
     QCOMPARE(QDir(dir.filePath("Results")).entryList(QDir::Files).size(), 2);
+}
+
+void tst_Station::regeneratingNeverReplacesAnExistingFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("whole");
+    const QString results = QStringLiteral("Results/results.mdb");
+    QTest::newRow("results whole") << results << "whole" << true;
+    QTest::newRow("results busy") << results << "busy" << false;
+    QTest::newRow("results index damaged") << results << "index damaged" << false;
+    QTest::newRow("results not SQLite") << results << "not SQLite" << false;
+    QTest::newRow("results wrong identity") << results << "wrong identity" << false;
+    QTest::newRow("application wrong identity") << "TestData/Orvel.mdb"
+                                                << "wrong identity" << false;
+    QTest::newRow("path loss not SQLite") << "TestData/pathloss.mdb"
+                                          << "not SQLite" << false;
+    QTest::newRow("failure codes whole") << "TestData/FailureCodes.mdb"
+                                         << "whole" << true;
+}
+
+void tst_Station::regeneratingNeverReplacesAnExistingFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, state);
+    QFETCH(bool, whole);
+    QTemporaryDir dir;
+    StationGenerator(VESK_STATION_DIR, dir.path()).generate();
+    const QString path = dir.filePath(file);
+    {
+        Database db;
+        db.open(path);
+        // A stored run, or a user's own row: what must never be lost.
+        if (file.startsWith("Results/results"))
+            db.execute("INSERT INTO TestResults (RunID, Title, TitleType) VALUES (1, 'kept', 5)");
+        else
+            db.execute("CREATE TABLE \"User Notes\" (\"Note\" TEXT (50))");
+        if (state == "wrong identity")
+            db.execute("UPDATE DatabaseID SET DBName = 'SOMETHING ELSE'");
+        if (state == "index damaged") {
+            db.execute("PRAGMA writable_schema = ON");
+            db.execute("UPDATE sqlite_master SET sql = 'CREATE INDEX RunID_TestResults ON TestResults "
+                       "(TitleType)' WHERE name = 'RunID_TestResults'");
+        }
+    }
+    if (state == "not SQLite") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Standard Jet DB, a user's old file");
+    }
+    auto content = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // A second connection that holds the file's write lock: the check cannot read it.
+    Database holder;
+    if (state == "busy") {
+        holder.open(path);
+        holder.execute("BEGIN EXCLUSIVE");
+    }
+    const QByteArray before = content();
+
+    StationGenerator again(VESK_STATION_DIR, dir.path());
+    again.generate();
+
+    QCOMPARE(content(), before);
+    QCOMPARE(again.report().contains("kept " + path), whole);
+    QCOMPARE(again.report().contains("left " + path), !whole);
+    QCOMPARE(again.warnings().size(), whole ? 0 : 1);
+    if (!whole)
+        QVERIFY2(again.warnings().first().startsWith(path + " was left as it is because "),
+                 qPrintable(again.warnings().first()));
+    // Every other file was whole, so it was kept too.
+    QCOMPARE(again.report().filter("kept ").size(), whole ? 5 : 4);
+    QCOMPARE(again.report().filter("made ").size(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Station)

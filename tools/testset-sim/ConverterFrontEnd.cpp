@@ -5,10 +5,16 @@
 
 namespace vesk::sim {
 
+namespace {
+// The set-up frames kept for looking at (a few openings' worth).
+constexpr qsizetype MaxSetupFrames = 1000;
+} // namespace
+
 ConverterFrontEnd::ConverterFrontEnd(SimTestSet &testSet, qint16 address, QObject *parent)
     : QObject(parent), m_testSet(testSet), m_terminal(new PseudoTerminal(this)), m_address(address)
 {
     connect(m_terminal, &PseudoTerminal::received, this, &ConverterFrontEnd::onReceived);
+    connect(m_terminal, &PseudoTerminal::clientOpened, this, &ConverterFrontEnd::onClientOpened);
 }
 
 ConverterFrontEnd::~ConverterFrontEnd() = default;
@@ -21,16 +27,19 @@ QString ConverterFrontEnd::terminalPath() const { return m_terminal->terminalPat
 
 void ConverterFrontEnd::onReceived(const QByteArray &bytes)
 {
-    m_raw += bytes;
-    for (char c : bytes) {
-        if (c == '\r') {
-            const QByteArray frame = m_pending;
-            m_pending.clear();
-            handleFrame(frame);
-        } else {
-            m_pending += c;
-        }
-    }
+    m_raw.append(bytes);
+    const LineAssembler::Result result = m_frames.feed(bytes);
+    for (const QByteArray &frame : result.lines)
+        handleFrame(frame);
+    for (int i = 0; i < result.overflows; ++i)
+        m_testSet.inputOverrun();
+}
+
+void ConverterFrontEnd::onClientOpened()
+{
+    m_hasAnswer = false;
+    ++m_generation;
+    m_frames.clear();
 }
 
 bool ConverterFrontEnd::isMine(const QByteArray &addressText) const
@@ -88,6 +97,8 @@ void ConverterFrontEnd::handleFrame(const QByteArray &rawFrame)
         return;
     }
     m_setup << QString::fromLatin1(frame);
+    if (m_setup.size() > MaxSetupFrames)
+        m_setup.removeFirst();
 }
 
 void ConverterFrontEnd::sendBack(const QByteArray &bytes)

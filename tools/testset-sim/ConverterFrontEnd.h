@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ByteWindow.h"
+#include "LineAssembler.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -32,10 +35,12 @@ public:
     qint16 address() const { return m_address; }
     void setAddress(qint16 address) { m_address = address; }
 
-    // Every byte received, in order (the opening sequence byte for byte).
-    const QByteArray &rawReceived() const { return m_raw; }
+    // The bytes received, in order (the opening sequence byte for byte; a
+    // window of the latest ones).
+    const QByteArray &rawReceived() const { return m_raw.bytes(); }
     void clearRawReceived() { m_raw.clear(); }
-    // The converter's set-up frames seen ("EC;0", "H;1", ...), in order.
+    // The converter's set-up frames seen ("EC;0", "H;1", ...), in order (the
+    // latest ones).
     const QStringList &setupFrames() const { return m_setup; }
     // Whether the auto-baud character arrived since the start.
     bool baudLearned() const { return m_baudLearned; }
@@ -45,17 +50,19 @@ private:
     void handleFrame(const QByteArray &frame);
     void sendBack(const QByteArray &bytes);
     bool isMine(const QByteArray &addressText) const;
+    // A client opened the port anew: nothing meant for the one before reaches it.
+    void onClientOpened();
 
     SimTestSet &m_testSet;
     PseudoTerminal *m_terminal;
     qint16 m_address;
-    QByteArray m_raw;
-    QByteArray m_pending; // bytes of an unfinished frame
-    QString m_answer;     // what the instrument has ready for "EN"
+    ByteWindow m_raw;
+    LineAssembler m_frames{QByteArrayLiteral("\r")};
+    QString m_answer; // what the instrument has ready for "EN"
     bool m_hasAnswer = false;
     bool m_baudLearned = false;
     QStringList m_setup;
-    quint64 m_generation = 0; // a break or clear cancels late answers under way
+    quint64 m_generation = 0; // a break, clear or new client cancels late answers under way
 };
 
 } // namespace vesk::sim

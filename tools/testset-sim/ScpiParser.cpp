@@ -123,15 +123,17 @@ ScpiParameter parseParameter(const QString &raw)
 
 } // namespace
 
-QList<ScpiCommand> ScpiParser::parseLine(const QString &line, QString *error)
+QList<ScpiCommand> ScpiParser::parseLine(const QString &line, ScpiError *error)
 {
+    const auto fail = [error](int code, const QString &text) {
+        if (error)
+            *error = ScpiError{code, text};
+        return QList<ScpiCommand>();
+    };
     QList<ScpiCommand> commands;
     QStringList units;
-    if (!splitOutsideQuotes(line, u';', units)) {
-        if (error)
-            *error = QStringLiteral("Invalid string data");
-        return {};
-    }
+    if (!splitOutsideQuotes(line, u';', units))
+        return fail(-151, QStringLiteral("Invalid string data"));
     QStringList level; // the header path that a relative header continues
     for (const QString &rawUnit : std::as_const(units)) {
         const QString unit = rawUnit.trimmed();
@@ -153,11 +155,10 @@ QList<ScpiCommand> ScpiParser::parseLine(const QString &line, QString *error)
         } else {
             const bool absolute = header.startsWith(u':');
             QStringList nodes = header.split(u':', Qt::SkipEmptyParts);
-            if (nodes.isEmpty()) {
-                if (error)
-                    *error = QStringLiteral("Command header error");
-                return {};
-            }
+            if (nodes.isEmpty())
+                return fail(-110, QStringLiteral("Command header error"));
+            if ((absolute ? 0 : level.size()) + nodes.size() > MaxHeaderDepth)
+                return fail(-113, QStringLiteral("Undefined header"));
             for (QString &node : nodes)
                 node = node.toUpper();
             const QStringList full = absolute ? nodes : level + nodes;

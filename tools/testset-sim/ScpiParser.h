@@ -25,14 +25,25 @@ struct ScpiCommand {
     QList<ScpiParameter> parameters;
 };
 
+// Why a program message could not be read: the SCPI error number and text.
+struct ScpiError {
+    int code = 0;
+    QString text;
+};
+
 // Reads program messages the way SCPI instruments do: short and long forms,
 // any letter case, ";" between commands (the next header starts at the level
 // of the previous one, ":" returns to the root, common commands do not move
 // the level), parameters separated by "," with numbers, units and quoted texts.
 class ScpiParser {
 public:
+    // No command of the tree is deeper than this many nodes; a header that
+    // goes deeper (a long chain of relative headers) is undefined. It also
+    // keeps the reading of a line linear in its length.
+    static constexpr int MaxHeaderDepth = 12;
+
     // The commands of one line; empty with `error` set when it is malformed.
-    static QList<ScpiCommand> parseLine(const QString &line, QString *error = nullptr);
+    static QList<ScpiCommand> parseLine(const QString &line, ScpiError *error = nullptr);
 
     // Whether `command` is the command of `pattern`, a header in the usual
     // notation: long form with its short form in capitals, optional nodes in

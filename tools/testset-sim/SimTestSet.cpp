@@ -3,6 +3,9 @@
 #include "common/EventWait.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace vesk::sim {
 
@@ -32,6 +35,7 @@ SimTestSet::SimTestSet(QObject *parent) : QObject(parent) { reset(); }
 
 void SimTestSet::reset()
 {
+    const QMutexLocker locker(&m_lock);
     m_identity = QStringLiteral("Simulated,7361C,SIM0001,A.01.00");
     m_options = QStringLiteral("0");
     m_errors.clear();
@@ -40,13 +44,14 @@ void SimTestSet::reset()
 
 SimTestSet::Reply SimTestSet::processLine(const QString &line)
 {
-    m_received << line;
+    const QMutexLocker locker(&m_lock);
+    record(line);
     emit lineReceived(line);
     Reply reply;
-    QString error;
+    ScpiError error;
     const QList<ScpiCommand> commands = ScpiParser::parseLine(line, &error);
-    if (!error.isEmpty()) {
-        queueError(-100, error);
+    if (error.code != 0) {
+        queueError(error.code, error.text);
         return reply;
     }
     QStringList answers;
@@ -75,10 +80,39 @@ SimTestSet::Outcome SimTestSet::execute(const ScpiCommand &command)
             return it->second(command);
 
     const auto is = [&](const char *pattern) { return ScpiParser::matches(QLatin1String(pattern), command); };
-    const auto intParameter = [&](int &target) -> Outcome {
-        if (command.parameters.size() != 1 || !command.parameters[0].number)
+    // The commands and queries of the built-in tree take no parameter, except
+    // the two enable registers that take one number from 0 to 255.
+    static const char *const parameterless[] = {"*IDN?",
+                                                "*OPT?",
+                                                "*ESR?",
+                                                "*STB?",
+                                                "*ESE?",
+                                                "*SRE?",
+                                                "*CLS",
+                                                "*RST",
+                                                "*OPC",
+                                                "*OPC?",
+                                                "*TST?",
+                                                "*WAI",
+                                                "SYSTem:ERRor[:NEXT]?",
+                                                "TRIGger:ABORt",
+                                                "ABORt"};
+    if (!command.parameters.isEmpty() && std::any_of(std::begin(parameterless), std::end(parameterless), is))
+        return {QString(), std::pair{-108, QStringLiteral("Parameter not allowed")}};
+    const auto setRegister = [&](int &target) -> Outcome {
+        if (command.parameters.isEmpty())
+            return {QString(), std::pair{-109, QStringLiteral("Missing parameter")}};
+        if (command.parameters.size() > 1)
+            return {QString(), std::pair{-108, QStringLiteral("Parameter not allowed")}};
+        const std::optional<double> number = command.parameters[0].number;
+        if (!number || !command.parameters[0].unit.isEmpty())
             return {QString(), std::pair{-104, QStringLiteral("Data type error")}};
-        target = int(*command.parameters[0].number) & 0xFF;
+        // Checked before it is turned into a whole number: a value outside the
+        // register (or not finite) is refused, never cast.
+        const double value = std::nearbyint(*number);
+        if (!(value >= 0 && value <= 255))
+            return {QString(), std::pair{-222, QStringLiteral("Data out of range")}};
+        target = int(value);
         return {};
     };
 
@@ -94,11 +128,11 @@ SimTestSet::Outcome SimTestSet::execute(const ScpiCommand &command)
     if (is("*STB?"))
         return {QString::number(statusByte()), {}};
     if (is("*ESE"))
-        return intParameter(m_ese);
+        return setRegister(m_ese);
     if (is("*ESE?"))
         return {QString::number(m_ese), {}};
     if (is("*SRE"))
-        return intParameter(m_sre);
+        return setRegister(m_sre);
     if (is("*SRE?"))
         return {QString::number(m_sre), {}};
     if (is("*CLS")) {
@@ -128,7 +162,8 @@ SimTestSet::Outcome SimTestSet::execute(const ScpiCommand &command)
     }
     if (is("TRIGger:ABORt") || is("ABORt"))
         return {};
-    if (command.header.startsWith(QLatin1String("STAT")) && !command.query)
+    const QString root = command.header.section(u':', 0, 0);
+    if ((root == u"STAT" || root == u"STATUS") && !command.query)
         return {}; // the status enable registers are accepted and not modelled
     return {QString(), std::pair{-113, QStringLiteral("Undefined header")}};
 }
@@ -138,22 +173,73 @@ void SimTestSet::deviceClear()
     // Only the message exchange is cleared; status and errors stay.
 }
 
-bool SimTestSet::serviceRequest() const { return m_forcedServiceRequest || (statusByte() & 64) != 0; }
+bool SimTestSet::serviceRequest() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_forcedServiceRequest || (statusByte() & 64) != 0;
+}
+
+void SimTestSet::setServiceRequest(bool on)
+{
+    const QMutexLocker locker(&m_lock);
+    m_forcedServiceRequest = on;
+}
+
+void SimTestSet::setIdentity(const QString &idn)
+{
+    const QMutexLocker locker(&m_lock);
+    m_identity = idn;
+}
+
+QString SimTestSet::identity() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_identity;
+}
+
+void SimTestSet::setOptions(const QString &options)
+{
+    const QMutexLocker locker(&m_lock);
+    m_options = options;
+}
+
+void SimTestSet::setStuckError(std::optional<std::pair<int, QString>> error)
+{
+    const QMutexLocker locker(&m_lock);
+    m_stuckError = std::move(error);
+}
+
+void SimTestSet::setStatusBits(int bits)
+{
+    const QMutexLocker locker(&m_lock);
+    m_extraStatusBits = bits;
+}
+
+QStringList SimTestSet::received() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_received;
+}
 
 void SimTestSet::setAnswer(const QString &pattern, const QString &answer)
 {
+    const QMutexLocker locker(&m_lock);
     addCommand(pattern, [answer](const ScpiCommand &) { return Outcome{answer, {}}; });
 }
 
 void SimTestSet::addCommand(const QString &pattern, Handler handler)
 {
+    const QMutexLocker locker(&m_lock);
     m_commands.append({pattern, std::move(handler)});
 }
 
 void SimTestSet::pushError(int code, const QString &message) { queueError(code, message); }
 
+void SimTestSet::inputOverrun() { queueError(-363, QStringLiteral("Input buffer overrun")); }
+
 void SimTestSet::queueError(int code, const QString &message)
 {
+    const QMutexLocker locker(&m_lock);
     m_esr |= esrBitFor(code);
     if (m_errors.size() >= ErrorQueueSize) {
         m_errors.last() = {-350, QStringLiteral("Queue overflow")};
@@ -164,6 +250,7 @@ void SimTestSet::queueError(int code, const QString &message)
 
 QStringList SimTestSet::errorQueue() const
 {
+    const QMutexLocker locker(&m_lock);
     QStringList list;
     for (const auto &[code, message] : m_errors)
         list << codeText(code) + QStringLiteral(",\"") + message + u'"';
@@ -172,6 +259,7 @@ QStringList SimTestSet::errorQueue() const
 
 int SimTestSet::statusByte() const
 {
+    const QMutexLocker locker(&m_lock);
     int stb = m_extraStatusBits & ~(4 | 32 | 64);
     if (!m_errors.isEmpty())
         stb |= 4;
@@ -182,8 +270,29 @@ int SimTestSet::statusByte() const
     return stb;
 }
 
+void SimTestSet::record(const QString &line)
+{
+    const QMutexLocker locker(&m_lock);
+    m_received << line;
+    m_receivedChars += line.size();
+    // A window of the latest lines, however long the test set runs.
+    while (m_received.size() > MaxTranscriptLines ||
+           (m_receivedChars > MaxTranscriptChars && m_received.size() > 1)) {
+        m_receivedChars -= m_received.first().size();
+        m_received.removeFirst();
+    }
+}
+
+void SimTestSet::clearTranscript()
+{
+    const QMutexLocker locker(&m_lock);
+    m_received.clear();
+    m_receivedChars = 0;
+}
+
 int SimTestSet::countReceived(const QString &pattern) const
 {
+    const QMutexLocker locker(&m_lock);
     int count = 0;
     for (const QString &line : m_received)
         for (const ScpiCommand &command : ScpiParser::parseLine(line))

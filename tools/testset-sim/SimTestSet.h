@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -52,12 +53,12 @@ public:
     void deviceClear();
     // Whether the test set asks for service (RQS/MSS, or forced).
     bool serviceRequest() const;
-    void setServiceRequest(bool on) { m_forcedServiceRequest = on; }
+    void setServiceRequest(bool on);
 
     // Identity and options.
-    void setIdentity(const QString &idn) { m_identity = idn; }
-    const QString &identity() const { return m_identity; }
-    void setOptions(const QString &options) { m_options = options; }
+    void setIdentity(const QString &idn);
+    QString identity() const;
+    void setOptions(const QString &options);
 
     // A fixed answer for a query (pattern as in ScpiParser::matches).
     void setAnswer(const QString &pattern, const QString &answer);
@@ -66,17 +67,22 @@ public:
 
     // The error queue (oldest first).
     void pushError(int code, const QString &message);
+    // A front end dropped a program message too long for the input buffer.
+    void inputOverrun();
     QStringList errorQueue() const;
     // An error that every SYST:ERR? reports (a device stuck in an error).
-    void setStuckError(std::optional<std::pair<int, QString>> error) { m_stuckError = std::move(error); }
+    void setStuckError(std::optional<std::pair<int, QString>> error);
 
     // The status byte as *STB? reads it; extra bits (e.g. 128) can be set.
     int statusByte() const;
-    void setStatusBits(int bits) { m_extraStatusBits = bits; }
+    void setStatusBits(int bits);
 
-    // Transcript of every program message received, in order.
-    const QStringList &received() const { return m_received; }
-    void clearTranscript() { m_received.clear(); }
+    // The transcript keeps the latest program messages received, in order:
+    // at most this many lines and about this many characters.
+    static constexpr qsizetype MaxTranscriptLines = 10000;
+    static constexpr qsizetype MaxTranscriptChars = 16 * 1024 * 1024;
+    QStringList received() const;
+    void clearTranscript();
     // How many received commands match `pattern`.
     int countReceived(const QString &pattern) const;
 
@@ -95,14 +101,20 @@ signals:
 
 private:
     Outcome execute(const ScpiCommand &command);
+    void record(const QString &line);
     void queueError(int code, const QString &message);
 
+    // Tests may use the test set from another thread than the one its front
+    // end runs in (see ServerThread): every member takes this lock. The
+    // faults are plain values that a test sets while no exchange is under way.
+    mutable QRecursiveMutex m_lock;
     QString m_identity;
     QString m_options;
     QList<std::pair<QString, Handler>> m_commands;
     QList<std::pair<int, QString>> m_errors;
     std::optional<std::pair<int, QString>> m_stuckError;
     QStringList m_received;
+    qsizetype m_receivedChars = 0;
     Faults m_faults;
     int m_esr = 0;
     int m_ese = 0;

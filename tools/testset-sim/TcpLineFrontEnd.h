@@ -1,15 +1,21 @@
 #pragma once
 
+#include "ByteWindow.h"
+#include "LineAssembler.h"
+
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <atomic>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace vesk::sim {
 
+class LocalListener;
 class SimTestSet;
 
 // The simulated test set as a raw SCPI socket: it listens on 127.0.0.1, takes
@@ -28,26 +34,33 @@ public:
     void stop();
     quint16 port() const;
 
-    // Every byte received on any connection, in order.
-    const QByteArray &rawReceived() const { return m_raw; }
-    void clearRawReceived() { m_raw.clear(); }
+    // The bytes received on any connection, in order (a window of the latest ones).
+    // Safe to call from another thread than the front end's (see ServerThread).
+    QByteArray rawReceived() const;
+    void clearRawReceived();
     // Connections accepted since the start, and those still open.
     int connectionsAccepted() const { return m_accepted; }
-    int connectionsOpen() const { return int(m_pending.size()); }
+    int connectionsOpen() const { return m_open; }
     // Answers handed to the system so far (a late one once it went out).
     int answersSent() const { return m_answersSent; }
+signals:
+    // The system refused to accept a connection (out of file handles, say);
+    // accepting resumes by itself after a pause.
+    void acceptFailed(const QString &reason);
 
 private:
-    void onNewConnection();
+    void onAccepted(qintptr descriptor);
     void onReadyRead(QTcpSocket *socket);
     void sendBack(QTcpSocket *socket, const QByteArray &bytes);
 
     SimTestSet &m_testSet;
-    QTcpServer *m_server;
-    QHash<QTcpSocket *, QByteArray> m_pending; // bytes of an unfinished line, per connection
-    QByteArray m_raw;
-    int m_accepted = 0;
-    int m_answersSent = 0;
+    LocalListener *m_listener;
+    QHash<QTcpSocket *, LineAssembler> m_pending; // the unfinished line, per connection
+    mutable QMutex m_rawLock;
+    ByteWindow m_raw;
+    std::atomic<int> m_accepted = 0;
+    std::atomic<int> m_open = 0;
+    std::atomic<int> m_answersSent = 0;
 };
 
 } // namespace vesk::sim

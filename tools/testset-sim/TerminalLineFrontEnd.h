@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ByteWindow.h"
+#include "LineAssembler.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -23,9 +26,11 @@ public:
     // Closes the test set's side, as if the line were unplugged.
     void stop();
     QString terminalPath() const;
+    // Whether a client holds the terminal side open, as far as the front end has seen.
+    bool hasClient() const;
 
-    // Every byte received, in order.
-    const QByteArray &rawReceived() const { return m_raw; }
+    // The bytes received, in order (a window of the latest ones).
+    const QByteArray &rawReceived() const { return m_raw.bytes(); }
     void clearRawReceived() { m_raw.clear(); }
 
     // Sends bytes that no command asked for (a line the test set reports on
@@ -35,11 +40,14 @@ public:
 private:
     void onReceived(const QByteArray &bytes);
     void sendBack(const QByteArray &bytes);
+    // A client opened the line anew: nothing meant for the one before reaches it.
+    void onClientOpened();
 
     SimTestSet &m_testSet;
     PseudoTerminal *m_terminal;
-    QByteArray m_raw;
-    QByteArray m_pending; // bytes of an unfinished line
+    ByteWindow m_raw;
+    LineAssembler m_lines{QByteArrayLiteral("\r\n")};
+    quint64 m_generation = 0; // a new client cancels late answers under way
 };
 
 } // namespace vesk::sim

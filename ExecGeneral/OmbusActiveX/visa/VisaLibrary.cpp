@@ -58,11 +58,6 @@ ViStatus VisaLibrary::open(ViSession resourceManager, const QString &resource, V
     const ViStatus status = tcp->connectTo(endpoint.host, endpoint.port);
     if (visaFailed(status))
         return status;
-    // The connection let events run: the manager may have been closed meanwhile.
-    if (!m_objects.count(resourceManager)) {
-        tcp->close();
-        return VI_ERROR_INV_OBJECT;
-    }
     session = add(Object{Kind::Instrument, resourceManager, std::move(tcp)});
     return VI_SUCCESS;
 }
@@ -188,9 +183,6 @@ ViStatus VisaLibrary::waitOnEvent(ViSession session, ViEventType type, ViUInt32 
     const ViStatus status = tcp->waitForServiceRequest(timeoutMs);
     if (visaFailed(status))
         return status;
-    // The wait let events run: the session may have been closed meanwhile.
-    if (!instrument(session))
-        return VI_ERROR_INV_OBJECT;
     const ViEvent context = add(Object{Kind::Event, session, nullptr});
     if (outType)
         *outType = VI_EVENT_SERVICE_REQ;

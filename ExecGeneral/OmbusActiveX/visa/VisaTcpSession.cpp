@@ -3,58 +3,136 @@
 #include "common/EventWait.h"
 
 #include <QDeadlineTimer>
-#include <QTcpSocket>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vesk {
 
-VisaTcpSession::VisaTcpSession() : m_socket(std::make_unique<QTcpSocket>()) {}
-
-VisaTcpSession::~VisaTcpSession() { m_socket->abort(); }
-
-bool VisaTcpSession::connected() const
+namespace {
+QDeadlineTimer deadlineAfter(qint64 nominalMs)
 {
-    return !m_closed && m_socket->state() == QAbstractSocket::ConnectedState;
+    return QDeadlineTimer(EventWait::scaled(nominalMs), Qt::PreciseTimer);
 }
 
-void VisaTcpSession::takeArrivedBytes()
+// A connection to one address within `deadline`; -1 when it fails.
+int connectWithin(const addrinfo &address, const QDeadlineTimer &deadline)
 {
-    if (m_socket->bytesAvailable() > 0)
-        m_input.append(m_socket->readAll());
+    const int fd =
+        ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
+        if (errno != EINPROGRESS) {
+            ::close(fd);
+            return -1;
+        }
+        pollfd ready{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::poll(&ready, 1, int(std::min<qint64>(deadline.remainingTime(), 1 << 30))) != 1 ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
 }
+} // namespace
 
-void VisaTcpSession::dropUnreadInput()
-{
-    // Also what the system has received and the socket not yet picked up,
-    // without letting other events run.
-    while (connected() && m_socket->waitForReadyRead(0))
-        ;
-    takeArrivedBytes();
-    m_input.clear();
-}
+VisaTcpSession::~VisaTcpSession() { close(); }
 
 ViStatus VisaTcpSession::connectTo(const QString &host, quint16 port)
 {
-    m_socket->connectToHost(host, port);
-    EventWait::waitFor(
-        [this] {
-            const auto state = m_socket->state();
-            return state == QAbstractSocket::ConnectedState || state == QAbstractSocket::UnconnectedState;
-        },
-        ConnectTimeoutMs);
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
-        m_socket->abort();
+    close();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
         return VI_ERROR_RSRC_NFOUND;
-    }
+    const QDeadlineTimer deadline = deadlineAfter(ConnectTimeoutMs);
+    for (const addrinfo *address = found; address && m_fd < 0 && !deadline.hasExpired();
+         address = address->ai_next)
+        m_fd = connectWithin(*address, deadline);
+    ::freeaddrinfo(found);
+    if (m_fd < 0)
+        return VI_ERROR_RSRC_NFOUND;
     // Commands are short and each one waits for its answer: send at once.
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const int on = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    m_lost = false;
     return VI_SUCCESS;
 }
 
 void VisaTcpSession::close()
 {
-    m_closed = true;
-    m_socket->abort();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     m_input.clear();
+}
+
+bool VisaTcpSession::waitUntil(short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd ready{m_fd, events, 0};
+        const qint64 left = deadline.remainingTime();
+        const int n = ::poll(&ready, 1, int(std::clamp<qint64>(left, 0, 1 << 30)));
+        if (n > 0)
+            return true; // ready, or an error that the next call reports
+        if (n < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+bool VisaTcpSession::receiveArrived(qsizetype limit)
+{
+    while (m_input.size() < limit) {
+        const qsizetype room = std::min(ReceiveChunkBytes, limit - m_input.size());
+        const qsizetype had = m_input.size();
+        m_input.resize(had + room);
+        const ssize_t n = ::recv(m_fd, m_input.data() + had, size_t(room), MSG_DONTWAIT);
+        m_input.resize(had + std::max<qsizetype>(0, n));
+        if (n == room)
+            continue; // there may be more
+        if (n > 0)
+            return true; // all that has arrived, without asking once more
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        m_lost = true; // closed by the instrument (0) or broken
+        return false;
+    }
+    return true;
+}
+
+void VisaTcpSession::dropUnreadInput()
+{
+    m_input.clear();
+    // Also what the system has received; a bounded amount, so that a device
+    // that keeps sending cannot keep this loop going.
+    char sink[4096];
+    for (qsizetype dropped = 0; dropped < MaxDroppedInputBytes;) {
+        const ssize_t n = ::recv(m_fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n > 0) {
+            dropped += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            m_lost = true;
+        return;
+    }
 }
 
 ViStatus VisaTcpSession::write(const QByteArray &data, ViUInt32 *written)
@@ -69,15 +147,25 @@ ViStatus VisaTcpSession::write(const QByteArray &data, ViUInt32 *written)
     dropUnreadInput();
     if (!connected())
         return VI_ERROR_CONN_LOST;
-    if (m_socket->write(data) != data.size())
-        return VI_ERROR_IO;
-    m_socket->flush();
-    const bool sent =
-        EventWait::waitFor([this] { return !connected() || m_socket->bytesToWrite() == 0; }, timeoutMs);
-    if (!connected())
+    const QDeadlineTimer deadline = deadlineAfter(timeoutMs);
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n =
+            ::send(m_fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitUntil(POLLOUT, deadline))
+                return VI_ERROR_TMO;
+            continue;
+        }
+        m_lost = true;
         return VI_ERROR_CONN_LOST;
-    if (!sent)
-        return VI_ERROR_TMO;
+    }
     if (written)
         *written = ViUInt32(data.size());
     return VI_SUCCESS;
@@ -86,33 +174,31 @@ ViStatus VisaTcpSession::write(const QByteArray &data, ViUInt32 *written)
 ViStatus VisaTcpSession::read(qsizetype maxCount, QByteArray &data)
 {
     data.clear();
-    if (m_closed)
+    if (m_fd < 0)
         return VI_ERROR_CONN_LOST;
     if (maxCount <= 0)
         return VI_SUCCESS_MAX_CNT;
-    const auto complete = [&] {
-        takeArrivedBytes();
+    const QDeadlineTimer deadline = deadlineAfter(timeoutMs);
+    for (;;) {
         const qsizetype term = m_input.indexOf(termChar);
-        return (term >= 0 && term < maxCount) || m_input.size() >= maxCount;
-    };
-    EventWait::waitFor([&] { return complete() || !connected(); }, timeoutMs);
-    takeArrivedBytes();
-
-    const qsizetype term = m_input.indexOf(termChar);
-    if (term >= 0 && term < maxCount) {
-        data = m_input.left(term + 1);
-        m_input.remove(0, term + 1);
-        return VI_SUCCESS_TERM_CHAR;
+        if (term >= 0 && term < maxCount) {
+            data = m_input.left(term + 1);
+            m_input.remove(0, term + 1);
+            return VI_SUCCESS_TERM_CHAR;
+        }
+        if (m_input.size() >= maxCount) {
+            data = m_input.left(maxCount);
+            m_input.remove(0, maxCount);
+            return VI_SUCCESS_MAX_CNT;
+        }
+        if (!connected() || !waitUntil(POLLIN, deadline)) {
+            // Out of time, or the instrument went away: hand over the part that came.
+            data = m_input;
+            m_input.clear();
+            return connected() ? VI_ERROR_TMO : VI_ERROR_CONN_LOST;
+        }
+        receiveArrived(maxCount);
     }
-    if (m_input.size() >= maxCount) {
-        data = m_input.left(maxCount);
-        m_input.remove(0, maxCount);
-        return VI_SUCCESS_MAX_CNT;
-    }
-    // Out of time, or the instrument went away: hand over the part that came.
-    data = m_input;
-    m_input.clear();
-    return connected() ? VI_ERROR_TMO : VI_ERROR_CONN_LOST;
 }
 
 ViStatus VisaTcpSession::clear()
@@ -145,7 +231,7 @@ ViStatus VisaTcpSession::waitForServiceRequest(ViUInt32 timeoutMs)
 {
     if (!serviceRequestsEnabled)
         return VI_ERROR_NENABLED;
-    QDeadlineTimer deadline(EventWait::scaled(timeoutMs), Qt::PreciseTimer);
+    const QDeadlineTimer deadline = deadlineAfter(timeoutMs);
     for (;;) {
         ViUInt16 statusByte = 0;
         const ViStatus status = readStatusByte(statusByte);
@@ -155,7 +241,8 @@ ViStatus VisaTcpSession::waitForServiceRequest(ViUInt32 timeoutMs)
             return VI_SUCCESS;
         if (deadline.hasExpired())
             return VI_ERROR_TMO;
-        EventWait::waitFor([&] { return deadline.hasExpired(); }, ServiceRequestPollMs);
+        const qint64 pause = std::min(EventWait::scaled(ServiceRequestPollMs), deadline.remainingTime());
+        QThread::msleep(quint64(std::max<qint64>(0, pause)));
     }
 }
 

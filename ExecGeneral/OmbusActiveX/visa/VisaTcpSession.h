@@ -4,9 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <memory>
 
-class QTcpSocket;
+class QDeadlineTimer;
 
 namespace vesk {
 
@@ -16,16 +15,24 @@ namespace vesk {
 // status byte is read with "*STB?", and a service request is seen by reading
 // the status byte until its request-service bit is set.
 //
-// Every wait lets pending events run and ends at a monotonic deadline of the
-// session time-out (through vesk::EventWait, so tests can shrink it).
+// Like VISA's own calls, every call blocks on the socket until it is done or
+// the session time-out has passed (a monotonic deadline, through
+// vesk::EventWait::scaled so that tests can shrink it); no host events run
+// meanwhile. An instrument that a test simulates in the same process must
+// therefore run in a thread of its own.
 class VisaTcpSession {
 public:
     static constexpr ViUInt32 DefaultTimeoutMs = 2000; // VISA's default session time-out
     static constexpr qint64 ConnectTimeoutMs = 5000;
     static constexpr qint64 ServiceRequestPollMs = 100;
     static constexpr qsizetype StatusByteAnswerMax = 64;
+    // What one receive takes from the system at most.
+    static constexpr qsizetype ReceiveChunkBytes = 64 * 1024;
+    // What a write throws away at most of input that was never read: a device
+    // that talks without end cannot keep the write from going out.
+    static constexpr qsizetype MaxDroppedInputBytes = 1 << 20;
 
-    VisaTcpSession();
+    VisaTcpSession() = default;
     ~VisaTcpSession();
     VisaTcpSession(const VisaTcpSession &) = delete;
     VisaTcpSession &operator=(const VisaTcpSession &) = delete;
@@ -40,6 +47,8 @@ public:
     ViStatus write(const QByteArray &data, ViUInt32 *written);
     // Reads up to and including the termination character, or `maxCount`
     // bytes, whichever comes first; what is beyond stays for the next read.
+    // Never holds much more than `maxCount` bytes of the answer, however much
+    // the instrument sends.
     ViStatus read(qsizetype maxCount, QByteArray &data);
     ViStatus clear();
     ViStatus readStatusByte(ViUInt16 &statusByte);
@@ -50,13 +59,18 @@ public:
     bool serviceRequestsEnabled = false;
 
 private:
-    bool connected() const;
-    void takeArrivedBytes();
+    bool connected() const { return m_fd >= 0 && !m_lost; }
+    // Waits for `events` on the socket until `deadline`; false when the time
+    // is up first.
+    bool waitUntil(short events, const QDeadlineTimer &deadline);
+    // Receives what has arrived, up to `limit` bytes held in m_input, without
+    // waiting; false when the connection went away.
+    bool receiveArrived(qsizetype limit);
     void dropUnreadInput();
 
-    std::unique_ptr<QTcpSocket> m_socket;
+    int m_fd = -1;
+    bool m_lost = false; // the instrument closed the connection or it broke
     QByteArray m_input;
-    bool m_closed = false;
 };
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "BuildPathLoss.h"
 
+#include "ColumnLimits.h"
 #include "ListedTable.h"
 #include "Recordset.h"
 #include "TableNameRule.h"
@@ -78,6 +79,7 @@ bool BuildPathLoss::CreatePathTable(const QString &name)
         TableNameRule::checkNewTable(m_db, path, fixedTables(), QStringLiteral("path"));
         for (const QString &statement : createStatements(path))
             m_db.execute(statement);
+        ColumnLimits::enforce(m_db, path);
         m_db.execute(QStringLiteral("INSERT INTO \"PathNames\" (\"Paths\") VALUES (?)"), {path});
         m_delAddFail = VbFalse;
         return true;

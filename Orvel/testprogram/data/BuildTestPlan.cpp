@@ -1,5 +1,6 @@
 #include "BuildTestPlan.h"
 
+#include "ColumnLimits.h"
 #include "ListedTable.h"
 #include "Recordset.h"
 #include "TableNameRule.h"
@@ -14,6 +15,7 @@ namespace vesk {
 namespace {
 
 const QString planNames = QStringLiteral("Test Plan Names");
+constexpr qint32 OverflowError = 6;
 
 QString quoted(const QString &name) { return Database::quoteIdentifier(name); }
 
@@ -86,6 +88,7 @@ bool BuildTestPlan::CreatePlanTable(const QString &name)
                              .arg(quoted(Database::indexName(QLatin1String(base), plan)), table,
                                   quoted(QLatin1String(column))));
         }
+        ColumnLimits::enforce(m_db, plan);
         m_db.execute(QStringLiteral("INSERT INTO \"Test Plan Names\" (\"Test Plan\") VALUES (?)"), {plan});
         m_delAddFail = VbFalse;
         return true;
@@ -171,7 +174,18 @@ qint16 BuildTestPlan::MaxTestStep()
     // A plan without rows has no highest step; it counts as 0, so the next
     // test goes to step 1.
     const QVariant max = m_db.scalar(QStringLiteral("SELECT max(\"Test Step\") FROM %1").arg(planTable()));
-    return max.isNull() ? qint16(0) : qint16(max.toInt());
+    if (max.isNull())
+        return 0;
+    // A step beyond 16 bits (written by another program) must not wrap round
+    // into a negative step that later writes would land on.
+    bool whole = false;
+    const qint64 step = max.toLongLong(&whole);
+    if (!whole || step < std::numeric_limits<qint16>::min() || step > std::numeric_limits<qint16>::max())
+        throw DatabaseError(OverflowError,
+                            QStringLiteral("Overflow: the highest step of the plan '%1' is %2, beyond "
+                                           "the steps a plan can hold.")
+                                .arg(m_currentPlan, max.toString()));
+    return qint16(step);
 }
 
 bool BuildTestPlan::stepExists(qint16 step)

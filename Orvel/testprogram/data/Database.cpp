@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QUrl>
 
@@ -41,6 +42,25 @@ qint32 engineNumber(const QSqlError &error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? code : DatabaseError::Engine;
+}
+
+// Stands for half of a UTF-16 pair found on its own.
+constexpr char32_t loneHalf = 0xFFFFFFFF;
+
+// The text's characters: a pair of UTF-16 halves is one character.
+QList<char32_t> characters(const QString &text)
+{
+    QList<char32_t> result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result << QChar::surrogateToUcs4(c, text.at(i + 1));
+            ++i;
+        } else {
+            result << (c.isSurrogate() ? loneHalf : char32_t(c.unicode()));
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -189,6 +209,12 @@ void Database::fail(const QSqlError &error) const
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
+    // A refusal raised by the file's own triggers carries its error number
+    // before a "|" (the engine passes the trigger's text on unchanged).
+    static const QRegularExpression numbered(QStringLiteral("^(\\d{1,9})\\|(.+)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch())
+        throw DatabaseError(m.captured(1).toInt(), m.captured(2));
     throw DatabaseError(engineNumber(error), text);
 }
 
@@ -291,11 +317,14 @@ void Database::checkIdentifier(const QString &name)
     };
     if (name.isEmpty())
         refuse(QStringLiteral("it is empty"));
-    if (name.size() > 64)
+    if (characterCount(name) > 64)
         refuse(QStringLiteral("it is longer than 64 characters"));
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-            c.category() == QChar::Other_Surrogate || c.category() == QChar::Other_NotAssigned)
+    // Judged character by character: a character beyond the basic plane is
+    // one character (two UTF-16 halves), while a half on its own is refused.
+    for (const char32_t c : characters(name)) {
+        const QChar::Category category = c == loneHalf ? QChar::Other_Surrogate : QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned)
             refuse(QStringLiteral("it holds a control character"));
     }
     if (name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
@@ -310,7 +339,12 @@ QString Database::quoteIdentifier(const QString &name)
     return u'"' + quoted + u'"';
 }
 
-QString Database::indexName(const QString &base, const QString &table) { return base + u'_' + table; }
+qsizetype Database::characterCount(const QString &text) { return characters(text).size(); }
+
+QString Database::indexName(const QString &base, const QString &table)
+{
+    return QStringLiteral("%1 index of the table %2").arg(base, table);
+}
 
 bool Database::tableExists(const QString &name)
 {
@@ -390,9 +424,13 @@ QList<Database::Index> Database::indexes(const QString &table)
     return result;
 }
 
-QString Database::integrityCheck()
+QString Database::integrityCheck() { return checkVerdict(QStringLiteral("PRAGMA integrity_check")); }
+
+QString Database::quickCheck() { return checkVerdict(QStringLiteral("PRAGMA quick_check")); }
+
+QString Database::checkVerdict(const QString &pragma)
 {
-    const Rows rows = query(QStringLiteral("PRAGMA integrity_check"));
+    const Rows rows = query(pragma);
     if (rows.isEmpty())
         return QStringLiteral("no answer");
     return rows.rows.first().first().toString();

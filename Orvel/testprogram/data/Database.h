@@ -92,7 +92,12 @@ public:
     static QString quoteIdentifier(const QString &name);
     static void checkIdentifier(const QString &name);
     // Index names are global in a file, so an index takes its table's name.
+    // The fixed words make every such name longer than 25 characters, so no
+    // plan or path name (at most 25) can ever be one and be refused for it.
     static QString indexName(const QString &base, const QString &table);
+    // Characters as the engine counts them: a character beyond the basic
+    // plane counts once, not as its two UTF-16 halves.
+    static qsizetype characterCount(const QString &text);
 
     // Schema read-back (names compared without regard to case, as the engine does).
     bool tableExists(const QString &name);
@@ -104,6 +109,9 @@ public:
     QList<Index> indexes(const QString &table);
     // "ok", or the engine's first complaint.
     QString integrityCheck();
+    // The same for the file's structure only (pages, records, free list),
+    // without matching every index against its table: linear in the file.
+    QString quickCheck();
     // Writes a compacted copy of the database to target, which must not
     // exist, with the permissions of the database's own file.
     void compactInto(const QString &target);
@@ -131,9 +139,11 @@ public:
     // (transaction control excepted); a hook that throws makes the statement fail.
     using StatementHook = std::function<void(const QString &sql)>;
     void setStatementHook(StatementHook hook) { m_hook = std::move(hook); }
+    const StatementHook &statementHook() const { return m_hook; }
 
 private:
     void requireOpen() const;
+    QString checkVerdict(const QString &pragma);
     QSqlQuery run(const QString &sql, const QVariantList &values, bool hooked = true);
     void control(const QString &sql);
     [[noreturn]] void fail(const QSqlError &error) const;

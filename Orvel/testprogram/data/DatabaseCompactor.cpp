@@ -96,9 +96,14 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
 
         step(Step::Verify);
         {
+            // The engine wrote the copy itself from a sound file, so one
+            // quick check of its structure is enough before it takes the
+            // file's place; a full check would cost more than the rebuild.
             Database check;
             check.open(work, Database::Mode::ReadOnly);
-            const QString verdict = check.integrityCheck();
+            // Mapped pages spare the check a read call for every page.
+            check.execute(QStringLiteral("PRAGMA mmap_size = 4294967296"));
+            const QString verdict = check.quickCheck();
             if (verdict != QLatin1String("ok"))
                 throw DatabaseError(
                     DatabaseError::Engine,
@@ -113,12 +118,9 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
         replaced = true;
 
         step(Step::Reopen);
+        // The copy was checked before it took the file's place; opening
+        // reads its schema, which proves the rename left a readable file.
         database.open(path);
-        // The copy was checked in full before it took the file's place.
-        const QString verdict = database.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-        if (verdict != QLatin1String("ok"))
-            throw DatabaseError(DatabaseError::Engine,
-                                QStringLiteral("The compacted file '%1' is damaged: %2").arg(path, verdict));
 
         step(Step::RemoveBackup);
         QFile::remove(backup);

@@ -1,5 +1,6 @@
 #include "FailureCodes.h"
 
+#include "ColumnLimits.h"
 #include "Database.h"
 
 #include "common/NumberText.h"
@@ -63,13 +64,10 @@ bool FailureCodes::SaveFailureCodes(const QString &text)
         Database::Transaction transaction(m_db);
         m_db.execute(QStringLiteral("DROP TABLE IF EXISTS \"Failure Codes\""));
         m_db.execute(createTable);
+        // The fields hold 50 characters: the column limits refuse a longer
+        // entry rather than cut it, and the old list stays.
+        ColumnLimits::enforce(m_db, QStringLiteral("Failure Codes"));
         for (const Entry &entry : *list) {
-            // The fields hold 50 characters; a longer entry is not cut.
-            if (entry.description.size() > MaxFieldLength || entry.code.size() > MaxFieldLength)
-                throw DatabaseError(DatabaseError::BadName,
-                                    QStringLiteral("'%1~%2' is longer than %3 characters.")
-                                        .arg(entry.description, entry.code)
-                                        .arg(MaxFieldLength));
             m_db.execute(
                 QStringLiteral("INSERT INTO \"Failure Codes\" (\"Failure Description\", \"Failure Code\") "
                                "VALUES (?, ?)"),

@@ -27,9 +27,6 @@ public:
         bool operator==(const Entry &) const = default;
     };
 
-    // Both fields hold at most this many characters.
-    static constexpr int MaxFieldLength = 50;
-
     FailureCodes(Database &database, Dialogs &dialogs, CatalogueText catalogue);
 
     // The table as text, ordered by description, lines joined by "\n", no

@@ -18,7 +18,9 @@ bool drop(Database &db, const QString &list, const QString &field, const QString
         throw DatabaseError(DatabaseError::BadName,
                             QStringLiteral("'%1' is one of the database's own tables.").arg(table));
     Database::Transaction transaction(db);
-    db.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Database::quoteIdentifier(table)));
+    // A name row without its table is an error to report, not a name to
+    // forget quietly: the engine's own complaint names the missing table.
+    db.execute(QStringLiteral("DROP TABLE %1").arg(Database::quoteIdentifier(table)));
     names.remove();
     transaction.commit();
     return true;

@@ -8,6 +8,7 @@
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/AppError.h"
+#include "common/FixedText.h"
 #include "common/NumberText.h"
 
 #include <limits>
@@ -24,6 +25,13 @@ constexpr int NoIconTitleType = 999;
 
 // A text that is stored only when the field it comes from is not empty.
 QVariant unlessEmpty(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// A text that is always stored: an empty one as an empty text, never as Null.
+QVariant always(const QString &text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
+
+// The run state's fixed-length texts, stored as the run state holds them.
+constexpr int PhoneEsnWidth = 20;
+constexpr int PlanNameWidth = 25;
 
 qint32 whole(const QVariant &value, const char *field)
 {
@@ -102,7 +110,7 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
                 "TSModel, TSFW, TSSN, TestAborted) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {runId,
-             run.phoneType(),
+             always(run.phoneType()),
              unlessEmpty(run.customerInfo(1)),
              unlessEmpty(run.customerInfo(2)),
              unlessEmpty(run.customerInfo(3)),
@@ -110,9 +118,9 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
              unlessEmpty(run.customerInfo(5)),
              unlessEmpty(run.customerState()),
              unlessEmpty(run.customerInfo(6)),
-             run.phoneESN(),
-             run.phoneNumber(),
-             run.altPhoneNumber(),
+             FixedText(run.phoneESN(), PhoneEsnWidth),
+             always(run.phoneNumber()),
+             always(run.altPhoneNumber()),
              unlessEmpty(phoneModel),
              unlessEmpty(run.customerInfo(7)),
              unlessEmpty(run.customerInfo(8)),
@@ -120,12 +128,12 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
              unlessEmpty(run.customerInfo(10)),
              now.date().toString(Qt::ISODate),
              now.time().toString(QStringLiteral("HH:mm:ss")),
-             m_publics.CurrentTestPlan,
+             FixedText(m_publics.CurrentTestPlan, PlanNameWidth),
              run.passCount(),
              run.failCount(),
-             run.testSetModel(),
-             run.testSetFirmware(),
-             run.testSetSerial(),
+             always(run.testSetModel()),
+             always(run.testSetFirmware()),
+             always(run.testSetSerial()),
              aborted});
 
         const bool storeMeasured = !run.doNotShowMeasuredValue();

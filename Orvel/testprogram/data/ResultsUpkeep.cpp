@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 #include <filesystem>
@@ -122,17 +123,25 @@ void ResultsUpkeep::ClearResultsDatabase()
         }
         db.open(path);
 
-        Database::Transaction transaction(db);
         const ResultsStore::Configuration config = ResultsStore::ReadConfiguration(db);
         const qint32 last = config.lastRecord;
         if (last == std::numeric_limits<qint32>::max())
             throw AppError(6, QStringLiteral("Overflow: no run number follows %1.").arg(last));
-        db.execute(QStringLiteral("UPDATE Configuration SET FirstRecord = ? WHERE rowid = ?"),
-                   {qint32(last + 1), config.rowid});
-        db.execute(QStringLiteral("DELETE FROM Summary WHERE RunID <= ?"), {qint32(last)});
-        db.execute(QStringLiteral("DELETE FROM TestResults WHERE RunID <= ?"), {qint32(last)});
-        transaction.commit();
-        compactionDue = true;
+        // Every stored run goes, so the store is built anew without them: far
+        // cheaper than deleting a large store row by row and compacting it.
+        // Rows the clear keeps (numbered past the last run) or another
+        // connection to the file need the deletion in place.
+        if (Database::connectionsTo(path) == 1 && !rowsBeyondRun(db, last)) {
+            replaceByClearedStore(db, path, last);
+        } else {
+            Database::Transaction transaction(db);
+            db.execute(QStringLiteral("UPDATE Configuration SET FirstRecord = ? WHERE rowid = ?"),
+                       {qint32(last + 1), config.rowid});
+            db.execute(QStringLiteral("DELETE FROM Summary WHERE RunID <= ?"), {qint32(last)});
+            db.execute(QStringLiteral("DELETE FROM TestResults WHERE RunID <= ?"), {qint32(last)});
+            transaction.commit();
+            compactionDue = true;
+        }
     } catch (const AppError &error) {
         if (!db.isOpen()) {
             try {
@@ -149,6 +158,111 @@ void ResultsUpkeep::ClearResultsDatabase()
         DatabaseCompactor compactor(m_dialogs, [this](int id) { return m_catalogue.LxdLoadString(id); });
         compactor.CompactDb(db, path);
     }
+}
+
+bool ResultsUpkeep::rowsBeyondRun(Database &db, qint32 last)
+{
+    for (const char *table : {"Summary", "TestResults"}) {
+        const QString sql =
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE RunID > ? OR RunID IS NULL)")
+                .arg(QLatin1String(table));
+        if (db.scalar(sql, {last}).toBool())
+            return true;
+    }
+    return false;
+}
+
+void ResultsUpkeep::replaceByClearedStore(Database &db, const QString &path, qint32 last)
+{
+    // The file itself, so that a link to it stays a link.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString file = canonical.isEmpty() ? path : canonical;
+    const QString work = repairWorkPath(file);
+    removeFile(work);
+    try {
+        Database::createFile(work);
+        {
+            Database cleared;
+            cleared.open(work);
+            // Tests make the clear fail on the work file through the same seam.
+            cleared.setStatementHook(db.statementHook());
+            QUrl source = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+            source.setQuery(QStringLiteral("mode=ro"));
+            cleared.execute(QStringLiteral("ATTACH DATABASE ? AS old"),
+                            {source.toString(QUrl::FullyEncoded)});
+            copyClearedStore(cleared, last);
+            cleared.execute(QStringLiteral("DETACH DATABASE old"));
+            const QString verdict = cleared.quickCheck();
+            if (verdict != QStringLiteral("ok"))
+                throw DatabaseError(
+                    DatabaseError::Engine,
+                    QStringLiteral("The cleared store '%1' is not sound: %2").arg(work, verdict));
+        }
+        if (!QFile::setPermissions(work, QFile::permissions(file)))
+            throw DatabaseError(FileError,
+                                QStringLiteral("Could not set the permissions of '%1'.").arg(work));
+        db.close();
+        std::error_code error;
+        std::filesystem::rename(fsPath(work), fsPath(file), error);
+        if (error)
+            throw DatabaseError(FileError, QStringLiteral("Could not replace '%1': %2")
+                                               .arg(file, QString::fromLocal8Bit(error.message().c_str())));
+        db.open(path);
+    } catch (...) {
+        removeFile(work);
+        throw;
+    }
+}
+
+void ResultsUpkeep::copyClearedStore(Database &cleared, qint32 last)
+{
+    const Database::Rows schema = cleared.query(QStringLiteral(
+        "SELECT type, name, sql FROM old.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE "
+        "'sqlite\\_%' ESCAPE '\\' ORDER BY type <> 'table', rowid"));
+    Database::Transaction transaction(cleared);
+    QStringList tables;
+    QStringList companions; // indexes, triggers and views, made once the rows are in
+    for (const QVariantList &row : schema.rows) {
+        if (row.at(0).toString() == QLatin1String("table")) {
+            cleared.execute(row.at(2).toString());
+            tables << row.at(1).toString();
+        } else {
+            companions << row.at(2).toString();
+        }
+    }
+    for (const QString &table : tables) {
+        if (table.compare(QLatin1String("Summary"), Qt::CaseInsensitive) == 0 ||
+            table.compare(QLatin1String("TestResults"), Qt::CaseInsensitive) == 0)
+            continue;
+        // Row ids kept, so the first row stays the first (the Configuration row).
+        QStringList names;
+        bool rowIdAlias = false;
+        for (const Database::Column &column : cleared.columns(table)) {
+            names << Database::quoteIdentifier(column.name);
+            rowIdAlias = rowIdAlias || (column.primaryKey && column.type.compare(QLatin1String("INTEGER"),
+                                                                                 Qt::CaseInsensitive) == 0);
+        }
+        if (!rowIdAlias)
+            names.prepend(QStringLiteral("rowid"));
+        const QString quoted = Database::quoteIdentifier(table);
+        cleared.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM old.%1 ORDER BY rowid")
+                            .arg(quoted, names.join(u',')));
+    }
+    // The auto-increment counters, so no result row id is ever given twice.
+    if (cleared
+            .scalar(QStringLiteral("SELECT count(*) FROM old.sqlite_master WHERE name = 'sqlite_sequence'"))
+            .toInt() > 0)
+        cleared.execute(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq FROM "
+                                       "old.sqlite_sequence"));
+    const qint64 configurationRow =
+        cleared.scalar(QStringLiteral("SELECT min(rowid) FROM main.Configuration")).toLongLong();
+    cleared.execute(QStringLiteral("UPDATE main.Configuration SET FirstRecord = ? WHERE rowid = ?"),
+                    {qint32(last + 1), configurationRow});
+    for (const QString &statement : companions)
+        cleared.execute(statement);
+    cleared.execute(QStringLiteral("PRAGMA main.user_version = %1")
+                        .arg(cleared.scalar(QStringLiteral("PRAGMA old.user_version")).toLongLong()));
+    transaction.commit();
 }
 
 void ResultsUpkeep::CopyResultsDatabase()
@@ -253,14 +367,17 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
     std::optional<BusyCursor> busy;
     busy.emplace(m_dialogs);
     try {
+        // Opening the file first rolls back what a process killed mid-write
+        // left in its journal, so the backup holds only committed data: the
+        // raw file beside a hot journal may hold half a transaction.
+        Database repair;
+        repair.open(path);
         removeFile(backup);
         copyReplacing(path, backup);
         backedUp = true;
 
         failedTitle = TextRepairError;
         {
-            Database repair;
-            repair.open(path);
             QString verdict = repair.integrityCheck();
             if (verdict != QStringLiteral("ok")) {
                 // Damaged indexes are rebuilt from their tables; damage to the
@@ -276,11 +393,13 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
             failedTitle = TextCompactError;
             removeFile(work);
             repair.compactInto(work);
+            repair.close();
         }
         {
             Database check;
             check.open(work, Database::Mode::ReadOnly);
-            const QString verdict = check.integrityCheck();
+            // The engine wrote the copy from a file just found whole.
+            const QString verdict = check.quickCheck();
             if (verdict != QStringLiteral("ok"))
                 throw DatabaseError(
                     DatabaseError::NotADatabase,

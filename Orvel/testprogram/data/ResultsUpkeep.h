@@ -4,6 +4,7 @@
 
 namespace vesk {
 
+class Database;
 class Dialogs;
 class Lexdeck;
 struct DefPublics;
@@ -39,6 +40,14 @@ public:
 
 private:
     void report(int textId, const QString &description, int titleId);
+    // Whether the results tables hold rows that a clear up to `last` keeps.
+    static bool rowsBeyondRun(Database &db, qint32 last);
+    // Writes the cleared store as a new file beside the open one, checks it
+    // and puts it in the file's place; db is open on the new file afterwards.
+    static void replaceByClearedStore(Database &db, const QString &path, qint32 last);
+    // The old file's schema, every row but the runs, the auto-increment
+    // counters and FirstRecord = last + 1, in one transaction.
+    static void copyClearedStore(Database &cleared, qint32 last);
 
     DefPublics &m_publics;
     const Lexdeck &m_catalogue;

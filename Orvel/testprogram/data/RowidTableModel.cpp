@@ -33,18 +33,22 @@ void RowidTableModel::unbind()
 
 void RowidTableModel::bind(const QString &table, const QString &orderBy)
 {
+    QStringList fields;
+    for (const QString &column : m_columns)
+        fields << Database::quoteIdentifier(column);
+    bindQuery(table, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY %3")
+                         .arg(fields.join(QStringLiteral(", ")), Database::quoteIdentifier(table), orderBy));
+}
+
+void RowidTableModel::bindQuery(const QString &table, const QString &select, const QVariantList &values)
+{
     beginResetModel();
     m_table.clear();
     m_bound = false;
     m_rowIds.clear();
     m_rows.clear();
     try {
-        QStringList fields;
-        for (const QString &column : m_columns)
-            fields << Database::quoteIdentifier(column);
-        const Database::Rows rows = m_db.query(
-            QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY %3")
-                .arg(fields.join(QStringLiteral(", ")), Database::quoteIdentifier(table), orderBy));
+        const Database::Rows rows = m_db.query(select, values);
         for (QVariantList row : rows.rows) {
             m_rowIds << row.takeFirst().toLongLong();
             m_rows << row;
@@ -59,6 +63,12 @@ void RowidTableModel::bind(const QString &table, const QString &orderBy)
     endResetModel();
 }
 
+bool RowidTableModel::isWritten(int column) const
+{
+    return m_writtenColumns.isEmpty() ? column >= 0 && column < m_columns.size()
+                                      : m_writtenColumns.contains(column);
+}
+
 QVariant RowidTableModel::storedValue(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
@@ -70,7 +80,7 @@ int RowidTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !m_bound)
         return 0;
-    return int(m_rows.size()) + 1;
+    return int(m_rows.size()) + (m_newRowLine ? 1 : 0);
 }
 
 int RowidTableModel::columnCount(const QModelIndex &parent) const
@@ -107,10 +117,24 @@ QVariant RowidTableModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+bool RowidTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || section < 0 ||
+        section >= m_columns.size())
+        return false;
+    while (m_captions.size() <= section)
+        m_captions << QString();
+    m_captions[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
 Qt::ItemFlags RowidTableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (!isWritten(index.column()))
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
@@ -124,7 +148,7 @@ QVariant RowidTableModel::entered(const QVariant &value)
 
 bool RowidTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || !isWritten(index.column()))
         return false;
     const int row = index.row();
     const bool adding = isNewRow(row);
@@ -149,10 +173,17 @@ bool RowidTableModel::setData(const QModelIndex &index, const QVariant &value, i
                 *after);
             rowId = m_db.lastInsertRowId();
         } else {
-            QVariantList values = *after;
+            QStringList written;
+            QVariantList values;
+            for (int column = 0; column < m_columns.size(); ++column) {
+                if (isWritten(column)) {
+                    written << fields.at(column);
+                    values << after->at(column);
+                }
+            }
             values << m_rowIds.at(row);
             m_db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                             .arg(table, fields.join(QStringLiteral(" = ?, "))),
+                             .arg(table, written.join(QStringLiteral(" = ?, "))),
                          values);
         }
     } catch (const AppError &error) {

@@ -32,7 +32,7 @@ public:
 
     // The table shown; empty when none is bound.
     QString table() const { return m_table; }
-    bool isNewRow(int row) const { return m_bound && row == m_rows.size(); }
+    bool isNewRow(int row) const { return m_bound && m_newRowLine && row == m_rows.size(); }
     // The stored value of a cell (a null QVariant for Null and the new line).
     QVariant storedValue(int row, int column) const;
 
@@ -40,6 +40,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The caption loader puts the catalogue's column captions in place.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -52,7 +55,19 @@ protected:
     // lists) in the order of `orderBy` (quoted column names). A table that
     // cannot be read leaves the model empty.
     void bind(const QString &table, const QString &orderBy);
+    // Shows the rows that `select` yields: rowid of `table` first, then one
+    // field per column of the model, in order; `values` are bound to its
+    // placeholders. Edits are written back to `table` by rowid.
+    void bindQuery(const QString &table, const QString &select, const QVariantList &values = {});
     void unbind();
+
+    // Whether an empty line for a new row follows the stored rows (it does
+    // unless a subclass says otherwise).
+    void setNewRowLine(bool shown) { m_newRowLine = shown; }
+    // The columns that are written back and can be edited (all by default);
+    // the others only show what the query read.
+    void setWrittenColumns(QList<int> columns) { m_writtenColumns = std::move(columns); }
+    bool isWritten(int column) const;
 
     // The row as it is to be stored after `value` was entered in `column`, or
     // nothing when the value is refused. `row` holds the stored values (all
@@ -71,6 +86,8 @@ private:
     QStringList m_captions;
     QString m_table;
     bool m_bound = false;
+    bool m_newRowLine = true;
+    QList<int> m_writtenColumns;
     QList<qint64> m_rowIds;
     QList<QVariantList> m_rows;
 };

@@ -17,7 +17,7 @@ void check(const QString &name, const QStringList &ownTables, const QString &kin
     };
     if (name.isEmpty())
         refuse(QStringLiteral("is empty"));
-    if (name.size() > MaxLength)
+    if (Database::characterCount(name) > MaxLength)
         refuse(QStringLiteral("is longer than %1 characters").arg(MaxLength));
     if (name.contains(u']'))
         refuse(QStringLiteral("holds a \"]\""));

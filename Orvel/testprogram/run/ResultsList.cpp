@@ -47,10 +47,10 @@ void ResultsList::Add(const QString &title, const QString &measured, const QStri
         } catch (const AppError &) {
         }
     }
-    m_view->setListVisible(false);
+    // The line shows at once: the list is shown whatever Visible last said.
     m_view->addLine(line);
-    m_view->scrollToLine(m_view->lineCount() - 1);
     m_view->setListVisible(true);
+    m_view->scrollToLine(m_view->lineCount() - 1);
 }
 
 void ResultsList::RemoveLast()

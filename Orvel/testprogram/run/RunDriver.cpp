@@ -233,7 +233,7 @@ void RunDriver::PrepareStepQueries()
         QStringLiteral("SELECT %1.\"Test Step\", \"Parm Names\".\"Code Name\", %1.\"Parm Value\", "
                        "\"Parm Names\".\"Parm Type\", \"Parm Names\".\"Parm Info\", %1.\"Parm ID\" "
                        "FROM \"Parm Names\" INNER JOIN %1 ON \"Parm Names\".\"Parm ID\" = %1.\"Parm ID\" "
-                       "WHERE (%1.\"Test Step\" = ? OR %1.\"Test Step\" = ?) AND %1.\"Parm ID\" > 1 "
+                       "WHERE %1.\"Test Step\" IN (?, ?, 0) AND %1.\"Parm ID\" > 1 "
                        "ORDER BY \"Parm Names\".\"Code Name\" COLLATE NOCASE")
             .arg(t),
         {int(m_state.GlobalParamStep), int(m_state.CurrentTestStep)});
@@ -277,6 +277,12 @@ void RunDriver::countUnits(const PlanSteps &steps, QString &firstName, int &firs
             if (kind == StepKind::LoopEnd) {
                 m_unitCount += 1;
                 multiplier = 1;
+                // The walk runs this step before any later one and takes its
+                // parameters as the globals from then on; the count looks up
+                // the later channel steps the same way, so both agree.
+                if (VeskUtils::Like(m_state.CurrentTestName, QStringLiteral("*Change Global Param*"),
+                                    Qt::CaseSensitive))
+                    m_state.GlobalParamStep = qint16(n);
             } else {
                 m_unitCount += multiplier;
             }
@@ -306,8 +312,7 @@ void RunDriver::runTest()
     EventWait::processPendingEvents();
     m_utils.CheckAbort();
     ++m_unitsDone;
-    // A global-parameter step can change the channels walked after the count;
-    // the bar stays full rather than overrunning.
+    // The bar never overruns, should a plan still walk more units than counted.
     m_window.setProgressValue(std::min(m_unitsDone, std::max(m_unitCount, 1)));
 }
 
@@ -426,6 +431,7 @@ void RunDriver::RunTestPlan()
         s.PassedTitle.Title(s.Text(TextPassedZero));
         s.FailedTitle.Title(s.Text(TextFailedZero));
 
+        s.GlobalParamStep = 0;
         s.CurrentTestStep = 0;
         PrepareStepQueries();
         m_testSet.InitializeTestSet(firstName, m_unitCount, firstId);

@@ -89,8 +89,9 @@ struct RunState : DefPublics {
     // The Define Test Plans tab's step list is being refilled.
     VbBool StepListUpdating = VbFalse;
 
-    // The parameters of the current step and of the global-parameter step,
-    // ordered by code name (made by the driver's PrepareStepQueries).
+    // The parameters of the current step, of the global-parameter step and of
+    // the plan's globals (step 0), ordered by code name (made by the driver's
+    // PrepareStepQueries).
     Database::Rows ParmQuery;
 
     // ---- display objects (bound to the main window's controls at start-up) ----

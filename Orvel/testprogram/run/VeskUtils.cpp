@@ -195,7 +195,9 @@ QVariant VeskUtils::FNFindParm(const QString &code)
     const int codeField = rows.fieldIndex(QStringLiteral("Code Name"));
     const int valueField = rows.fieldIndex(QStringLiteral("Parm Value"));
     const QString pattern = code + u'*';
-    for (const qint16 step : {m_state.CurrentTestStep, m_state.GlobalParamStep}) {
+    // A "Change Global Param" step overrides the plan's global parameters
+    // (step 0) for the rest of the run; it does not erase the ones it lacks.
+    for (const qint16 step : {m_state.CurrentTestStep, m_state.GlobalParamStep, qint16(0)}) {
         if (stepField < 0 || codeField < 0 || valueField < 0)
             break;
         for (const QVariantList &row : rows.rows) {

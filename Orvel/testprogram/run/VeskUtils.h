@@ -38,7 +38,8 @@ public:
 
     // The [Parm Value] of the current step's first parameter whose code name
     // begins with `code` (a leading "*" matches anywhere), else of the
-    // global-parameter step; 9.91E+37 with a message when neither has one.
+    // global-parameter step, else of the plan's global parameters (step 0);
+    // 9.91E+37 with a message when none has one.
     QVariant FNFindParm(const QString &code);
 
     // Throws TestAbortError when the operator asked to stop or the test set

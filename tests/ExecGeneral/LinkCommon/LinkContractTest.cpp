@@ -18,14 +18,30 @@ constexpr double AnsweredTimeoutSeconds = 20;
 constexpr double ShortTimeoutSeconds = 1;
 } // namespace
 
+void verifyOpeningAnsweredAfter(LinkHarness &harness, double timeoutValue, int answerAfterMs, bool opens)
+{
+    harness.link().setTimeoutValue(timeoutValue);
+    harness.testSet().faults().silent = answerAfterMs < 0;
+    harness.testSet().faults().lateMs = std::max(0, answerAfterMs);
+    QSignalSpy timeouts(&harness.link(), &LinkControl::Timeout);
+    QSignalSpy errors(&harness.link(), &LinkControl::Error);
+
+    QCOMPARE(harness.open(), opens);
+
+    QCOMPARE(timeouts.size(), 0);
+    QCOMPARE(errors.size(), opens ? 0 : 1);
+    QCOMPARE(harness.link().PortOpened(), opens);
+}
+
 QStringList receivedAfterMarker(LinkHarness &harness)
 {
     const QString marker = QStringLiteral("*WAI");
+    const qsizetype markersBefore = harness.testSet().received().count(marker);
     harness.link().Output(marker);
     EventWait::waitFor(
         [&] {
-            const QStringList &received = harness.testSet().received();
-            return !received.isEmpty() && received.last() == marker;
+            const QStringList received = harness.testSet().received();
+            return received.count(marker) > markersBefore;
         },
         500'000);
     QStringList received = harness.testSet().received();
@@ -52,6 +68,9 @@ void LinkContractTest::init()
         m_harness->testSet().addCommand(QLatin1String(pattern),
                                         [](const sim::ScpiCommand &) { return sim::SimTestSet::Outcome{}; });
     QVERIFY(m_harness->open());
+    // What the opening sent has arrived (the test set may run in a thread of
+    // its own) before the transcript starts afresh.
+    receivedAfterMarker(*m_harness);
     m_harness->testSet().clearTranscript();
 }
 
@@ -276,6 +295,32 @@ void LinkContractTest::errorCheckIsBounded()
     m_harness->testSet().setStuckError(std::nullopt);
 }
 
+void LinkContractTest::errorAnswerWithoutComma()
+{
+    LinkControl &link = m_harness->link();
+    link.setModelessAllowed(false);
+    link.setEnableDebugInfo(true);
+    int asked = 0;
+    m_harness->testSet().addCommand(QStringLiteral("SYSTem:ERRor?"), [&](const sim::ScpiCommand &) {
+        return sim::SimTestSet::Outcome{
+            asked++ == 0 ? QStringLiteral("5") : QStringLiteral("+0,\"No error\""), {}};
+    });
+    QSignalSpy errors(&link, &LinkControl::Error);
+
+    link.Output(QStringLiteral("*CLS"));
+
+    if (m_harness->answerWithoutCommaIsAnError()) {
+        QCOMPARE(asked, 2);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("*CLS Caused 5"));
+        QCOMPARE(link.ErrorMessage(), QStringLiteral("5"));
+    } else {
+        QCOMPARE(asked, 1);
+        QCOMPARE(errors.size(), 0);
+        QCOMPARE(link.ErrorMessage(), QStringLiteral("0"));
+    }
+}
+
 void LinkContractTest::errorMessageStartsAtZeroAndKeepsTheLastError()
 {
     std::unique_ptr<LinkHarness> fresh = m_factory();
@@ -300,6 +345,10 @@ void LinkContractTest::unsafeTextIsRefused_data()
     QTest::newRow("unbalanced quote in a value")
         << QStringLiteral("CONF:SRL ") << QStringLiteral("'INTERNAL") << false;
     QTest::newRow("CR in a query") << QStringLiteral("*IDN?\rEN;14") << QString() << true;
+    // Would go out as "?" and turn the command into a query.
+    QTest::newRow("line separator in a value")
+        << QStringLiteral("DISP ") << QStringLiteral("X") + QChar(0x2028) << false;
+    QTest::newRow("C1 control in a query") << QStringLiteral("*IDN?") + QChar(0x85) << QString() << true;
 }
 
 void LinkContractTest::unsafeTextIsRefused()

@@ -32,6 +32,9 @@ public:
     {
         return identity.mid(identity.lastIndexOf(u',') + 1);
     }
+    // Whether the instrument check takes a "SYST:ERR?" answer without ","
+    // as an error (the serial links) or as the end of the check (the bus link).
+    virtual bool answerWithoutCommaIsAnError() const { return true; }
     // The text a query time-out leaves in ErrorMessage.
     virtual QString timeoutText() const
     {
@@ -43,6 +46,11 @@ public:
 // arrived (a link may hand its lines to the line asynchronously): sends a
 // marker command, waits for it and returns the transcript without it.
 QStringList receivedAfterMarker(LinkHarness &harness);
+
+// Opens a serial link whose test set answers the identification query of the
+// opening after `answerAfterMs` nominal milliseconds (never when negative) and
+// checks the outcome: opened, or the opening's own Error and no Timeout.
+void verifyOpeningAnsweredAfter(LinkHarness &harness, double timeoutValue, int answerAfterMs, bool opens);
 
 using LinkHarnessFactory = std::function<std::unique_ptr<LinkHarness>()>;
 
@@ -76,6 +84,7 @@ private slots:
     void debugOffNeverAsksForErrors();
     void debugOnReportsEachInstrumentError();
     void errorCheckIsBounded();
+    void errorAnswerWithoutComma();
     void errorMessageStartsAtZeroAndKeepsTheLastError();
     void unsafeTextIsRefused_data();
     void unsafeTextIsRefused();

@@ -134,6 +134,11 @@ private slots:
         QTest::newRow("LF") << "A\nB" << true;
         QTest::newRow("NUL") << QStringLiteral("A") + QChar(0) << true;
         QTest::newRow("break character") << QStringLiteral("A") + QChar(1) << true;
+        QTest::newRow("DEL") << QStringLiteral("A") + QChar(0x7F) << true;
+        QTest::newRow("C1 control") << QStringLiteral("A") + QChar(0x85) + QStringLiteral("B") << true;
+        QTest::newRow("line separator") << QStringLiteral("DISP X") + QChar(0x2028) << true;
+        QTest::newRow("Latin-1 letter")
+            << QStringLiteral("UNIT ") + QChar(0xB5) + QStringLiteral("V") << true;
         QTest::newRow("apostrophe inside double quotes") << "DISP:TEXT \"it's\"" << false;
         QTest::newRow("double quote inside single quotes") << "DISP:TEXT '5\" wide'" << false;
         QTest::newRow("open single quote") << "CONF:SRL 'INTERNAL" << true;

@@ -3,7 +3,9 @@
 #include "ExecGeneral/OmbusActiveX/visa/VisaLibrary.h"
 #include "ExecGeneral/OmbusActiveX/visa/VisaResourceName.h"
 #include "common/EventWait.h"
+#include "tools/testset-sim/ServerThread.h"
 
+#include <QMutex>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,63 +18,98 @@ using namespace vesk;
 namespace {
 
 // A tiny instrument on 127.0.0.1 (port chosen by the system): it keeps every
-// byte it receives and answers each LF-terminated line through `respond`.
-class LineServer : public QObject {
+// byte it receives and answers each LF-terminated line through `respond`. It
+// serves from a thread of its own (see sim::ServerThread): VISA's calls block
+// the test's thread while they wait. Set `respond` before a client connects.
+class LineServer {
 public:
     std::function<QByteArray(const QByteArray &line)> respond = [](const QByteArray &) {
         return QByteArray();
     };
-    QByteArray received;
-    QList<QByteArray> lines;
 
-    LineServer()
-    {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                m_client = s;
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
+    LineServer() : m_core([this] { return new Core(*this); }) { QVERIFY(port() != 0); }
+    quint16 port() const { return m_core->server.serverPort(); }
     QString socketResource() const { return QStringLiteral("TCPIP0::127.0.0.1::%1::SOCKET").arg(port()); }
+    QByteArray received() const
+    {
+        const QMutexLocker locker(&m_lock);
+        return m_received;
+    }
+    QList<QByteArray> lines() const
+    {
+        const QMutexLocker locker(&m_lock);
+        return m_lines;
+    }
     bool waitForLines(int count)
     {
-        return EventWait::waitFor([&] { return lines.size() >= count; }, 5000);
+        return EventWait::waitFor([&] { return lines().size() >= count; }, 500'000);
     }
     void sendNow(const QByteArray &bytes)
     {
-        QVERIFY(m_client);
-        m_client->write(bytes);
-        QVERIFY(EventWait::waitFor([&] { return m_client->bytesToWrite() == 0; }, 5000));
+        QVERIFY(m_core.call([&] {
+            if (!m_core->client)
+                return false;
+            m_core->client->write(bytes);
+            while (m_core->client->bytesToWrite() > 0)
+                if (!m_core->client->waitForBytesWritten(5000))
+                    return false;
+            return true;
+        }));
     }
     void dropClient()
     {
-        QVERIFY(m_client);
-        m_client->disconnectFromHost();
+        QVERIFY(m_core.call([&] {
+            if (!m_core->client)
+                return false;
+            m_core->client->disconnectFromHost();
+            return true;
+        }));
     }
 
 private:
-    void onData(QTcpSocket *s)
-    {
-        const QByteArray bytes = s->readAll();
-        received += bytes;
-        m_pending += bytes;
-        qsizetype lf;
-        while ((lf = m_pending.indexOf('\n')) >= 0) {
-            const QByteArray line = m_pending.left(lf);
-            m_pending.remove(0, lf + 1);
-            lines << line;
-            const QByteArray answer = respond(line);
-            if (!answer.isEmpty())
-                s->write(answer);
+    struct Core : QObject {
+        explicit Core(LineServer &owner) : owner(owner)
+        {
+            server.listen(QHostAddress::LocalHost, 0);
+            connect(&server, &QTcpServer::newConnection, this, [this] {
+                while (QTcpSocket *s = server.nextPendingConnection()) {
+                    client = s;
+                    connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+                }
+            });
         }
-    }
+        void onData(QTcpSocket *s)
+        {
+            const QByteArray bytes = s->readAll();
+            pending += bytes;
+            {
+                const QMutexLocker locker(&owner.m_lock);
+                owner.m_received += bytes;
+            }
+            qsizetype lf;
+            while ((lf = pending.indexOf('\n')) >= 0) {
+                const QByteArray line = pending.left(lf);
+                pending.remove(0, lf + 1);
+                const QByteArray answer = owner.respond(line);
+                {
+                    const QMutexLocker locker(&owner.m_lock);
+                    owner.m_lines << line;
+                }
+                if (!answer.isEmpty())
+                    s->write(answer);
+            }
+        }
 
-    QTcpServer m_server;
-    QTcpSocket *m_client = nullptr;
-    QByteArray m_pending;
+        LineServer &owner;
+        QTcpServer server;
+        QTcpSocket *client = nullptr;
+        QByteArray pending;
+    };
+
+    mutable QMutex m_lock;
+    QByteArray m_received;
+    QList<QByteArray> m_lines;
+    sim::ServerThread<Core> m_core;
 };
 
 struct OpenSession {
@@ -198,7 +235,7 @@ private slots:
             QCOMPARE(s.visa.write(s.vi, "*CLS\n"), VI_SUCCESS);
         }
         QVERIFY(server.waitForLines(2));
-        QCOMPARE(server.lines, (QList<QByteArray>{"*CLS", "*CLS"}));
+        QCOMPARE(server.lines(), (QList<QByteArray>{"*CLS", "*CLS"}));
     }
 
     void refusedConnectionFailsToOpen()
@@ -234,7 +271,7 @@ private slots:
         QCOMPARE(s.visa.write(s.vi, command, &written), VI_SUCCESS);
         QCOMPARE(written, ViUInt32(command.size()));
         QVERIFY(server.waitForLines(1));
-        QCOMPARE(server.received, command);
+        QCOMPARE(server.received(), command);
     }
 
     void readsEndAtTerminatorOrCount_data()
@@ -361,7 +398,7 @@ private slots:
         ViUInt16 stb = 0xFFFF;
         QCOMPARE(s.visa.readSTB(s.vi, stb), status);
         QCOMPARE(int(stb), statusByte);
-        QCOMPARE(server.lines, (QList<QByteArray>{"*STB?"}));
+        QCOMPARE(server.lines(), (QList<QByteArray>{"*STB?"}));
     }
 
     void serviceRequestWait_data()

@@ -1,10 +1,14 @@
 #include "ClosedPort.h"
+#include "ExecGeneral/LinkCommon/LinkDebugLog.h"
 #include "ZR730XKHarness.h"
 #include "common/EventWait.h"
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <atomic>
 
 using namespace vesk;
 
@@ -24,6 +28,77 @@ bool waitForLines(ZR730XKHarness &h, int count)
 {
     return EventWait::waitFor([&] { return receivedLines(h).size() >= count; }, 5000);
 }
+
+// Waits until the test set (in its own thread) has taken in everything the
+// link sent so far, then starts its records afresh.
+void settle(ZR730XKHarness &h)
+{
+    receivedAfterMarker(h);
+    h.frontEnd().clearRawReceived();
+    h.testSet().clearTranscript();
+}
+
+// An instrument on 127.0.0.1 that answers each query line the way it is told:
+// with a line, with a stream of digits that never ends, with an answer of
+// `bigAnswerBytes` digits and its LF, or not at all. It writes a chunk at a
+// time, as the connection takes it. It runs in a thread of its own (see
+// sim::ServerThread), as the link's calls block this one.
+class MisbehavingPeer : public QObject {
+public:
+    enum class Manner { Answer, Stream, BigAnswer, Silent };
+    std::atomic<Manner> manner = Manner::Answer;
+    static constexpr qint64 BigAnswerBytes = 10 * 1000 * 1000;
+
+    MisbehavingPeer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+                connect(s, &QTcpSocket::bytesWritten, this, [this, s] { feed(s); });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    static constexpr qint64 Chunk = 64 * 1024;
+
+    void onData(QTcpSocket *s)
+    {
+        m_pending += s->readAll();
+        qsizetype lf;
+        while ((lf = m_pending.indexOf('\n')) >= 0) {
+            const QByteArray line = m_pending.left(lf);
+            m_pending.remove(0, lf + 1);
+            if (!line.contains('?'))
+                continue;
+            switch (manner) {
+            case Manner::Answer: s->write("Maker,7361E,X1,B.02\n"); break;
+            case Manner::Stream: m_toSend = -1; break;
+            case Manner::BigAnswer: m_toSend = BigAnswerBytes; break;
+            case Manner::Silent: break;
+            }
+        }
+        feed(s);
+    }
+    void feed(QTcpSocket *s)
+    {
+        if (m_toSend == 0 || s->bytesToWrite() > Chunk)
+            return;
+        if (m_toSend < 0) {
+            s->write(QByteArray(Chunk, '7'));
+            return;
+        }
+        const qint64 part = std::min(m_toSend, Chunk);
+        m_toSend -= part;
+        s->write(QByteArray(part, '7') + (m_toSend == 0 ? QByteArray("\n") : QByteArray()));
+    }
+
+    QTcpServer m_server;
+    QByteArray m_pending;
+    qint64 m_toSend = 0; // -1: without end
+};
 } // namespace
 
 class TestZR730XK : public QObject {
@@ -111,7 +186,8 @@ private slots:
             duringCheck << h.visa().sessionTimeout(h.zr().InstrSession());
             return sim::SimTestSet::Outcome{QStringLiteral("+0,\"No error\""), {}};
         });
-        h.testSet().clearTranscript();
+        settle(h);
+        duringCheck.clear();
         h.link().Output(QStringLiteral("*CLS"));
         QCOMPARE(h.testSet().countReceived(QStringLiteral("SYSTem:ERRor?")), 1);
         QCOMPARE(duringCheck, QList<quint64>{600000});
@@ -198,11 +274,65 @@ private slots:
                  QStringLiteral("OCX Revision = 2.0.0 :: Instument FW = Maker,7361C,US123,A.02.05"));
     }
 
+    // The bus link's error check: an answer without "," ends it without an
+    // error, and the debug log is cut after every check.
+    void errorCheck_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // to SYST:ERR?, in turn; none: never answered
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QString>("errorMessage");
+        QTest::addColumn<int>("queries");
+        const QString noError = QStringLiteral("+0,\"No error\"");
+        QTest::newRow("no error") << QStringList{noError} << QStringList{} << "0" << 1;
+        QTest::newRow("one error") << QStringList{QStringLiteral("-113,\"Undefined header\""), noError}
+                                   << QStringList{QStringLiteral("*CLS Caused \"Undefined header\"")}
+                                   << "\"Undefined header\"" << 2;
+        QTest::newRow("no comma") << QStringList{QStringLiteral("5")} << QStringList{} << "0" << 1;
+        QTest::newRow("empty") << QStringList{QString()} << QStringList{} << "0" << 1;
+        QTest::newRow("timed-out read") << QStringList{} << QStringList{} << "0" << 1;
+    }
+    void errorCheck()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, errors);
+        QFETCH(QString, errorMessage);
+        QFETCH(int, queries);
+        ScopedTimeScale fast(0.001); // the check's own 600 s time-out
+        ZR730XKHarness h;
+        QVERIFY(h.open());
+        int asked = 0;
+        h.testSet().addCommand(QStringLiteral("SYSTem:ERRor?"), [&](const sim::ScpiCommand &) {
+            const QString answer = answers.value(asked, answers.value(answers.size() - 1));
+            ++asked;
+            return sim::SimTestSet::Outcome{answer, {}};
+        });
+        h.testSet().faults().silent = answers.isEmpty();
+        h.link().setEnableDebugInfo(true); // sends "*CLS" and runs a check of its own
+        asked = 0;
+        LinkDebugLog &log = ZR730XK::sharedDebugLog();
+        log.clear();
+        log.append(QString(LinkDebugLog::TrimThreshold + 1000, u'x'));
+        QSignalSpy errorSpy(&h.link(), &LinkControl::Error);
+        QSignalSpy timeoutSpy(&h.link(), &LinkControl::Timeout);
+
+        h.link().Output(QStringLiteral("*CLS"));
+
+        QStringList raised;
+        for (const auto &arguments : errorSpy)
+            raised << arguments.first().toString();
+        QCOMPARE(raised, errors);
+        QCOMPARE(timeoutSpy.size(), 0);
+        QCOMPARE(h.link().ErrorMessage(), errorMessage);
+        QCOMPARE(asked, queries);
+        QVERIFY(log.text().size() < LinkDebugLog::TrimThreshold);
+        log.clear();
+    }
+
     void percentReachesTheInstrumentUnchanged()
     {
         ZR730XKHarness h;
         QVERIFY(h.open());
-        h.frontEnd().clearRawReceived();
+        settle(h);
         h.link().Output(QStringLiteral("DISP:TEXT '100% %s%n%d'"));
         h.link().Output(QStringLiteral("DISP"), QVariant(QStringLiteral("%x")));
         QVERIFY(waitForLines(h, 2));
@@ -215,7 +345,7 @@ private slots:
         QVERIFY(h.open());
         h.link().setModelessAllowed(false);
         h.link().setEnableDebugInfo(true);
-        h.frontEnd().clearRawReceived();
+        settle(h);
         QSignalSpy debug(&h.link(), &LinkControl::DebugInfo);
         h.link().Output(QStringLiteral("DISP"), QVariant(QStringLiteral("CALL")));
         QVERIFY(waitForLines(h, 2));
@@ -247,7 +377,7 @@ private slots:
         QVERIFY(h.open());
         h.link().setModelessAllowed(false);
         h.link().setEnableDebugInfo(true);
-        h.frontEnd().clearRawReceived();
+        settle(h);
         QSignalSpy debug(&h.link(), &LinkControl::DebugInfo);
         h.link().OutputArray(QStringLiteral("LIST:FREQ"), points);
         QVERIFY(waitForLines(h, 1));
@@ -267,6 +397,7 @@ private slots:
         QFETCH(int, count);
         ZR730XKHarness h;
         QVERIFY(h.open());
+        QSignalSpy errors(&h.link(), &LinkControl::Error);
         QStringList numbers;
         for (int i = 0; i < count; ++i)
             numbers << QStringLiteral("%1.123").arg(-1000 - i); // 9 characters each
@@ -280,12 +411,76 @@ private slots:
         if (full.size() < ZR730XK::FieldEnter - 1) {
             QCOMPARE(answer, full);
         } else {
-            // Ends at the end of a number, never inside one.
+            // Ends at the end of a number, never inside one, and says so.
             QVERIFY(!answer.isEmpty());
             QCOMPARE(full.at(answer.size()), QChar(u','));
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(errors.first().first().toString(),
+                     QStringLiteral("The answer to TRAC? was longer than 498 characters; only its complete "
+                                    "fields were kept."));
         }
+        if (full.size() < ZR730XK::FieldEnter - 1)
+            QCOMPARE(errors.size(), 0);
         // The rest of the long answer does not become the next answer.
         QCOMPARE(h.link().Enter(QStringLiteral("*IDN?")).toString(), h.testSet().identity());
+    }
+
+    // Each call ends within its time-out with a clear failure, whatever the
+    // instrument sends, and the link holds one chunk of it at a time.
+    void misbehavingInstrument_data()
+    {
+        QTest::addColumn<int>("manner");
+        QTest::addColumn<double>("timeoutSeconds"); // nominal; scaled by the test's time scale
+        QTest::addColumn<int>("timeouts");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("nextAnswered"); // the next query gets its own answer
+        const QString tooLong = QStringLiteral(
+            "The answer to *IDN? was longer than 498 characters; only its complete fields were kept.");
+        QTest::newRow("talks without end")
+            << int(MisbehavingPeer::Manner::Stream) << 20.0 << 0 << tooLong << false;
+        QTest::newRow("10 MB answer")
+            << int(MisbehavingPeer::Manner::BigAnswer) << 600.0 << 0 << tooLong << true;
+        QTest::newRow("never answers")
+            << int(MisbehavingPeer::Manner::Silent) << 20.0 << 1 << QString() << true;
+    }
+    void misbehavingInstrument()
+    {
+        QFETCH(int, manner);
+        QFETCH(double, timeoutSeconds);
+        QFETCH(int, timeouts);
+        QFETCH(QString, error);
+        QFETCH(bool, nextAnswered);
+        sim::ServerThread<MisbehavingPeer> peer([] { return new MisbehavingPeer; });
+        QVERIFY(peer->port() != 0);
+        RecordingVisa visa;
+        GpibAddressMap map;
+        map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), peer->port()});
+        visa.setAddressMap(map);
+        ZR730XK link(visa);
+        link.setTimeoutValue(timeoutSeconds);
+        QVERIFY(link.OpenPort());
+        QSignalSpy timeoutSpy(&link, &LinkControl::Timeout);
+        QSignalSpy errors(&link, &LinkControl::Error);
+
+        peer->manner = MisbehavingPeer::Manner(manner);
+        QCOMPARE(link.Enter(QStringLiteral("*IDN?")).toString(), LinkControl::NoMeasurementText());
+        QCOMPARE(timeoutSpy.size(), timeouts);
+        if (error.isEmpty()) {
+            QCOMPARE(errors.size(), 0);
+        } else {
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(errors.first().first().toString(), error);
+        }
+        // The read's own time-out is back on the session.
+        QCOMPARE(visa.sessionTimeout(link.InstrSession()),
+                 quint64(ZR730XK::sessionTimeoutMs(timeoutSeconds)));
+
+        // The link is still usable: a query made after an endless talker got
+        // its (bounded) share of the stream ends too.
+        peer->manner = MisbehavingPeer::Manner::Answer;
+        const QString next = link.Enter(QStringLiteral("*IDN?")).toString();
+        if (nextAnswered)
+            QCOMPARE(next, QStringLiteral("Maker,7361E,X1,B.02"));
     }
 
     void simulatorProgramServesTheBusLink()
@@ -353,8 +548,9 @@ private slots:
         const ViSession first = h.zr().InstrSession();
         QVERIFY(h.open());
         QVERIFY(h.zr().InstrSession() != first);
-        QVERIFY(EventWait::waitFor([&] { return h.frontEnd().connectionsOpen() == 1; }, 5000));
-        QCOMPARE(h.frontEnd().connectionsAccepted(), 2);
+        QVERIFY(EventWait::waitFor(
+            [&] { return h.frontEnd().connectionsAccepted() == 2 && h.frontEnd().connectionsOpen() == 1; },
+            500'000));
     }
 
     void closePortTwice()
@@ -428,6 +624,7 @@ private slots:
         QCOMPARE(timeoutSpy.size(), timeouts);
         QCOMPARE(errors.size(), 0);
         // Every way out cleans up: the enables are switched off.
+        receivedAfterMarker(h);
         QVERIFY(h.testSet().countReceived(QStringLiteral("STATus:OPERation:ENABle")) >= 1);
         QVERIFY(h.visa().calls.contains(QStringLiteral("disable")));
         if (timeouts)

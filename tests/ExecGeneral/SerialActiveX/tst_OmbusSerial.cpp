@@ -71,16 +71,22 @@ private slots:
     void newLinkHasTheSerialDefaults()
     {
         OmbusSerial link;
-        QCOMPARE(link.Settings(), QStringLiteral("19200,n,8,1"));
-        QCOMPARE(link.Handshaking(), 2);
+        // The line settings stay the port's own until the host or a property
+        // bag sets them.
+        QCOMPARE(link.Settings(), QStringLiteral("9600,n,8,1"));
+        QCOMPARE(link.Handshaking(), 0);
         QCOMPARE(int(link.OmbusPort()), 1);
         QCOMPARE(int(link.InstrumentAddress()), 14);
         QCOMPARE(link.devicePath(), QStringLiteral("/dev/ttyS0"));
+        link.ReadProperties({});
+        QCOMPARE(link.Settings(), QStringLiteral("19200,n,8,1"));
+        QCOMPARE(link.Handshaking(), 2);
     }
 
     void propertyBagRoundTrip()
     {
         OmbusSerial link;
+        link.ReadProperties({});
         QVariantMap bag = link.WriteProperties();
         QCOMPARE(bag.value(QStringLiteral("OmbusPort")).toInt(), 1);
         QCOMPARE(bag.value(QStringLiteral("Settings")).toString(), QStringLiteral("19200,n,8,1"));
@@ -225,6 +231,33 @@ private slots:
         harness.converter().clearRawReceived();
         harness.serial().Enter(QStringLiteral("*IDN?"));
         QVERIFY(harness.converter().rawReceived().isEmpty());
+    }
+
+    // The identification query of the opening waits the stretched time, but
+    // never longer than one 50 s slice.
+    void openingWaitsOneSliceAtMost_data()
+    {
+        QTest::addColumn<double>("timeoutValue");
+        QTest::addColumn<int>("answerAfterMs"); // nominal; -1: never
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("3 s, silent") << 3.0 << -1 << false;
+        QTest::newRow("20 s, silent") << 20.0 << -1 << false;
+        QTest::newRow("25 s, silent") << 25.0 << -1 << false;
+        QTest::newRow("60 s, silent") << 60.0 << -1 << false;
+        QTest::newRow("3 s, answer within 8 s") << 3.0 << 2000 << true;
+        QTest::newRow("20 s, answer within 50 s") << 20.0 << 40000 << true;
+        QTest::newRow("25 s, answer after the slice") << 25.0 << 57000 << false;
+        QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true;
+        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false;
+    }
+    void openingWaitsOneSliceAtMost()
+    {
+        QFETCH(double, timeoutValue);
+        QFETCH(int, answerAfterMs);
+        QFETCH(bool, opens);
+        ScopedTimeScale scale(0.05); // room between the answer and the end of the wait
+        ConverterHarness harness;
+        verifyOpeningAnsweredAfter(harness, timeoutValue, answerAfterMs, opens);
     }
 
     void failedOpeningDoesNotSilenceLaterTimeouts()

@@ -112,6 +112,32 @@ private slots:
                  QStringLiteral("Port to Serial Instrument failed to open properly. Port was closed."));
     }
 
+    // The identification query of the opening waits TimeoutValue, but never
+    // longer than one 50 s slice.
+    void openingWaitsOneSliceAtMost_data()
+    {
+        QTest::addColumn<double>("timeoutValue");
+        QTest::addColumn<int>("answerAfterMs"); // nominal; -1: never
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("3 s, silent") << 3.0 << -1 << false;
+        QTest::newRow("20 s, silent") << 20.0 << -1 << false;
+        QTest::newRow("25 s, silent") << 25.0 << -1 << false;
+        QTest::newRow("60 s, silent") << 60.0 << -1 << false;
+        QTest::newRow("20 s, answer within 20 s") << 20.0 << 12000 << true;
+        QTest::newRow("25 s, answer within 25 s") << 25.0 << 15000 << true;
+        QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true;
+        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false;
+    }
+    void openingWaitsOneSliceAtMost()
+    {
+        QFETCH(double, timeoutValue);
+        QFETCH(int, answerAfterMs);
+        QFETCH(bool, opens);
+        ScopedTimeScale scale(0.05); // room between the answer and the end of the wait
+        PlinketHarness h;
+        verifyOpeningAnsweredAfter(h, timeoutValue, answerAfterMs, opens);
+    }
+
     void missingPortFailsTheOpening()
     {
         Plinket link;

@@ -37,11 +37,41 @@ private slots:
         QCOMPARE(actual, headers);
     }
 
-    void openQuoteIsAnError()
+    void malformedLinesAreErrors_data()
     {
-        QString error;
-        QVERIFY(ScpiParser::parseLine(QStringLiteral("DISP:TEXT 'abc"), &error).isEmpty());
-        QVERIFY(!error.isEmpty());
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("open quote") << "DISP:TEXT 'abc" << -151 << "Invalid string data";
+        QTest::newRow("no header") << ":" << -110 << "Command header error";
+        QTest::newRow("deeper than any command") << "A:B:C:D:E:F:G:H:I:J:K:L:M" << -113 << "Undefined header";
+    }
+    void malformedLinesAreErrors()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        ScpiError error;
+        QVERIFY(ScpiParser::parseLine(line, &error).isEmpty());
+        QCOMPARE(error.code, code);
+        QCOMPARE(error.text, text);
+    }
+
+    // A chain of relative headers goes one node deeper with each command; the
+    // depth limit ends it (and keeps reading a long line linear in its length).
+    void longChainOfRelativeHeadersIsRefused()
+    {
+        QString line = QStringLiteral("A:B");
+        for (int i = 0; i < 8000; ++i)
+            line += QStringLiteral(";C:D");
+        ScpiError error;
+        QVERIFY(ScpiParser::parseLine(line, &error).isEmpty());
+        QCOMPARE(error.code, -113);
+
+        QString flat = QStringLiteral("RFG:FREQ 1");
+        for (int i = 0; i < 8000; ++i)
+            flat += QStringLiteral(";AMPL -10");
+        QCOMPARE(ScpiParser::parseLine(flat).size(), 8001);
     }
 
     void patternsMatchShortAndLongForms_data()

@@ -62,6 +62,85 @@ private slots:
         QVERIFY(!testSet.serviceRequest());
     }
 
+    // What the built-in tree refuses, and the error it queues for it.
+    void refusedCommandsQueueTheirError_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("query with a parameter") << "*IDN? 5"
+                                                << "-108,\"Parameter not allowed\"";
+        QTest::newRow("command with a parameter") << "*CLS 1"
+                                                  << "-108,\"Parameter not allowed\"";
+        QTest::newRow("register without a value") << "*ESE"
+                                                  << "-109,\"Missing parameter\"";
+        QTest::newRow("register with two values") << "*SRE 1,2"
+                                                  << "-108,\"Parameter not allowed\"";
+        QTest::newRow("register with a word") << "*SRE ON"
+                                              << "-104,\"Data type error\"";
+        QTest::newRow("register above 255") << "*ESE 256"
+                                            << "-222,\"Data out of range\"";
+        QTest::newRow("register below 0") << "*SRE -1"
+                                          << "-222,\"Data out of range\"";
+        QTest::newRow("register far out of range") << "*SRE 1e300"
+                                                   << "-222,\"Data out of range\"";
+        QTest::newRow("header that only starts like one") << "STATUSXYZ:ENAB 1"
+                                                          << "-113,\"Undefined header\"";
+        QTest::newRow("open quote") << "DISP:TEXT 'abc"
+                                    << "-151,\"Invalid string data\"";
+    }
+    void refusedCommandsQueueTheirError()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        SimTestSet testSet;
+        testSet.processLine(QStringLiteral("*ESE 4;*SRE 36"));
+        QVERIFY(!testSet.processLine(line).hasAnswer);
+        QCOMPARE(testSet.errorQueue(), QStringList{error});
+        // A refused value leaves the registers as they were.
+        testSet.processLine(QStringLiteral("*CLS"));
+        QCOMPARE(testSet.processLine(QStringLiteral("*ESE?;*SRE?")).answer, QStringLiteral("4;36"));
+    }
+
+    void registersTakeTheirWholeRange_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("0") << "0"
+                           << "0";
+        QTest::newRow("255") << "255"
+                             << "255";
+        QTest::newRow("rounded") << "31.6"
+                                 << "32";
+    }
+    void registersTakeTheirWholeRange()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        SimTestSet testSet;
+        testSet.processLine(QStringLiteral("*SRE ") + value +
+                            QStringLiteral(";STAT:OPER:ENAB 1;STATUS:HARD1:ENAB 0"));
+        QVERIFY(testSet.errorQueue().isEmpty());
+        QCOMPARE(testSet.processLine(QStringLiteral("*SRE?")).answer, stored);
+    }
+
+    void transcriptKeepsAWindowOfTheLatestLines()
+    {
+        SimTestSet testSet;
+        for (qsizetype i = 0; i < SimTestSet::MaxTranscriptLines + 10; ++i)
+            testSet.processLine(QStringLiteral("*WAI"));
+        testSet.processLine(QStringLiteral("*CLS"));
+        QCOMPARE(testSet.received().size(), SimTestSet::MaxTranscriptLines);
+        QCOMPARE(testSet.received().last(), QStringLiteral("*CLS"));
+
+        const QString longLine = QStringLiteral("DISP:TEXT '") + QString(1 << 20, u'x') + u'\'';
+        for (int i = 0; i < 40; ++i)
+            testSet.processLine(longLine);
+        qsizetype chars = 0;
+        for (const QString &line : testSet.received())
+            chars += line.size();
+        QVERIFY(chars <= SimTestSet::MaxTranscriptChars);
+    }
+
     void ownCommandsAndAnswers()
     {
         SimTestSet testSet;

@@ -5,7 +5,11 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 using namespace vesk;
 
@@ -46,6 +50,132 @@ private slots:
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitCode(), 2);
     }
+
+    void helpNamesEachOptionsDefaultAndFrontEnd()
+    {
+        QProcess program;
+        program.start(QStringLiteral(TESTSET_SIM_PATH), {QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(10000));
+        const QString help = QString::fromLocal8Bit(program.readAllStandardOutput()).simplified();
+        for (const char *expected :
+             {"(default: converter)", "converter only: bus address", "(default: 14)", "tcp only: TCP port",
+              "(default: 5025)", "(default: off)", "(default: Simulated,"})
+            QVERIFY2(help.contains(QLatin1String(expected)), expected);
+    }
+
+    void optionsOfAnotherFrontEndAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("port on the converter")
+            << QStringList{"--port", "5025"} << "--port applies to the tcp front end only";
+        QTest::newRow("port on lines") << QStringList{"--front-end", "lines", "--port", "1"}
+                                       << "--port applies to the tcp front end only";
+        QTest::newRow("address on tcp") << QStringList{"--front-end", "tcp", "--address", "3"}
+                                        << "--address applies to the converter front end only";
+        QTest::newRow("unknown front end")
+            << QStringList{"--front-end", "gpib"} << "the front end must be converter, tcp or lines";
+    }
+    void optionsOfAnotherFrontEndAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QProcess program;
+        program.start(QStringLiteral(TESTSET_SIM_PATH), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains(message));
+    }
+
+    void portInUseIsNamed()
+    {
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+        const QString port = QString::number(taken.serverPort());
+        QProcess program;
+        program.start(QStringLiteral(TESTSET_SIM_PATH),
+                      {QStringLiteral("--front-end"), QStringLiteral("tcp"), QStringLiteral("--port"), port});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(program.readAllStandardError())
+                    .contains(QStringLiteral("cannot listen on 127.0.0.1:") + port));
+    }
+
+    void verboseShowsControlBytesEscaped()
+    {
+        QProcess program;
+        program.start(QStringLiteral(TESTSET_SIM_PATH),
+                      {QStringLiteral("--front-end"), QStringLiteral("tcp"), QStringLiteral("--port"),
+                       QStringLiteral("0"), QStringLiteral("--verbose")});
+        QTcpSocket client;
+        connectTo(program, client);
+        client.write("DISP \x01X\x1b[2J\r\n*IDN?\n");
+        QVERIFY(EventWait::waitFor([&] { return client.canReadLine(); }, 1'000'000));
+        QString shown;
+        EventWait::waitFor(
+            [&] {
+                shown += QString::fromLatin1(program.readAllStandardOutput());
+                return shown.contains(QStringLiteral("<< *IDN?"));
+            },
+            20000);
+        QVERIFY2(shown.contains(QStringLiteral("<< DISP \\x01X\\x1b[2J\\r\n<< *IDN?\n")), qPrintable(shown));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+    }
+
+    // Out of file handles, the simulator says so and goes on accepting once
+    // handles are free again.
+    void acceptingResumesAfterRunningOutOfFileHandles()
+    {
+        QProcess program;
+        program.start(QStringLiteral("prlimit"),
+                      {QStringLiteral("--nofile=20"), QStringLiteral(TESTSET_SIM_PATH),
+                       QStringLiteral("--front-end"), QStringLiteral("tcp"), QStringLiteral("--port"),
+                       QStringLiteral("0")});
+        QTcpSocket client;
+        connectTo(program, client);
+        std::vector<std::unique_ptr<QTcpSocket>> crowd;
+        for (int i = 0; i < 30; ++i) {
+            crowd.push_back(std::make_unique<QTcpSocket>());
+            crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+        }
+        QByteArray complaints;
+        QElapsedTimer t;
+        t.start();
+        const bool reported = EventWait::waitFor(
+            [&] {
+                complaints += program.readAllStandardError();
+                return complaints.contains("could not be accepted");
+            },
+            20000);
+        QVERIFY2(reported, complaints.constData());
+        crowd.clear();
+        client.abort();
+
+        QTcpSocket later;
+        later.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+        QVERIFY(later.waitForConnected(10000));
+        later.write("*IDN?\n");
+        QVERIFY(EventWait::waitFor([&] { return later.canReadLine(); }, 1'000'000));
+        QVERIFY(later.readLine().startsWith("Simulated,"));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+    }
+
+private:
+    // Reads the address the tcp front end prints and connects `client` to it.
+    void connectTo(QProcess &program, QTcpSocket &client)
+    {
+        QVERIFY(program.waitForStarted());
+        QVERIFY(program.waitForReadyRead(10000));
+        const QString where = QString::fromLocal8Bit(program.readLine()).trimmed();
+        m_port = quint16(where.section(u':', 1).toUInt());
+        QVERIFY2(m_port != 0, qPrintable(where));
+        client.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+        QVERIFY(client.waitForConnected(10000));
+    }
+
+    quint16 m_port = 0;
 };
 
 QTEST_GUILESS_MAIN(TestTestsetSimProgram)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/Database.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
@@ -37,6 +38,7 @@ inline QString makeStationFile(const QString &path, const QString &schema, const
     makeDatabase(path, stationSchema(schema));
     Database db;
     db.open(path);
+    ColumnLimits::enforceOnEveryTable(db);
     db.execute(QStringLiteral("INSERT INTO DatabaseID (DBName, DBVersion) VALUES (?, ?)"), {dbName, version});
     return path;
 }

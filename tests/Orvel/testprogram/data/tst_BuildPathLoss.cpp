@@ -135,8 +135,8 @@ void tst_BuildPathLoss::pathNames_data()
                                            << "" << false << "own tables";
     QTest::newRow("engine's table") << "sqlite_master"
                                     << "" << false << "sqlite_";
-    QTest::newRow("index name in use") << "Reference_Cable A"
-                                       << "" << false << "already used";
+    QTest::newRow("older index name in use") << "Reference_Cable A"
+                                             << "" << false << "already used";
     QTest::newRow("too long") << QString(26, u'p') << "" << false << "longer than 25";
     QTest::newRow("control character") << "a\nb"
                                        << "" << false << "control character";
@@ -148,6 +148,10 @@ void tst_BuildPathLoss::pathNames()
     QFETCH(QString, table);
     QFETCH(bool, duplicate);
     QFETCH(QString, why);
+    // Files from older builds named their indexes "<base>_<table>", short
+    // enough to be taken for a path name.
+    if (name == QLatin1String("Reference_Cable A"))
+        m_store->database().execute("CREATE INDEX \"Reference_Cable A\" ON \"Cable A\" (\"Channel\")");
     const QByteArray before = closedFileHash();
 
     for (const bool copy : {false, true}) {
@@ -275,7 +279,11 @@ void tst_BuildPathLoss::failureInTheMiddleChangesNothing()
 void tst_BuildPathLoss::deleteDropsAndCompacts()
 {
     m_store->AddPath("Keep");
-    m_store->database().execute("UPDATE \"Cable A\" SET \"DownLink Loss\" = zeroblob(20000)");
+    // Enough rows that dropping the table leaves pages for compaction to free.
+    m_store->database().execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO \"Cable A\" (\"ChanStdID\", \"Channel\", \"DownLink Loss\", \"UpLink Loss\") "
+        "SELECT 1, i, 1.5, 2.5 FROM n");
     m_store->CloseDb();
     const qint64 sizeBefore = QFileInfo(m_file).size();
     m_store->Initialize(m_file);

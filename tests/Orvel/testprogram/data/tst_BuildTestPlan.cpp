@@ -51,6 +51,9 @@ private slots:
     void deletePlanDropsAndCompacts();
     void deletePlanWithFailedCompactionStaysUsable();
     void emptyPlanCountsFromStepOne();
+    void deletePlanWithoutItsTableIsReported();
+    void stepBeyond16BitsIsAnError_data();
+    void stepBeyond16BitsIsAnError();
 
 private:
     QStringList rows(const QString &plan);
@@ -180,8 +183,14 @@ void tst_BuildTestPlan::planNames_data()
                                            << "" << false << "own tables";
     QTest::newRow("engine's table") << "sqlite_master"
                                     << "" << false << "sqlite_";
-    QTest::newRow("index name in use") << "Reference3_ABC"
-                                       << "" << false << "already used";
+    // Derived index names are longer than any plan name, so none clashes.
+    QTest::newRow("old-style index name") << "Reference3_ABC"
+                                          << "Reference3_ABC" << false << "";
+    const QString outsideBasicPlane = QString(24, u'p') + QString::fromUcs4(U"\U0001F4F1");
+    QTest::newRow("character beyond the basic plane")
+        << outsideBasicPlane << outsideBasicPlane << false << "";
+    QTest::newRow("lone surrogate half") << QString(QChar(0xD83D)) + "x"
+                                         << "" << false << "control character";
     QTest::newRow("too long") << QString(26, u'p') << "" << false << "longer than 25";
     QTest::newRow("control character") << "a\tb"
                                        << "" << false << "control character";
@@ -415,6 +424,63 @@ void tst_BuildTestPlan::emptyPlanCountsFromStepOne()
     m_store->setCurrentTestPlanName(QString());
     m_store->AddItem(1, 2); // no current plan: nothing happens
     QCOMPARE(steps("Plan A"), QStringList{"1:3"});
+}
+
+void tst_BuildTestPlan::deletePlanWithoutItsTableIsReported()
+{
+    makePlanWithSteps0To4();
+    m_store->database().execute("INSERT INTO \"Test Plan Names\" (\"Test Plan\") VALUES ('Ghost')");
+    m_store->DeleteTestPlan(" ghost ");
+    QCOMPARE(m_store->DelAddFail(), VbTrue);
+    QCOMPARE(m_dialogs.asked().size(), 1);
+    QCOMPARE(m_dialogs.asked().first().title, QStringLiteral("Delete Test Plan Error"));
+    QCOMPARE(m_dialogs.asked().first().icon, Dialogs::Icon::Exclamation);
+    const QString text = m_dialogs.asked().first().text;
+    QVERIFY2(text.startsWith("The following error occurred: ") && text.contains("Ghost"), qPrintable(text));
+    // Nothing was deleted: the name row stays for the operator to see, the other plan is untouched.
+    QVERIFY(m_store->database().isOpen());
+    QCOMPARE(m_store->database()
+                 .scalar("SELECT count(*) FROM \"Test Plan Names\" WHERE \"Test Plan\" = 'Ghost'")
+                 .toInt(),
+             1);
+    QCOMPARE(steps("Plan A").size(), 5);
+}
+
+void tst_BuildTestPlan::stepBeyond16BitsIsAnError_data()
+{
+    QTest::addColumn<int>("action"); // 0 add, 1 insert, 2 delete
+    QTest::newRow("add") << 0;
+    QTest::newRow("insert") << 1;
+    QTest::newRow("delete") << 2;
+}
+
+void tst_BuildTestPlan::stepBeyond16BitsIsAnError()
+{
+    QFETCH(int, action);
+    {
+        // A plan table as another program may have written it, with a step past 32767.
+        Database &db = m_store->database();
+        db.execute("CREATE TABLE \"Wide\" (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, "
+                   "\"Spec ID\" LONG, \"Parm Value\" TEXT (50), \"Spec LL\" DOUBLE, \"Spec UL\" DOUBLE)");
+        db.execute("INSERT INTO \"Test Plan Names\" (\"Test Plan\") VALUES ('Wide')");
+        db.execute("INSERT INTO \"Wide\" VALUES (1, 2, 20, 30, 'p1', 0, 1)");
+        db.execute("INSERT INTO \"Wide\" VALUES (40000, 2, 20, 30, 'p1', 0, 1)");
+    }
+    const QStringList before = rows("Wide");
+    m_store->setCurrentTestPlanName("Wide");
+    try {
+        if (action == 0)
+            m_store->AddTest(3);
+        else if (action == 1)
+            m_store->InsertTest(1, 3);
+        else
+            m_store->DeleteTest(1);
+        QFAIL("a step beyond 16 bits was taken");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), 6);
+        QVERIFY2(error.description().contains("40000"), qPrintable(error.description()));
+    }
+    QCOMPARE(rows("Wide"), before);
 }
 
 QTEST_GUILESS_MAIN(tst_BuildTestPlan)

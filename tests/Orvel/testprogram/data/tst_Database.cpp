@@ -246,7 +246,7 @@ void tst_Database::indexNamesAreUniquePerFile()
                    " ON " + t + " (\"Parm ID\")");
     }
     QCOMPARE(db.indexes("Plan B").size(), 1);
-    QCOMPARE(db.indexes("Plan B").first().name, QStringLiteral("Reference3_Plan B"));
+    QCOMPARE(db.indexes("Plan B").first().name, QStringLiteral("Reference3 index of the table Plan B"));
     QCOMPARE(db.indexes("Plan B").first().columns, QStringList{"Parm ID"});
 }
 

@@ -289,6 +289,9 @@ void tst_DatabaseOpener::resultsWithoutConfigurationReachTheCaller()
     {
         Database results;
         results.open(m_dir->filePath("Results/results.mdb"));
+        // As another program may have written it, past the column's limits.
+        results.execute("DROP TRIGGER " +
+                        Database::quoteIdentifier(ColumnLimits::updateTriggerName("Configuration")));
         results.execute(script);
     }
     ScriptedDialogs dialogs;

@@ -146,6 +146,34 @@ private slots:
         QVERIFY(second.value(0, "PhoneModel").isNull());
     }
 
+    void fixedTextsAndAlwaysWrittenFields()
+    {
+        Station s;
+        FakeRun run = FakeRun::withLines(1);
+        // Empty run-state texts and empty masked fields, as a fresh run state holds them.
+        run.esn = QString();
+        run.phone = QString();
+        run.altPhone = QString();
+        run.tsModel = QString();
+        run.tsFirmware = QString();
+        run.tsSerial = QString();
+        s.publics.CurrentTestPlan = QStringLiteral("Quick");
+        s.store->SaveRunResults(run);
+        run.esn = QStringLiteral("8F3A21C0");
+        s.store->SaveRunResults(run);
+
+        const auto rows = s.db().query(QStringLiteral("SELECT * FROM Summary ORDER BY RunID"));
+        for (const char *field :
+             {"PhoneType", "PhoneSN", "PhoneNumber", "AltPhoneNum", "TestPlan", "TSModel", "TSFW", "TSSN",
+              "TestAborted", "Date", "TestTime", "TotalPass", "TotalFail"})
+            QVERIFY2(!rows.value(0, QLatin1String(field)).isNull(), field);
+        QCOMPARE(rows.value(0, "PhoneNumber").toString(), QString());
+        // The run state's fixed-length texts: the ESN in 20 characters, the plan in 25.
+        QCOMPARE(rows.value(0, "PhoneSN").toString(), QString(20, u' '));
+        QCOMPARE(rows.value(1, "PhoneSN").toString(), QStringLiteral("8F3A21C0            "));
+        QCOMPARE(rows.value(0, "TestPlan").toString(), QStringLiteral("Quick                    "));
+    }
+
     void hiddenColumnsAreNotStored_data()
     {
         QTest::addColumn<bool>("hideMeasured");
@@ -240,6 +268,40 @@ private slots:
         s.store->SaveRunResults(run);
         QCOMPARE(s.publics.LastRecord, 4);
         QCOMPARE(s.runIds(QStringLiteral("Summary")), QList<qint64>({2, 3, 4}));
+    }
+
+    void valueTooLongForItsFieldStoresNothing_data()
+    {
+        QTest::addColumn<int>("field"); // customer field
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("first name of 50") << 1 << 50 << true;
+        QTest::newRow("first name of 80") << 1 << 80 << false;
+        QTest::newRow("comments of 255") << 8 << 255 << true;
+        QTest::newRow("comments of 256") << 8 << 256 << false;
+    }
+    void valueTooLongForItsFieldStoresNothing()
+    {
+        QFETCH(int, field);
+        QFETCH(int, length);
+        QFETCH(bool, stored);
+        Station s(6);
+        FakeRun run = FakeRun::withLines(4);
+        run.customer[field] = QString(length, u'x');
+        s.db().close();
+        const QByteArray before = fileHash(s.path);
+        s.db().open(s.path);
+        try {
+            s.store->SaveRunResults(run);
+            QVERIFY(stored);
+            QCOMPARE(s.publics.LastRecord, 7);
+        } catch (const AppError &error) {
+            QVERIFY2(!stored, qPrintable(error.description()));
+            QCOMPARE(error.number(), 3163);
+            QCOMPARE(s.publics.LastRecord, 6);
+            s.db().close();
+            QCOMPARE(fileHash(s.path), before);
+        }
     }
 
     void lastRunNumberOverflowStoresNothing()

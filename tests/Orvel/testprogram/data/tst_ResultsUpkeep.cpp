@@ -138,15 +138,27 @@ private slots:
         QVERIFY(s.db().isOpen());
     }
 
+    void failedClearKeepsTheRunsAndTheDatabaseOpen_data()
+    {
+        QTest::addColumn<bool>("runBeyondLast"); // the clear deletes in place
+        QTest::addColumn<QString>("failingStatement");
+        QTest::newRow("deleting in place") << true << "DELETE FROM TestResults";
+        QTest::newRow("building the cleared store") << false << "INSERT INTO main.";
+        QTest::newRow("last step of the cleared store") << false << "PRAGMA main.user_version";
+    }
     void failedClearKeepsTheRunsAndTheDatabaseOpen()
     {
+        QFETCH(bool, runBeyondLast);
+        QFETCH(QString, failingStatement);
         Station s;
         s.saveRuns(3);
+        if (runBeyondLast)
+            s.db().execute(QStringLiteral("INSERT INTO Summary (RunID, PhoneType) VALUES (9, 'GSM')"));
         const QString before = dumpDatabase(s.path);
         s.dialogs.answerMessage(Answer::Yes);
         // The hook lives on the connection object, so it survives the reopen.
-        s.db().setStatementHook([](const QString &sql) {
-            if (sql.startsWith(QStringLiteral("DELETE FROM TestResults")))
+        s.db().setStatementHook([&](const QString &sql) {
+            if (sql.startsWith(failingStatement))
                 throw DatabaseError(DatabaseError::Injected, QStringLiteral("disk I/O error"));
         });
         s.upkeep->ClearResultsDatabase();
@@ -157,6 +169,57 @@ private slots:
         QCOMPARE(s.dialogs.messages().size(), 2);
         QCOMPARE(s.dialogs.messages()[1], QStringLiteral("The following error occurred: disk I/O error"));
         QCOMPARE(s.dialogs.asked()[1].title, QStringLiteral("Clearing Results Database"));
+        QVERIFY(!QFile::exists(ResultsUpkeep::repairWorkPath(s.path)));
+    }
+
+    void clearKeepsTheSchemaAndTheCounters_data()
+    {
+        QTest::addColumn<bool>("runBeyondLast");
+        QTest::newRow("every run cleared (built anew)") << false;
+        QTest::newRow("a run numbered past the last kept (deleted in place)") << true;
+    }
+    void clearKeepsTheSchemaAndTheCounters()
+    {
+        QFETCH(bool, runBeyondLast);
+        Station s(10);
+        s.saveRuns(3);
+        if (runBeyondLast) {
+            s.db().execute(QStringLiteral("INSERT INTO Summary (RunID, PhoneType) VALUES (20, 'GSM')"));
+            s.db().execute(QStringLiteral("INSERT INTO TestResults (RunID, TitleType) VALUES (20, 999)"));
+        }
+        QVERIFY(QFile::setPermissions(s.path, QFile::ReadOwner | QFile::WriteOwner));
+        const QFile::Permissions private_ = QFile::permissions(s.path);
+        const QString schemaSql =
+            QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name <> "
+                           "'sqlite_sequence' ORDER BY name");
+        const auto schemaBefore = s.db().query(schemaSql).rows;
+        const qint64 lastId = s.db().scalar(QStringLiteral("SELECT max(ID) FROM TestResults")).toLongLong();
+        const int userVersion = s.db().scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        s.dialogs.answerMessage(Answer::Yes);
+
+        s.upkeep->ClearResultsDatabase();
+
+        QCOMPARE(s.dialogs.messages().size(), 1);
+        QCOMPARE(s.db().query(schemaSql).rows, schemaBefore);
+        QCOMPARE(s.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), userVersion);
+        QCOMPARE(s.config("FirstRecord"), 14);
+        QCOMPARE(s.config("LastRecord"), 13);
+        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM Summary")), runBeyondLast ? 1 : 0);
+        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM TestResults")), runBeyondLast ? 1 : 0);
+        QCOMPARE(QFile::permissions(s.path), private_);
+        QCOMPARE(s.db().integrityCheck(), QStringLiteral("ok"));
+        QVERIFY(!QFile::exists(ResultsUpkeep::repairWorkPath(s.path)));
+        // The column limits still hold, and result row ids go on from the last one given.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 s.db().execute(QStringLiteral("INSERT INTO Summary (FirstName) VALUES (?)"),
+                                                {QString(51, u'x')}));
+        s.saveRuns(1);
+        QCOMPARE(s.count(QStringLiteral("SELECT min(ID) FROM TestResults WHERE RunID = 14")),
+                 int(lastId + 1));
+        Database backup;
+        backup.open(ResultsUpkeep::clearBackupPath(s.path), Database::Mode::ReadOnly);
+        QCOMPARE(backup.scalar(QStringLiteral("SELECT count(*) FROM Summary")).toInt(),
+                 runBeyondLast ? 4 : 3);
     }
 
     void clearOfAnUnnumberedStoreIsReported()
@@ -368,6 +431,46 @@ private slots:
         QCOMPARE(s.dialogs.messages(), QStringList());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(dumpDatabase(file), dumpDatabase(s.path));
+    }
+
+    void failedRepairAfterAKilledSaveLeavesNoHalfRun()
+    {
+        Station s;
+        const QString live = s.dir.filePath(QStringLiteral("live.mdb"));
+        const QString file = s.dir.filePath(QStringLiteral("killed.mdb"));
+        makeResultsFile(live);
+        {
+            // A save as a kill leaves it: part of its pages already in the
+            // file (a small cache spills them), the old ones in a hot journal.
+            Database db;
+            db.open(live);
+            db.execute(QStringLiteral("PRAGMA cache_size = 10"));
+            Database::Transaction save(db);
+            db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = 1"));
+            db.execute(QStringLiteral("INSERT INTO Summary (RunID, PhoneType) VALUES (1, 'CDMA')"));
+            for (int i = 0; i < 3000; ++i)
+                db.execute(
+                    QStringLiteral("INSERT INTO TestResults (RunID, Title, TitleType) VALUES (1, ?, 5)"),
+                    {QStringLiteral("Step %1 RF Power").arg(i, 24, 10, QLatin1Char('0'))});
+            QVERIFY(QFile::exists(live + QStringLiteral("-journal")));
+            QVERIFY(QFile::copy(live, file));
+            QVERIFY(QFile::copy(live + QStringLiteral("-journal"), file + QStringLiteral("-journal")));
+        }
+        // The compaction fails: a folder with content holds its work file's place.
+        QVERIFY(QDir().mkpath(ResultsUpkeep::repairWorkPath(file) + QStringLiteral("/taken")));
+
+        s.upkeep->RepairDatabase(file);
+
+        QCOMPARE(s.dialogs.messages().size(), 1);
+        QCOMPARE(s.dialogs.asked()[0].title, QStringLiteral("Compact Database Error"));
+        Database check;
+        check.open(file, Database::Mode::ReadOnly);
+        QCOMPARE(check.integrityCheck(), QStringLiteral("ok"));
+        // The run is whole or absent, and the numbering agrees with what is there.
+        const int summaries = check.scalar(QStringLiteral("SELECT count(*) FROM Summary")).toInt();
+        const int lines = check.scalar(QStringLiteral("SELECT count(*) FROM TestResults")).toInt();
+        QCOMPARE(lines, summaries == 0 ? 0 : 3000);
+        QCOMPARE(check.scalar(QStringLiteral("SELECT LastRecord FROM Configuration")).toInt(), summaries);
     }
 
     void repairOfAMissingFileIsReported()

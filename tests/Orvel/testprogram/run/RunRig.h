@@ -141,7 +141,6 @@ public:
             panelViews[i] = std::make_unique<QtTitlePanel>(panels[i]);
 
         state.RunResults.setDevice(resultsView.get());
-        state.RunResults.setCatalogue(state.Catalogue);
         state.RunResults.setFailIcon(ResultsList::DefaultFailIcon);
         state.RunResults.setPassIcon(ResultsList::DefaultPassIcon);
         state.RunResults.setChanIcon(ResultsList::DefaultChanIcon);
@@ -279,6 +278,7 @@ public:
     void addPlan(const QString &name, const QList<Step> &steps,
                  const QList<std::pair<int, QString>> &globals = {})
     {
+        Database::Transaction transaction(state.AppDb);
         const QString t = Database::quoteIdentifier(name);
         state.AppDb.execute(
             QStringLiteral("CREATE TABLE %1 (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" "
@@ -297,6 +297,7 @@ public:
             for (const auto &[parm, value] : steps[i].parms)
                 state.AppDb.execute(insert, {i + 1, steps[i].testId, parm, value});
         }
+        transaction.commit();
     }
 
     void run(const QString &plan)

@@ -3,6 +3,8 @@
 
 #include "common/EventWait.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace vesk;
@@ -127,6 +129,11 @@ void tst_RunDriver::loopEnds_data()
         << QStringList{MaxPowerName, MaxPowerName, MinPowerName, MinPowerName};
     QTest::newRow("handoff without a loop is a test")
         << Steps{testStep(Handoff), testStep(MaxPower)} << QStringList{HandoffName, MaxPowerName};
+    QTest::newRow("global step gives the channel list")
+        << Steps{{ChangeGlobals, {{ChannelListParm, QStringLiteral("1,2,3")}}},
+                 {ChangeChannel, {}},
+                 testStep(MaxPower)}
+        << QStringList{QStringLiteral("Change Global Parameters"), MaxPowerName, MaxPowerName, MaxPowerName};
     QTest::newRow("global step ends a range")
         << Steps{range("1", "2", "1"), testStep(MaxPower), testStep(ChangeGlobals), testStep(MinPower)}
         << QStringList{MaxPowerName, MaxPowerName, QStringLiteral("Change Global Parameters"), MinPowerName};
@@ -142,6 +149,7 @@ void tst_RunDriver::loopEnds()
 
     QCOMPARE(resultTitles(rig), titles);
     QCOMPARE(rig.driver.unitCount(), titles.size());
+    QCOMPARE(rig.dialogs.messages(), QStringList());
     QCOMPARE(rig.window.progressValue, titles.size());
 }
 
@@ -325,8 +333,9 @@ void tst_RunDriver::planChosenMidRunDoesNotRetarget()
     rig.keys.hook = [&] { rig.driver.cmbRunTestPlans_Click(QStringLiteral("Second")); };
     rig.run(QStringLiteral("First"));
     QCOMPARE(resultTitles(rig), (QStringList{MaxPowerName, MaxPowerName}));
+    // The stored plan name keeps the run state's 25-character width.
     QCOMPARE(rig.state.ResultsDb.scalar(QStringLiteral("SELECT TestPlan FROM Summary")).toString(),
-             QStringLiteral("First"));
+             FixedText(QStringLiteral("First"), RunState::PlanNameWidth));
     QCOMPARE(rig.state.CurrentTestPlan.trimmed(), QStringLiteral("Second")); // the operator's choice stays
 }
 
@@ -429,7 +438,7 @@ void tst_RunDriver::demonstrationPlansEndToEnd()
     const QVariantList &s = summary.rows.first();
     QCOMPARE(s.at(1).toInt(), rig.state.PassCount);
     QCOMPARE(s.at(2).toInt(), rig.state.FailCount);
-    QCOMPARE(s.at(3).toString(), plan);
+    QCOMPARE(s.at(3).toString(), FixedText(plan, RunState::PlanNameWidth));
     QCOMPARE(s.at(4).toString().trimmed(), QStringLiteral("DEMO1234 HEX"));
     QCOMPARE(s.at(5).toString(), QStringLiteral("Test Set"));
     QCOMPARE(s.at(6).toString(), QStringLiteral("No"));
@@ -456,6 +465,24 @@ void tst_RunDriver::demonstrationPlansEndToEnd()
     QCOMPARE(passRows, rig.state.PassCount);
     QCOMPARE(failRows, rig.state.FailCount);
     QCOMPARE(rig.state.RunResults.line(0).title, QStringLiteral("*** THIS IS A DEMONSTRATION ***"));
+
+    // The file as any SQLite reader sees it, where the command-line shell is installed.
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (!shell.isEmpty()) {
+        QProcess sqlite;
+        sqlite.start(shell, {QStringLiteral("-separator"), QStringLiteral("|"), rig.state.ResultsDb.path(),
+                             QStringLiteral("SELECT Title, Pass, TitleType FROM TestResults ORDER BY ID")});
+        QVERIFY(sqlite.waitForFinished(60000));
+        QStringList expected;
+        for (int i = 0; i < rig.state.RunResults.count(); ++i) {
+            const ResultLine line = rig.state.RunResults.line(i);
+            expected << QStringLiteral("%1|%2|%3")
+                            .arg(line.title.left(40), line.verdict,
+                                 QString::number(line.smallIcon == 0 ? 999 : line.smallIcon));
+        }
+        QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+                 expected);
+    }
     if (!generic)
         QVERIFY(rig.state.RunResults.line(rows.size() - 1).title.startsWith(QStringLiteral("Test time=")));
 }

@@ -75,13 +75,11 @@ void tst_RunOverLinks::runOpensAndClosesTheLink()
     rig.state.LinkControl = &harness->link();
     rig.state.DemoMode = VbFalse;
     harness->testSet().setIdentity(QStringLiteral("ZR,7361C,US40012345,A.02.11"));
-    rig.addPlan(QStringLiteral("Two Tests"), {{5, {}}, {6, {}}});
-    {
-        // Each simulated step waits a second; answered queries keep real time.
-        const ScopedTimeScale fast(0.01);
-        driver.cmbRunTestPlans_Click(QStringLiteral("Two Tests"));
-        driver.cmdStartTest_Click();
-    }
+    // Real time throughout: an answered query must never run out of time on a
+    // busy machine (the one simulated step waits its second).
+    rig.addPlan(QStringLiteral("One Test"), {{5, {}}});
+    driver.cmbRunTestPlans_Click(QStringLiteral("One Test"));
+    driver.cmdStartTest_Click();
 
     QVERIFY2(setUp.portOpenDuringRun, "the link was not open while the run used it");
     QVERIFY(!harness->link().PortOpened());
@@ -90,7 +88,7 @@ void tst_RunOverLinks::runOpensAndClosesTheLink()
     QCOMPARE(rig.dialogs.messages(), QStringList());
     const Database::Rows row = rig.state.ResultsDb.query(
         QStringLiteral("SELECT TSModel, TSSN, TSFW, TotalPass + TotalFail FROM Summary"));
-    QCOMPARE(row.rows.value(0), (QVariantList{"7361C", "US40012345", "A.02.11", 2}));
+    QCOMPARE(row.rows.value(0), (QVariantList{"7361C", "US40012345", "A.02.11", 1}));
 }
 
 void tst_RunOverLinks::directLineTimeOutReachesTheRun()

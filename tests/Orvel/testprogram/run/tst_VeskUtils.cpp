@@ -28,6 +28,7 @@ private slots:
     void stopDuringThePauseIsNotCounted();
     void findParm_data();
     void findParm();
+    void planGlobalsOutliveAGlobalStep();
     void missingParmIsNoValue();
     void titles_data();
     void titles();
@@ -232,6 +233,21 @@ void tst_VeskUtils::findParm()
                                 {3, "Channel List", "384,777"},
                                 {3, "Range Start Chan", "own"}};
     QCOMPARE(rig.utils.FNFindParm(code).toString(), value);
+    QCOMPARE(rig.dialogs.messages(), QStringList());
+}
+
+void tst_VeskUtils::planGlobalsOutliveAGlobalStep()
+{
+    RunRig rig;
+    rig.state.CurrentTestStep = 5;
+    rig.state.GlobalParamStep = 4;
+    rig.state.ParmQuery.fields = QStringList{"Test Step", "Code Name", "Parm Value"};
+    rig.state.ParmQuery.rows = {{0, "Cell Power", "-50"},
+                                {0, "RF Channel Standard", "MS AMPS"},
+                                {4, "Cell Power", "-60"},
+                                {5, "Averages", "10"}};
+    QCOMPARE(rig.utils.FNFindParm(QStringLiteral("Cell Power")).toString(), QStringLiteral("-60"));
+    QCOMPARE(rig.utils.FNFindParm(QStringLiteral("RF Channel")).toString(), QStringLiteral("MS AMPS"));
     QCOMPARE(rig.dialogs.messages(), QStringList());
 }
 

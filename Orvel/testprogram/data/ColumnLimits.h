@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace vesk {
+
+class Database;
+
+// Makes a table's declared column types hold for every writer of the file:
+// TEXT (n) takes at most n characters, INTEGER whole numbers of 16 bits, LONG
+// of 32 bits, and INTEGER, LONG and DOUBLE take no text that is not a number.
+// The engine itself stores whatever it is given, so each table gets two
+// triggers (on insert and on update) that refuse a value that does not fit
+// before anything is written; the statement fails with the engine-style
+// error (3163 too long, 3349 overflow, 3421 not a number) and changes nothing.
+// An update checks only the values it changes, so a row stored before the
+// limits held can still be renumbered or edited elsewhere.
+class ColumnLimits {
+public:
+    // Adds (or renews) the triggers of one table from its declared types.
+    static void enforce(Database &db, const QString &table);
+    // The same for every table of the file that lacks them (a table whose
+    // name or columns no name check of this program passes is skipped).
+    static void enforceOnEveryTable(Database &db);
+    // Whether the table has its triggers.
+    static bool enforced(Database &db, const QString &table);
+
+    // The triggers' names. Like index names they are global in a file; the
+    // fixed words make them longer than any plan or path name can be.
+    static QString insertTriggerName(const QString &table);
+    static QString updateTriggerName(const QString &table);
+
+    // Engine-style numbers of a refused value.
+    static constexpr qint32 TooLong = 3163;
+    static constexpr qint32 Overflow = 3349;
+    static constexpr qint32 NotANumber = 3421;
+};
+
+} // namespace vesk

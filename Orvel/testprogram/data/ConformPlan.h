@@ -1,0 +1,77 @@
+#pragma once
+
+#include "CatalogueText.h"
+#include "Database.h"
+#include "MergeLog.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVariantList>
+
+#include <utility>
+
+namespace vesk {
+
+// Brings a plan that a merge put into the target (or kept there) into line
+// with the target's own test definitions: rows the target cannot trust stop
+// the merge, parameters and limits the target does not define for a test
+// become placeholders (id 1, values 0), and every parameter and limit the
+// target defines for a test and the plan lacks at a step where the test runs
+// is added there with the target's defaults. Every change and refusal goes to
+// the merge log. Works inside the merge's transaction: a refusal is thrown as
+// an AppError and the merge undoes everything.
+class ConformPlan {
+public:
+    static constexpr qint32 NullFieldError = qint32(0x80040201u);
+    static constexpr qint32 ParmValueError = qint32(0x80040202u);
+    static constexpr qint32 StepSequenceError = qint32(0x80040203u);
+
+    // The seven fields of a plan row, in the order every check reads them.
+    static const QStringList &planFields();
+    // The same, quoted for a SELECT or INSERT field list.
+    static QString planFieldList();
+    // The order in which a merge reads a plan: the same on both sides, so equal
+    // plans compare row by row; the row id settles ties as the rows were written.
+    static const QString &planOrder();
+
+    ConformPlan(Database &target, MergeLog &log, CatalogueText catalogue);
+
+    // plan names a plan table of the target (its main schema).
+    void run(const QString &plan);
+
+    // On the seven fields of a row.
+    static bool IsNullRecord(const QVariantList &row);
+    static bool HasNullField(const QVariantList &row);
+    // The plan's steps jump by more than one somewhere (they may start at any number).
+    bool CheckStepSequence(const QString &plan);
+    // The row's parameter is coded and its value is none of the codes (as
+    // the target defines them when run() last read its definitions).
+    bool CheckParmValue(const QVariantList &row) const;
+    // value is one of the comma-separated codes, each compared whole,
+    // trimmed and without regard to case.
+    static bool isCode(const QString &value, const QString &codes);
+
+private:
+    // The target's definitions, read once per plan rather than once per row.
+    struct Definitions {
+        // Per test, in stored order: {Parm ID, Value} and {Spec ID, LL, UL}.
+        QHash<double, QList<QVariantList>> parms;
+        QHash<double, QList<QVariantList>> specs;
+        QSet<std::pair<double, double>> parmOfTest; // (test, parm)
+        QSet<std::pair<double, double>> specOfTest; // (test, spec)
+        // [Code Parm Info] of each coded parameter.
+        QHash<double, QVariant> codes;
+    };
+
+    void readDefinitions();
+    void checkRows(const QString &plan);
+    void addMissingDefaults(const QString &plan);
+    [[noreturn]] void refuse(qint32 number, int textId) const;
+
+    Database &m_db;
+    MergeLog &m_log;
+    CatalogueText m_catalogue;
+    Definitions m_definitions;
+};
+
+} // namespace vesk

@@ -1,0 +1,140 @@
+#include "MergeLog.h"
+
+#include "DatabaseError.h"
+
+#include <QFileInfo>
+
+namespace vesk {
+
+MergeLog::MergeLog(Database &target, CatalogueText catalogue)
+    : m_target(target), m_catalogue(std::move(catalogue))
+{
+}
+
+MergeLog::~MergeLog() { close(); }
+
+QString MergeLog::pathFor(const QString &targetPath)
+{
+    return QFileInfo(targetPath).absolutePath() + u'/' + QLatin1String(FileName);
+}
+
+void MergeLog::open(const QString &path)
+{
+    close();
+    m_written = false;
+    m_changes = false;
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(
+            DatabaseError::FileNotFound,
+            QStringLiteral("Could not create the log file '%1': %2").arg(path, m_file.errorString()));
+}
+
+void MergeLog::close() noexcept
+{
+    if (!m_file.isOpen())
+        return;
+    m_file.close();
+    if (!m_written)
+        m_file.remove();
+}
+
+void MergeLog::writeLine(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    // Flushed at once, so the entries a message points to are on disk even
+    // if the program is stopped before the merge ends.
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush())
+        throw AppError(DatabaseError::Engine, QStringLiteral("Could not write the log file '%1': %2")
+                                                  .arg(m_file.fileName(), m_file.errorString()));
+    m_written = true;
+}
+
+void MergeLog::writeEntry(const QString &sentence)
+{
+    writeLine(u'"' + sentence + u'"');
+    writeLine(QString());
+}
+
+QString MergeLog::name(const char *table, const char *idField, const char *nameField, qint32 id)
+{
+    const Database::Rows rows = m_target.query(QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 = ?")
+                                                   .arg(Database::quoteIdentifier(QLatin1String(nameField)),
+                                                        Database::quoteIdentifier(QLatin1String(table)),
+                                                        Database::quoteIdentifier(QLatin1String(idField))),
+                                               {id});
+    if (rows.isEmpty())
+        return QStringLiteral("ID %1").arg(id);
+    return rows.rows.first().first().toString().trimmed();
+}
+
+bool MergeLog::WriteMergeLog(const QString &category, const QString &kind, qint32 id1, qint32 id2)
+{
+    const QString group = category.trimmed();
+    const QString inPlan = QStringLiteral("' in the '") + m_plan + QStringLiteral("' test plan. ");
+    QString sentence;
+    bool change = false;
+    if (group == QLatin1String("Spec")) {
+        const QString spec = name("Spec Names", "Spec ID", "Spec Name", id1);
+        const QString test = name("Test Names", "Test ID", "Test Name", id2);
+        if (kind == QLatin1String("Removed"))
+            sentence = QStringLiteral("Specification '") + spec + QStringLiteral("' is invalid for Test '") +
+                       test + inPlan + text(13482);
+        else if (kind == QLatin1String("Added"))
+            sentence = QStringLiteral("Specification '") + spec + QStringLiteral("' was missing for Test '") +
+                       test + inPlan + text(13483);
+        change = !sentence.isEmpty();
+    } else if (group == QLatin1String("Parm")) {
+        const QString parm = name("Parm Names", "Parm ID", "Parm Name", id1);
+        const QString test = name("Test Names", "Test ID", "Test Name", id2);
+        if (kind == QLatin1String("Removed")) {
+            sentence = QStringLiteral("Parameter '") + parm + QStringLiteral("' is invalid for Test '") +
+                       test + inPlan + text(13484);
+            change = true;
+        } else if (kind == QLatin1String("Added")) {
+            sentence = QStringLiteral("Parameter '") + parm + QStringLiteral("' was missing for Test '") +
+                       test + inPlan + text(13485);
+            change = true;
+        } else if (kind == QLatin1String("ParmValue")) {
+            sentence = QStringLiteral("An invalid parameter value (one of many) was found for parameter '") +
+                       parm + QStringLiteral("' for Test '") + test + inPlan + text(13486);
+        }
+    } else if (group == QLatin1String("General")) {
+        if (kind == QLatin1String("NullField")) {
+            sentence = QStringLiteral("A Null recordset field value was found in the '") + m_plan +
+                       QStringLiteral("' test plan. ") + text(13486);
+        } else if (kind == QLatin1String("NullRecord")) {
+            sentence = QStringLiteral("A Null record was found in the '") + m_plan +
+                       QStringLiteral("' test plan and removed.");
+            change = true;
+        } else if (kind == QLatin1String("TestStepSeq")) {
+            sentence = QStringLiteral("A Test Step sequence error was found in the '") + m_plan +
+                       QStringLiteral("' test plan. ") + text(13487);
+        } else if (kind == QLatin1String("DBRevision")) {
+            sentence = text(13488) + u' ' + text(13489) + u' ' + text(13490) + u' ' + text(13491);
+        }
+    } else {
+        return false;
+    }
+    if (sentence.isEmpty()) {
+        writeLine(QString());
+        return true;
+    }
+    writeEntry(sentence);
+    m_changes = m_changes || change;
+    return true;
+}
+
+void MergeLog::writeSkippedPlan(const QString &plan, const QString &why)
+{
+    writeEntry(QStringLiteral("The '") + plan +
+               QStringLiteral("' test plan of the source database was not merged: ") + why);
+}
+
+void MergeLog::writeRolledBack()
+{
+    writeEntry(QStringLiteral("The merge was stopped and undone. None of the changes listed above was kept "
+                              "in the target database."));
+}
+
+} // namespace vesk

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "GridKeys.h"
+#include "ParmValueRules.h"
+#include "RowidTableModel.h"
+
+namespace vesk {
+
+// The rows of one step of a test plan for an editing grid: the plan table
+// joined with a name table, written back to the plan table by rowid (plan
+// tables have no key). The plan's rows are made by the plan store, so the
+// grid offers no line for a new row.
+//
+// Besides what is stored, the model knows the grid's key rules, so the
+// grid's delegate asks it what a typed key does and where Tab goes.
+class PlanRowsModel : public RowidTableModel {
+    Q_OBJECT
+
+public:
+    PlanRowsModel(QStringList columns, QList<int> writtenColumns, QObject *parent = nullptr);
+
+    // A character typed into the editor of `index` that holds `text`.
+    virtual GridKeys::Typed KeyPress(const QModelIndex &index, const QString &text, QChar key) const = 0;
+    // Where Tab and Shift+Tab (shift exactly GridKeys::ShiftMask) go from
+    // `column`: the key becomes Up or Down, or stays Tab for the grid's own move.
+    virtual GridKeys::Move TabKeyDown(int key, int shift, int column) const = 0;
+    // The entries of a cell chosen from a list; empty for a cell typed into.
+    virtual QList<ParmValueRules::ListEntry> ValueList(const QModelIndex &index) const;
+
+protected:
+    // Shows the rows of a listed plan that `select` yields, "%1" standing for
+    // the plan's quoted table name; an unlisted plan shows nothing.
+    void showPlanRows(const QString &plan, const QString &select, const QVariantList &values);
+};
+
+} // namespace vesk

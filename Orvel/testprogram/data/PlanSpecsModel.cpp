@@ -1,0 +1,55 @@
+#include "PlanSpecsModel.h"
+
+#include "common/NumberText.h"
+
+namespace vesk {
+
+PlanSpecsModel::PlanSpecsModel(QObject *parent)
+    : PlanRowsModel({QStringLiteral("Spec Name"), QStringLiteral("Spec LL"), QStringLiteral("Spec UL")},
+                    {LowerColumn, UpperColumn}, parent)
+{
+}
+
+void PlanSpecsModel::ShowStepSpecs(const QString &plan, qint16 step)
+{
+    showPlanRows(
+        plan,
+        QStringLiteral("SELECT %1.rowid, \"Spec Names\".\"Spec Name\", %1.\"Spec LL\", %1.\"Spec UL\" "
+                       "FROM \"Spec Names\" INNER JOIN %1 ON \"Spec Names\".\"Spec ID\" = %1.\"Spec ID\" "
+                       "WHERE %1.\"Test Step\" = ? AND %1.\"Spec ID\" > 1 "
+                       "ORDER BY \"Spec Names\".\"Spec Name\" COLLATE NOCASE, %1.rowid"),
+        {step});
+}
+
+GridKeys::Typed PlanSpecsModel::KeyPress(const QModelIndex &, const QString &text, QChar key) const
+{
+    // Escape cancels the edit (the grid's own handling) instead of blanking the cell.
+    if (key == QChar(GridKeys::Escape))
+        return {key, text};
+    return GridKeys::NumericKeyFilter(text, key);
+}
+
+GridKeys::Move PlanSpecsModel::SpecTabKeyDown(int key, int shift, int column)
+{
+    if (key == GridKeys::TabKey && shift == GridKeys::ShiftMask && column == LowerColumn)
+        return {GridKeys::UpKey, column};
+    if (key == GridKeys::TabKey && shift == 0 && column == UpperColumn)
+        return {GridKeys::DownKey, column};
+    return {key, column};
+}
+
+GridKeys::Move PlanSpecsModel::TabKeyDown(int key, int shift, int column) const
+{
+    return SpecTabKeyDown(key, shift, column);
+}
+
+std::optional<QVariantList> PlanSpecsModel::edited(QVariantList row, int column, const QVariant &value)
+{
+    const QString entry = value.toString().trimmed();
+    if ((column != LowerColumn && column != UpperColumn) || !num::IsDecimalText(entry))
+        return std::nullopt;
+    row[column] = entry.toDouble();
+    return row;
+}
+
+} // namespace vesk

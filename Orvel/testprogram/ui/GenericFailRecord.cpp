@@ -1,0 +1,66 @@
+#include "GenericFailRecord.h"
+
+#include "common/Dialogs.h"
+#include "common/NumberText.h"
+
+namespace vesk {
+
+namespace {
+constexpr int ErrorTitle = 13512;
+constexpr int FieldsMissing = 13513;
+constexpr int RepairOrderLine = 13514;
+constexpr int NoCodeChosen = 13515;
+constexpr int IntermittentLine = 13516;
+constexpr int SerialNumberLine = 13517;
+constexpr int DateCodeLine = 13518;
+} // namespace
+
+GenericFailRecord::GenericFailRecord(GenericFailRunState state, Dialogs &dialogs, CatalogueText catalogue)
+    : m_state(std::move(state)), m_dialogs(dialogs), m_catalogue(std::move(catalogue))
+{
+}
+
+QStringList GenericFailRecord::codeEntries(const QString &failureCodesText)
+{
+    if (failureCodesText.isEmpty())
+        return {};
+    return failureCodesText.split(u'\n');
+}
+
+bool GenericFailRecord::Done(const Entry &entry)
+{
+    // Blanks count as filled: "None" is what an unused field should say.
+    if (entry.phoneESN.isEmpty() || entry.manufDateCode.isEmpty() || entry.repairOrderNo.isEmpty()) {
+        m_dialogs.messageBox(m_catalogue(FieldsMissing), m_catalogue(ErrorTitle), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Critical);
+        return false;
+    }
+    if (entry.selectedCodes.isEmpty()) {
+        m_dialogs.messageBox(m_catalogue(NoCodeChosen), m_catalogue(ErrorTitle), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Critical);
+        return false;
+    }
+
+    if (entry.intermittent)
+        m_state.addResultLine(m_catalogue(IntermittentLine), QString());
+    m_state.addResultLine(m_catalogue(SerialNumberLine) + entry.phoneESN, QString());
+    m_state.PhoneESN = FixedText(entry.phoneESN.trimmed() + QStringLiteral(" HEX"), PhoneEsnWidth);
+    m_state.addResultLine(m_catalogue(DateCodeLine) + entry.manufDateCode, QString());
+    m_state.addResultLine(m_catalogue(RepairOrderLine) + entry.repairOrderNo, QString());
+    for (const QString &code : entry.selectedCodes) {
+        const qsizetype tilde = code.indexOf(u'~');
+        if (tilde < 0)
+            m_state.addResultLine(code.trimmed(), QString());
+        else
+            m_state.addResultLine(code.left(tilde).trimmed(), code.mid(tilde + 1).trimmed());
+    }
+
+    // One failure for the whole record, however many codes it names.
+    ++m_state.FailCount;
+    m_state.showFailedTitle(QStringLiteral("Failed=") + num::Str(qint64(m_state.FailCount)));
+    return true;
+}
+
+void GenericFailRecord::Cancel() { m_state.StopRequested = VbTrue; }
+
+} // namespace vesk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Orvel/testprogram/data/CatalogueText.h"
+#include "common/FixedText.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vesk {
+
+class Dialogs;
+
+// What a generic failure record changes in the run: the phone's serial number
+// (20 characters), the failure count and its status-bar title, the stop
+// request, and the lines it adds to the results list. The program binds these
+// to its run state; tests to plain variables.
+struct GenericFailRunState {
+    QString &PhoneESN;
+    qint32 &FailCount;
+    VbBool &StopRequested;
+    // Shows a text in the failed-count panel of the status bar.
+    std::function<void(const QString &text)> showFailedTitle;
+    // Adds a results-list line with a title and a measured column (often empty).
+    std::function<void(const QString &title, const QString &measured)> addResultLine;
+};
+
+// The record of a phone that fails without a measurement: its checks, the
+// results lines it writes, and the one failure it counts however many codes
+// it names. The dialog frmGenericFailTest is its window.
+class GenericFailRecord {
+public:
+    static constexpr int PhoneEsnWidth = 20;
+
+    // What the operator entered. Codes are "description~code" entries.
+    struct Entry {
+        QString phoneESN;
+        QString manufDateCode;
+        QString repairOrderNo;
+        bool intermittent = false;
+        QStringList selectedCodes;
+    };
+
+    GenericFailRecord(GenericFailRunState state, Dialogs &dialogs, CatalogueText catalogue);
+
+    // Checks the entry (a message and nothing written when a text is empty or
+    // no code is chosen), then writes the lines, PhoneESN and the failure
+    // count. True when written.
+    bool Done(const Entry &entry);
+    // Asks the run to stop at its next abort check.
+    void Cancel();
+
+    // The failure-code list's "description~code" lines as list entries.
+    static QStringList codeEntries(const QString &failureCodesText);
+
+private:
+    GenericFailRunState m_state;
+    Dialogs &m_dialogs;
+    CatalogueText m_catalogue;
+};
+
+} // namespace vesk

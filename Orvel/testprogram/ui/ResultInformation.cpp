@@ -1,0 +1,47 @@
+#include "ResultInformation.h"
+
+#include "Orvel/testprogram/data/Database.h"
+#include "common/AppError.h"
+
+namespace vesk {
+
+namespace {
+constexpr int NothingStored = 13293;
+} // namespace
+
+ResultInformation::ResultInformation(Database &resultsInfoDb, CatalogueText catalogue)
+    : m_db(resultsInfoDb), m_catalogue(std::move(catalogue))
+{
+}
+
+QString ResultInformation::GetResultCustomerInfo(const QString &title)
+{
+    try {
+        // The title is a bound value, so a quote in it is just a character.
+        const QVariant info =
+            m_db.scalar(QStringLiteral("SELECT \"Customer Information\" FROM \"Results Info\" "
+                                       "WHERE \"Test Title\" = ? ORDER BY rowid LIMIT 1"),
+                        {title.trimmed()});
+        if (!info.isNull())
+            return info.toString();
+    } catch (const AppError &) {
+    }
+    return m_catalogue(NothingStored);
+}
+
+bool ResultInformation::lvwResults_ItemClick(const QString &lineText, bool resultsInfoAllowed,
+                                             bool startButtonVisible, const Show &show)
+{
+    if (!resultsInfoAllowed || !startButtonVisible)
+        return false;
+    const qsizetype at = lineText.indexOf(u'@');
+    const QString key = at < 0 ? lineText : lineText.left(at);
+    try {
+        show(lineText, GetResultCustomerInfo(key));
+    } catch (const AppError &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace vesk

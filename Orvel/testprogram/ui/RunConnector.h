@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Orvel/testprogram/run/RunWindow.h"
+
+#include <QObject>
+#include <memory>
+
+namespace vesk {
+
+class DemoTestSet;
+class Dialogs;
+class GetPathLoss;
+class OmbusControl;
+class PictureBox;
+class PrintInfo;
+class QtResultsView;
+class QtSoftKeysView;
+class QtTabView;
+class QtTitlePanel;
+class ResultsStore;
+class RichTextBox;
+class RunDriver;
+class ShowMovie;
+class ShowPicture;
+class VeskUtils;
+class VideoPlayer;
+class frmInfo;
+class frmMDIVesk;
+class frmVeskExec;
+class frmViewResults;
+struct RunState;
+
+// Binds the run to the main window: the run's display objects to the Run
+// tab's controls, the status panels and the tab control; the run engine to
+// the Start and Stop buttons and the plan list. It is also the window as the
+// run sees it (customer fields, run options, the running layout, menus,
+// progress bar, banner). The main form owns one, made at start-up.
+class RunConnector : public QObject, public RunWindow {
+    Q_OBJECT
+public:
+    RunConnector(frmVeskExec &form, frmMDIVesk &frame, RunState &state, Dialogs &dialogs);
+    ~RunConnector() override;
+
+    RunDriver &driver() { return *m_driver; }
+    OmbusControl &link() { return *m_link; }
+    frmViewResults &banner() { return *m_banner; }
+    frmInfo &infoWindow() { return *m_infoWindow; }
+
+    // Shut-down: the instruction text emptied and the tab lock's saved list
+    // dropped; the run's objects are taken off the state so nothing reaches
+    // them while the forms unload.
+    void release();
+
+    // ---- RunWindow ----
+    QString phoneType() const override;
+    QString customerInfo(int index) const override;
+    QString customerState() const override;
+    QString phoneNumber() const override;
+    QString altPhoneNumber() const override;
+    bool doNotShowMeasuredValue() const override;
+    bool doNotShowLimits() const override;
+    bool showPassFailScreen() const override;
+    bool keepAbortedRuns() const override;
+    bool printSummary() const override;
+    bool printResults() const override;
+    void SaveSettings() override;
+    void ClearStatusBar() override;
+    void setRunLayout(bool running) override;
+    void setRunMenusEnabled(bool enabled) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressValue(int value) override;
+    void setProgressVisible(bool visible) override;
+    void showBanner(bool passed) override;
+    void CopyCustToQuery() override;
+
+private:
+    void bindDisplayObjects();
+    void connectCommands();
+    void cmdStartTest_Click();
+    bool isChecked(const char *name) const;
+    QString textOf(const QString &name) const;
+
+    frmVeskExec &m_form;
+    frmMDIVesk &m_frame;
+    RunState &m_state;
+    Dialogs &m_dialogs;
+
+    std::unique_ptr<QtResultsView> m_resultsView;
+    std::unique_ptr<QtSoftKeysView> m_keysView;
+    std::unique_ptr<QtTitlePanel> m_panels[3];
+    std::unique_ptr<QtTabView> m_tabView;
+    std::unique_ptr<RichTextBox> m_messageBox;
+    std::unique_ptr<RichTextBox> m_mediaTextBox;
+    frmInfo *m_infoWindow = nullptr; // a top-level window, deleted with the connector
+    std::unique_ptr<PrintInfo> m_runInfo;
+    std::unique_ptr<PrintInfo> m_mediaInfo;
+    std::unique_ptr<PictureBox> m_pictureBox;
+    std::unique_ptr<VideoPlayer> m_videoPlayer;
+    std::unique_ptr<ShowPicture> m_picture;
+    std::unique_ptr<ShowMovie> m_movie;
+    std::unique_ptr<GetPathLoss> m_pathLoss;
+    frmViewResults *m_banner = nullptr; // a child window of the frame's document area
+
+    std::unique_ptr<VeskUtils> m_utils;
+    std::unique_ptr<OmbusControl> m_link;
+    std::unique_ptr<DemoTestSet> m_testSet;
+    std::unique_ptr<ResultsStore> m_store;
+    std::unique_ptr<RunDriver> m_driver;
+};
+
+} // namespace vesk

@@ -1,0 +1,722 @@
+#include "frmVeskExec.h"
+
+#include "CatalogueCaptions.h"
+#include "ConfigurationTab.h"
+#include "DefineTestPlansTab.h"
+#include "FormText.h"
+#include "GlobalParametersTab.h"
+#include "ReportTab.h"
+#include "RunConnector.h"
+#include "RunTestPlanTab.h"
+#include "StartupRules.h"
+#include "TestSpecsParmsTab.h"
+#include "frmMDIVesk.h"
+
+#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
+#include "ExecGeneral/OmbusActiveX/ZR730XK.h"
+#include "ExecGeneral/SerialActiveX/OmbusSerial.h"
+#include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
+#include "Orvel/TestInterface/TestInterface.h"
+#include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/DatabaseOpener.h"
+#include "Orvel/testprogram/data/FailureCodes.h"
+#include "Orvel/testprogram/data/PhoneModelList.h"
+#include "Orvel/testprogram/data/PhoneText.h"
+#include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/data/SettingsStore.h"
+#include "Orvel/testprogram/run/OmbusControl.h"
+#include "Orvel/testprogram/run/widgets/VideoPlayer.h"
+#include "common/AppError.h"
+#include "common/Dialogs.h"
+#include "common/FixedText.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace vesk {
+
+frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame, QWidget *parent)
+    : QWidget(parent), m_dialogs(dialogs), m_programDir(std::move(programDir)), m_frame(frame),
+      m_catalogueProgId(QString::fromLatin1(LexdeckProgId))
+{
+    // Films play through FFmpeg: the choice must stand before the film control exists.
+    VideoPlayer::chooseMediaBackEnd();
+    m_ui.setupUi(this);
+    m_runTab = m_ui.pageRunTestPlan;
+    m_reportTab = m_ui.pageReport;
+    m_defineTab = m_ui.pageDefineTestPlans;
+    m_specsTab = m_ui.pageTestSpecsParms;
+    m_globalsTab = m_ui.pageGlobalParameters;
+    m_configTab = m_ui.pageConfiguration;
+
+    m_testInterface = new TestInterface(dialogs, this);
+    m_testInterface->setObjectName(QStringLiteral("TestInterface1"));
+    m_globalsTab->placeTestInterface(m_testInterface);
+
+    // The three link controls have no window of their own; the form owns them.
+    m_ombusSerial = new OmbusSerial(this);
+    m_ombusSerial->setObjectName(QStringLiteral("OmbusSerial"));
+    m_ombusDirect = new ZR730XK(this);
+    m_ombusDirect->setObjectName(QStringLiteral("OmbusDirect"));
+    m_plinket = new Plinket(this);
+    m_plinket->setObjectName(QStringLiteral("Plinket"));
+
+    connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
+            [this](bool checked) { m_frame.EnableMaxButton(checked); });
+    bindPlanEditors();
+}
+
+void frmVeskExec::bindPlanEditors()
+{
+    DefineTestPlansTab::PlanControls others;
+    others.cmbRunTestPlans = m_runTab->controls().cmbRunTestPlans;
+    others.cmdStartTest = m_runTab->controls().cmdStartTest;
+    others.cmbSpecTestPlans = m_specsTab->controls().cmbSpecTestPlans;
+    others.lstSpecTestSteps = m_specsTab->controls().lstSpecTestSteps;
+    others.grdSpecs = m_specsTab->controls().grdSpecs;
+    others.grdParms = m_specsTab->controls().grdParms;
+    others.cmbGblTestPlans = m_globalsTab->controls().cmbGblTestPlans;
+    others.grdGlobals = m_globalsTab->controls().grdGlobals;
+    m_defineTab->bind(m_publics, m_dialogs, others);
+    m_specsTab->bind(m_publics, m_dialogs, *m_defineTab);
+    m_globalsTab->bind(m_publics, m_dialogs);
+    m_shownTab = m_ui.tabExecTabs->currentWidget();
+    connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
+}
+
+void frmVeskExec::tabExecTabs_Click(int index)
+{
+    QWidget *left = m_shownTab;
+    QWidget *entered = m_ui.tabExecTabs->widget(index);
+    m_shownTab = entered;
+    for (QWidget *shown : {static_cast<QWidget *>(m_defineTab->controls().lstDefTestSteps),
+                           static_cast<QWidget *>(m_specsTab->controls().lstSpecTestSteps),
+                           static_cast<QWidget *>(m_specsTab->controls().grdSpecs),
+                           static_cast<QWidget *>(m_specsTab->controls().grdParms),
+                           static_cast<QWidget *>(m_globalsTab->controls().grdGlobals)})
+        shown->hide();
+    try {
+        if (left == m_defineTab)
+            m_defineTab->leaveTab();
+        else if (left == m_specsTab)
+            m_specsTab->leaveTab();
+        else if (left == m_globalsTab)
+            m_globalsTab->leaveTab();
+        if (entered == m_defineTab)
+            m_defineTab->enterTab();
+        else if (entered == m_specsTab)
+            m_specsTab->enterTab();
+        else if (entered == m_globalsTab)
+            m_globalsTab->enterTab();
+    } catch (const AppError &error) {
+        m_dialogs.messageBox(text(13070) + u' ' + error.description(), QStringLiteral("VeSK"),
+                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    }
+}
+
+frmVeskExec::~frmVeskExec() = default;
+
+void frmVeskExec::step(const QString &name, const std::function<void()> &body)
+{
+    m_stepLog.append(name);
+    try {
+        body();
+    } catch (const AppError &e) {
+        throw AppError(e.number(), tr("Start-up failed at %1: %2").arg(name, e.description()), e.source());
+    } catch (const std::exception &e) {
+        throw AppError(0, tr("Start-up failed at %1: %2").arg(name, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+bool frmVeskExec::Form_Load()
+{
+    // Demonstration mode until the station's settings say otherwise (read with the settings).
+    step(QStringLiteral("DemoMode"), [this] { m_publics.DemoMode = VbTrue; });
+    step(QStringLiteral("TestFrame"), [this] { m_publics.TestFrame = m_testInterface; });
+    step(QStringLiteral("Catalogue"), [this] { CreateCatalogue(); });
+    step(QStringLiteral("PhoneMasks"), [this] { SetPhoneMasks(); });
+    step(QStringLiteral("LoadSettings"), [this] { LoadSettings(); });
+    step(QStringLiteral("BindDisplayObjects"), [this] { BindDisplayObjects(); });
+    if (!OpenDatabases())
+        return false;
+    step(QStringLiteral("MessageBackColour"), [this] {
+        QTextEdit *message = m_runTab->controls().txtMessage;
+        QPalette palette = message->palette();
+        palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+        message->setPalette(palette);
+    });
+    step(QStringLiteral("FitGrids"), [this] { FitGrids(); });
+    step(QStringLiteral("RunFlags"), [this] {
+        m_publics.ClosingDown = VbFalse;
+        m_publics.BannerShown = VbFalse;
+    });
+    step(QStringLiteral("FeatureState"), [this] { ApplyFeatureState(); });
+    step(QStringLiteral("LoadMaxRecords"), [this] { LoadMaxRecords(); });
+    step(QStringLiteral("FillPhoneModels"), [this] { FillPhoneModels(); });
+    step(QStringLiteral("SetAppTitle"), [this] { SetAppTitle(); });
+    step(QStringLiteral("FillTestPlanCombos"), [this] { FillTestPlanCombos(); });
+    step(QStringLiteral("FillAvailableTests"), [this] { FillAvailableTests(); });
+    step(QStringLiteral("LoadFailureCodes"), [this] { LoadFailureCodes(); });
+    step(QStringLiteral("ShowLinkFields"), [this] { ShowLinkFields(); });
+    step(QStringLiteral("ApplyLinkSettings"), [this] { ApplyLinkSettings(); });
+    step(QStringLiteral("LoadCalibrationSettings"), [this] {
+        m_publics.PortOpen = VbFalse;
+        LoadCalibrationSettings();
+    });
+    step(QStringLiteral("chkConfSingleStep_Click"), [this] { chkConfSingleStep_Click(); });
+    step(QStringLiteral("chkConfStopOnFail_Click"), [this] { chkConfStopOnFail_Click(); });
+    step(QStringLiteral("ShowViewMedia"), [this] { m_runTab->controls().cmdViewMedia->setVisible(true); });
+    step(QStringLiteral("HideParmInfoColumns"), [this] { HideParmInfoColumns(); });
+    step(QStringLiteral("ApplyCatalogueTexts"), [this] { ApplyCatalogueTexts(); });
+    return true;
+}
+
+void frmVeskExec::CreateCatalogue()
+{
+    m_catalogue = createCatalogue(m_catalogueProgId);
+    const Lexdeck *catalogue = m_catalogue.get();
+    if (m_catalogueFilter) {
+        m_publics.Catalogue = [catalogue, filter = m_catalogueFilter](int id) {
+            return filter(id, catalogue->LxdLoadString(id));
+        };
+    } else {
+        m_publics.Catalogue = [catalogue](int id) { return catalogue->LxdLoadString(id); };
+    }
+}
+
+void frmVeskExec::SetPhoneMasks()
+{
+    const QString mask =
+        FormText::InputMaskOf(PhoneText::Mask(m_testInterface->TestApp(), m_publics.Catalogue));
+    const auto &run = m_runTab->controls();
+    for (QLineEdit *field : {run.mebCustInfo_1, run.mebCustInfo_2, m_reportTab->controls().mebQueryInfo_1})
+        field->setInputMask(mask);
+}
+
+namespace {
+
+constexpr double TwipsPerPixel = 15.0;
+
+// Check boxes keep 0 clear, 1 ticked, 2 grey.
+void setVbCheck(QCheckBox *box, qint16 value)
+{
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+qint16 vbCheck(const QCheckBox *box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void setItems(QComboBox *combo, const QStringList &items)
+{
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+}
+
+QStringList itemsOf(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+} // namespace
+
+void frmVeskExec::LoadSettings()
+{
+    m_settings = std::make_unique<SettingsStore>(SettingsStore::Locate(
+        SettingsStore::AppName(m_testInterface->FileName()), DatabaseOpener::InstallRoot(m_programDir)));
+    const QString testApp = m_testInterface->TestApp();
+    const MainFormSettings::Context context{PhoneText::EmptyText(testApp, m_publics.Catalogue),
+                                            PhoneText::Mask(testApp, m_publics.Catalogue),
+                                            m_testInterface->RegistryDefaults()};
+    m_loadedSettings = MainFormSettings::load(*m_settings, context);
+    applySettings(m_loadedSettings);
+}
+
+void frmVeskExec::applySettings(const MainFormSettings &s)
+{
+    m_publics.CurrentTestPlan = FixedText(s.CurrentTestPlan, BuildTestPlan::MaxPlanNameLength);
+    m_publics.ResultPath = s.ResultPath;
+    m_publics.AppDataPath = s.AppDataPath;
+    m_publics.PathDataPath = s.PathDataPath;
+    m_publics.ResultInfoDataPath = s.ResultInfoDataPath;
+    m_publics.FailureCodesDataPath = s.FailureCodesDataPath;
+    m_publics.CurrentPhoneModel = s.PhoneModel;
+
+    auto &run = m_runTab->controls();
+    const std::pair<QLineEdit *, QString> customer[] = {
+        {run.txtCustInfo_1, s.CustFirstName}, {run.txtCustInfo_2, s.CustLastName},
+        {run.mebCustInfo_1, s.PhoneNum},      {run.mebCustInfo_2, s.AltPhoneNum},
+        {run.txtCustInfo_3, s.Addr1},         {run.txtCustInfo_4, s.Addr2},
+        {run.txtCustInfo_5, s.City},          {run.txtCustInfo_6, s.Zip},
+        {run.txtCustInfo_7, s.Extension},     {run.txtCustInfo_8, s.Comments},
+        {run.txtCustInfo_9, s.Store},         {run.txtCustInfo_10, s.Operator}};
+    for (const auto &[field, value] : customer)
+        field->setText(value);
+    setItems(run.cmbCustInfo_1, s.State);
+
+    auto &conf = m_configTab->controls();
+    // Setting an option runs its handler, as the operator's click would.
+    conf.optContOmbus->setChecked(s.ContOmbus);
+    conf.optContSerial->setChecked(s.ContSerial);
+    conf.optContPlinket->setChecked(s.ContPlinket);
+    setVbCheck(conf.chkConfOmbusDebug, s.OmbusDebug);
+    conf.cmbConfInstAddr->setCurrentIndex(s.InstAddr);
+    conf.cmbConfOmbusPort->setCurrentIndex(s.OmbusPort);
+    conf.cmbConfSerPort->setCurrentIndex(s.SerPort);
+    conf.cmbConfSerBaud->setCurrentIndex(s.SerBaud);
+    conf.cmbConfSerFlow->setCurrentIndex(s.SerFlow);
+    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
+        setVbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)),
+                   s.Extended[size_t(i)]);
+    const std::pair<QCheckBox *, qint16> boxes[] = {{conf.chkConfKeepAborted, s.KeepAborted},
+                                                    {conf.chkConfPrintResults, s.PrintResults},
+                                                    {conf.chkConfPrintSummary, s.PrintSummary},
+                                                    {conf.chkConfSingleStep, s.SingleStep},
+                                                    {conf.chkConfStopOnFail, s.StopOnFail},
+                                                    {conf.chkShowPassFailScr, s.ShowPassFail},
+                                                    {conf.chkDoNotShowMeasuredValue, s.ShowMeasValue},
+                                                    {conf.chkDoNotShowLimits, s.ShowLimits},
+                                                    {conf.chkEnableMaxButton, s.EnableMaxButton}};
+    for (const auto &[box, value] : boxes)
+        setVbCheck(box, value);
+    m_publics.StoredPassword = s.PassWord;
+
+    auto &report = m_reportTab->controls();
+    report.optReportType_1->setChecked(s.ReportType1);
+    report.optSearchType_1->setChecked(s.SearchType1);
+    report.optReportType_2->setChecked(s.ReportType2);
+    report.optSearchType_2->setChecked(s.SearchType2);
+    for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
+        setItems(controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)), s.Query[size_t(i - 1)]);
+    report.mebQueryInfo_1->setText(s.SearchPhoneNum);
+    try {
+        m_testInterface->FromRegistry(s.TestToVesk);
+    } catch (const AppError &) {
+        m_testInterface->FromRegistry(m_testInterface->RegistryDefaults());
+    }
+    m_savedFileFormat = s.FileFormat;
+    m_publics.DemoMode = toVbBool(s.DemoMode);
+
+    m_frame.move(qRound(s.FormLeft / TwipsPerPixel), qRound(s.FormTop / TwipsPerPixel));
+    m_frame.resize(qRound(s.FormWidth / TwipsPerPixel), qRound(s.FormHeight / TwipsPerPixel));
+    m_frame.setWindowState(s.WindowState == 1   ? Qt::WindowMinimized
+                           : s.WindowState == 2 ? Qt::WindowMaximized
+                                                : Qt::WindowNoState);
+    m_publics.InfoTop = s.InfoTop;
+    m_publics.InfoLeft = s.InfoLeft;
+}
+
+MainFormSettings frmVeskExec::settingsFromControls() const
+{
+    MainFormSettings s = m_loadedSettings;
+    s.CurrentTestPlan = m_publics.CurrentTestPlan;
+    s.ResultPath = m_publics.ResultPath;
+    s.AppDataPath = m_publics.AppDataPath;
+    s.PathDataPath = m_publics.PathDataPath;
+    s.ResultInfoDataPath = m_publics.ResultInfoDataPath;
+    s.FailureCodesDataPath = m_publics.FailureCodesDataPath;
+    s.PhoneModel = m_publics.CurrentPhoneModel;
+
+    const auto &run = m_runTab->controls();
+    s.CustFirstName = run.txtCustInfo_1->text();
+    s.CustLastName = run.txtCustInfo_2->text();
+    s.PhoneNum = run.mebCustInfo_1->displayText();
+    s.AltPhoneNum = run.mebCustInfo_2->displayText();
+    s.Addr1 = run.txtCustInfo_3->text();
+    s.Addr2 = run.txtCustInfo_4->text();
+    s.City = run.txtCustInfo_5->text();
+    s.State = itemsOf(run.cmbCustInfo_1);
+    s.Zip = run.txtCustInfo_6->text();
+    s.Extension = run.txtCustInfo_7->text();
+    s.Comments = run.txtCustInfo_8->text();
+    s.Store = run.txtCustInfo_9->text();
+    s.Operator = run.txtCustInfo_10->text();
+
+    const auto &conf = m_configTab->controls();
+    s.ContOmbus = conf.optContOmbus->isChecked();
+    s.ContSerial = conf.optContSerial->isChecked();
+    s.ContPlinket = conf.optContPlinket->isChecked();
+    s.OmbusDebug = vbCheck(conf.chkConfOmbusDebug);
+    s.InstAddr = qint16(conf.cmbConfInstAddr->currentIndex());
+    s.OmbusPort = qint16(conf.cmbConfOmbusPort->currentIndex());
+    s.SerPort = qint16(conf.cmbConfSerPort->currentIndex());
+    s.SerBaud = qint16(conf.cmbConfSerBaud->currentIndex());
+    s.SerFlow = qint16(conf.cmbConfSerFlow->currentIndex());
+    const QVariant fileFormat = conf.cmbFileType->currentData();
+    s.FileFormat = fileFormat.isValid() ? std::optional<qint16>(qint16(fileFormat.toInt())) : std::nullopt;
+    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
+        s.Extended[size_t(i)] = vbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
+    s.KeepAborted = vbCheck(conf.chkConfKeepAborted);
+    s.PrintResults = vbCheck(conf.chkConfPrintResults);
+    s.PrintSummary = vbCheck(conf.chkConfPrintSummary);
+    s.SingleStep = vbCheck(conf.chkConfSingleStep);
+    s.StopOnFail = vbCheck(conf.chkConfStopOnFail);
+    s.ShowPassFail = vbCheck(conf.chkShowPassFailScr);
+    s.ShowMeasValue = vbCheck(conf.chkDoNotShowMeasuredValue);
+    s.ShowLimits = vbCheck(conf.chkDoNotShowLimits);
+    s.EnableMaxButton = vbCheck(conf.chkEnableMaxButton);
+    s.PassWord = m_publics.StoredPassword;
+
+    const auto &report = m_reportTab->controls();
+    s.ReportType1 = report.optReportType_1->isChecked();
+    s.SearchType1 = report.optSearchType_1->isChecked();
+    s.ReportType2 = report.optReportType_2->isChecked();
+    s.SearchType2 = report.optSearchType_2->isChecked();
+    for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
+        s.Query[size_t(i - 1)] = itemsOf(controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)));
+    s.SearchPhoneNum = report.mebQueryInfo_1->displayText();
+    s.TestToVesk = m_testInterface->ToRegistry();
+
+    const Qt::WindowStates state = m_frame.windowState();
+    s.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
+    const QRect geometry = m_frame.geometry();
+    s.FormLeft = float(geometry.x() * TwipsPerPixel);
+    s.FormTop = float(geometry.y() * TwipsPerPixel);
+    s.FormWidth = float(geometry.width() * TwipsPerPixel);
+    s.FormHeight = float(geometry.height() * TwipsPerPixel);
+    s.InfoTop = m_publics.InfoTop;
+    s.InfoLeft = m_publics.InfoLeft;
+    return s;
+}
+
+void frmVeskExec::SaveSettings()
+{
+    // Without a loaded store (start-up ended before the settings) there is
+    // nothing the controls could hold that is worth writing.
+    if (!m_settings)
+        return;
+    m_publics.CurrentTestPlan = m_publics.CurrentTestPlan.trimmed();
+    if (!settingsFromControls().save(*m_settings))
+        reportSettingsProblem();
+}
+
+void frmVeskExec::reportSettingsProblem()
+{
+    m_dialogs.messageBox(tr("The settings could not be saved.\n\n%1").arg(m_settings->lastProblem()),
+                         QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+}
+
+// The run's display objects (soft keys, texts, results list, pictures, film,
+// status titles, tab lock) bind to this form's controls here once they exist.
+void frmVeskExec::BindDisplayObjects()
+{
+    m_run = std::make_unique<RunConnector>(*this, m_frame, m_publics, m_dialogs);
+}
+
+bool frmVeskExec::OpenDatabases()
+{
+    DatabaseOpener opener(m_publics, m_dialogs, m_testInterface->FileName(), m_programDir);
+    opener.setMainWindowVisibility([this](bool visible) { m_frame.setVisible(visible); });
+    using Open = DatabaseOpener::Outcome (DatabaseOpener::*)();
+    const std::pair<const char *, Open> openers[] = {
+        {"OpenTestDataDb", &DatabaseOpener::OpenTestDataDb},
+        {"OpenResultsDb", &DatabaseOpener::OpenResultsDb},
+        {"OpenPathLossDB", &DatabaseOpener::OpenPathLossDB},
+        {"OpenResultsInfoDb", &DatabaseOpener::OpenResultsInfoDb},
+        {"OpenFailureCodesDb", &DatabaseOpener::OpenFailureCodesDb}};
+    for (const auto &[name, open] : openers) {
+        bool found = true;
+        step(QString::fromLatin1(name), [&] { found = (opener.*open)() == DatabaseOpener::Outcome::Found; });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+void frmVeskExec::FitGrids()
+{
+    for (const auto &grid : StartupRules::grids()) {
+        auto *view = controlAs<QTableView>(grid.grid);
+        // The grid models colour these columns as entry fields.
+        view->setProperty("entryColumns", QVariant::fromValue(grid.columns));
+        const int rowHeight = view->verticalHeader()->defaultSectionSize();
+        view->setMinimumHeight(
+            StartupRules::wholeRowsHeight(view->minimumHeight(), rowHeight, grid.addFifthOfRow));
+    }
+}
+
+// The extended-features state (which tabs and groups show) is applied here
+// once it is bound: with a stored password the hidden features stay hidden.
+void frmVeskExec::ApplyFeatureState() {}
+
+void frmVeskExec::LoadMaxRecords()
+{
+    ResultsStore store(m_publics, *m_catalogue, m_dialogs);
+    m_configTab->controls().txtConfSaveMax->setText(store.LoadMaxRecords());
+}
+
+void frmVeskExec::FillPhoneModels()
+{
+    const auto fill = PhoneModelList::FillPhoneModels(m_publics.PathLossDb, m_publics.CurrentPhoneModel);
+    QComboBox *models = m_runTab->controls().cmbCustInfo_2;
+    models->clear();
+    models->addItems(fill.names);
+    models->setCurrentIndex(models->findText(fill.current));
+    models->setEnabled(fill.enabled);
+}
+
+void frmVeskExec::SetAppTitle()
+{
+    DatabaseOpener opener(m_publics, m_dialogs, m_testInterface->FileName(), m_programDir);
+    m_frame.setWindowTitle(opener.SetAppTitle());
+}
+
+void frmVeskExec::FillTestPlanCombos() { m_defineTab->FillTestPlanCombos(); }
+void frmVeskExec::FillAvailableTests() { m_defineTab->FillAvailableTests(); }
+
+void frmVeskExec::LoadFailureCodes()
+{
+    FailureCodes codes(m_publics.FailureCodesDb, m_dialogs, m_publics.Catalogue);
+    m_configTab->controls().txtFailureCodes->setPlainText(codes.LoadFailureCodes());
+}
+
+// Link set-up, calibration values and the run conditions, once bound.
+void frmVeskExec::ShowLinkFields() {}
+void frmVeskExec::ApplyLinkSettings() {}
+void frmVeskExec::LoadCalibrationSettings()
+{
+    m_calibration = CalibrationSettings::LoadCalibrationSettings(*m_settings);
+}
+
+void frmVeskExec::SaveCalibrationSettings()
+{
+    if (m_settings && !m_calibration.SaveCalibrationSettings(*m_settings))
+        reportSettingsProblem();
+}
+void frmVeskExec::chkConfSingleStep_Click() {}
+void frmVeskExec::chkConfStopOnFail_Click() {}
+void frmVeskExec::ReleaseDisplayObjects()
+{
+    if (m_run)
+        m_run->release();
+}
+void frmVeskExec::CloseTestSet()
+{
+    if (m_run)
+        m_run->link().CloseTestSet();
+}
+
+void frmVeskExec::HideParmInfoColumns()
+{
+    // Parm Type, Parm Info and Code Parm Info are for the program, not the operator.
+    for (QTableView *grid : {m_globalsTab->controls().grdGlobals, m_specsTab->controls().grdParms}) {
+        if (!grid->model() || grid->model()->columnCount() < 5)
+            continue;
+        for (int column = 2; column <= 4; ++column)
+            grid->setColumnHidden(column, true);
+    }
+}
+
+void frmVeskExec::Form_Unload()
+{
+    m_stepLog.append(QStringLiteral("SaveSettings"));
+    SaveSettings();
+    const std::tuple<const char *, Database *, VbBool *> databases[] = {
+        {"CloseAppDb", &m_publics.AppDb, &m_publics.AppDbOpen},
+        {"CloseResultsDb", &m_publics.ResultsDb, &m_publics.ResultsDbOpen},
+        {"ClosePathLossDb", &m_publics.PathLossDb, &m_publics.PathLossDbOpen},
+        {"CloseResultsInfoDb", &m_publics.ResultsInfoDb, &m_publics.ResultsInfoDbOpen}};
+    for (const auto &[name, database, open] : databases) {
+        if (!*open)
+            continue;
+        m_stepLog.append(QString::fromLatin1(name));
+        database->close();
+        *open = VbFalse;
+    }
+    if (!fromVbBool(m_publics.DemoMode)) {
+        m_stepLog.append(QStringLiteral("CloseTestSet"));
+        CloseTestSet();
+    }
+}
+
+void frmVeskExec::ClearStatusBar()
+{
+    for (int i = 1; i <= m_frame.statusPanelCount(); ++i)
+        m_frame.statusPanel(i)->clear();
+}
+
+void frmVeskExec::CloseMainFrame() { m_frame.close(); }
+
+QString frmVeskExec::text(int id) const { return m_publics.Catalogue(id); }
+
+QObject *frmVeskExec::control(const QString &name) const
+{
+    if (name == objectName())
+        return const_cast<frmVeskExec *>(this);
+    // The window's controls never change after construction; one index of
+    // them spares the caption loader a search of the whole window per name.
+    if (m_controls.isEmpty())
+        for (QObject *object : m_frame.findChildren<QObject *>())
+            if (!object->objectName().isEmpty())
+                m_controls.insert(object->objectName(), object);
+    QObject *found = m_controls.value(name);
+    if (!found)
+        throw AppError(0, tr("The main window has no control named %1").arg(name));
+    return found;
+}
+
+template <typename T>
+T *frmVeskExec::controlAs(const QString &name) const
+{
+    auto *found = qobject_cast<T *>(control(name));
+    if (!found)
+        throw AppError(
+            0,
+            tr("The control %1 is not a %2").arg(name, QString::fromLatin1(T::staticMetaObject.className())));
+    return found;
+}
+
+void frmVeskExec::setCaption(const QString &name, int id)
+{
+    const QString caption = text(id);
+    QObject *target = control(name);
+    if (auto *button = qobject_cast<QAbstractButton *>(target))
+        button->setText(caption);
+    else if (auto *label = qobject_cast<QLabel *>(target))
+        label->setText(caption);
+    else if (auto *group = qobject_cast<QGroupBox *>(target))
+        group->setTitle(caption);
+    else if (auto *menu = qobject_cast<QMenu *>(target))
+        menu->setTitle(caption);
+    else if (auto *action = qobject_cast<QAction *>(target))
+        action->setText(caption);
+    else
+        throw AppError(0, tr("The control %1 takes no caption").arg(name));
+}
+
+void frmVeskExec::setToolTip(const QString &name, int id) { controlAs<QWidget>(name)->setToolTip(text(id)); }
+
+void frmVeskExec::ApplyCatalogueTexts()
+{
+    using CC = CatalogueCaptions;
+    // The parameter grids' value column shows a text that the grid model
+    // formats per parameter type; the models set that up when they are bound.
+
+    for (const auto &caption : CC::menus())
+        setCaption(caption.control, caption.id);
+    for (int k = 0; k < CC::TabCount; ++k)
+        m_ui.tabExecTabs->setTabText(k, text(CC::FirstTabCaption + k));
+    for (const auto &caption : CC::framesBeforeFrameControl())
+        setCaption(caption.control, caption.id);
+    m_testInterface->SetFrameName(text(CC::FrameControlCaption));
+    for (const auto &caption : CC::framesAfterFrameControl())
+        setCaption(caption.control, caption.id);
+    for (const auto &caption : CC::buttons())
+        setCaption(caption.control, caption.id);
+    for (const auto &caption : CC::labels())
+        setCaption(caption.control, caption.id);
+    m_testInterface->SetLables(CC::frameControlLabels(m_testInterface->TestApp(), m_publics.Catalogue));
+    for (const auto &caption : CC::moreLabels())
+        setCaption(caption.control, caption.id);
+
+    QTreeWidget *media = m_runTab->controls().lstMedia;
+    media->setHeaderLabels({text(CC::MediaHeader)});
+    QStringList resultHeaders;
+    for (int i = 0; i < CC::ResultsColumns; ++i)
+        resultHeaders.append(text(CC::FirstResultsHeader + i));
+    m_runTab->controls().lvwResults->setHeaderLabels(resultHeaders);
+    for (const auto &columns : CC::gridColumns()) {
+        auto *grid = controlAs<QTableView>(columns.grid);
+        QStringList headers;
+        for (int i = 0; i < columns.count; ++i)
+            headers.append(text(columns.firstId + i));
+        // Until a grid's model is bound, a model of headers only shows the captions.
+        auto *model = qobject_cast<QStandardItemModel *>(grid->model());
+        if (!grid->model()) {
+            model = new QStandardItemModel(0, columns.count, grid);
+            grid->setModel(model);
+        }
+        if (model)
+            model->setHorizontalHeaderLabels(headers);
+        else
+            for (int i = 0; i < columns.count; ++i)
+                grid->model()->setHeaderData(i, Qt::Horizontal, headers[i]);
+        grid->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    }
+
+    const QStringList states = CC::stateNames(m_publics.Catalogue);
+    QComboBox *custState = m_runTab->controls().cmbCustInfo_1;
+    QComboBox *queryState = m_reportTab->controls().cmbQueryInfo_6;
+    custState->clear();
+    queryState->clear();
+    for (const QString &state : states) {
+        custState->addItem(state);
+        queryState->addItem(state);
+    }
+    // A filled list chooses nothing until the operator does.
+    custState->setCurrentIndex(-1);
+    queryState->setCurrentIndex(-1);
+
+    for (const auto &caption : CC::optionsAndChecks())
+        setCaption(caption.control, caption.id);
+    for (const auto &tip : CC::toolTips())
+        setToolTip(tip.control, tip.id);
+
+    if (CC::needsLanguageFont(m_publics.Catalogue))
+        applyLanguageFont();
+
+    QComboBox *fileType = m_configTab->controls().cmbFileType;
+    fileType->clear();
+    const auto formats = CC::exportFormats(m_publics.Catalogue);
+    for (const auto &format : formats)
+        fileType->addItem(format.text, format.code);
+    try {
+        fileType->setCurrentIndex(CC::exportSelection(formats, m_savedFileFormat, m_publics.Catalogue));
+    } catch (const AppError &) {
+        // A saved format that cannot be read leaves the list without a choice.
+        fileType->setCurrentIndex(-1);
+    }
+}
+
+void frmVeskExec::applyLanguageFont()
+{
+    using CC = CatalogueCaptions;
+    for (const QString &name : CC::lastNameControls())
+        controlAs<QWidget>(name)->setVisible(false);
+    m_runTab->controls().txtCustInfo_2->clear();
+    m_reportTab->controls().cmbQueryInfo_2->setCurrentText(QString());
+
+    const QString family = text(CC::LanguageFontName);
+    const auto rules = CC::languageFontRules(family);
+    // Each control keeps its own face unless its rule names one; Qt would
+    // otherwise hand the form's new face down to every child.
+    QList<std::pair<QWidget *, QFont>> designFonts;
+    for (const auto &rule : rules) {
+        auto *widget = controlAs<QWidget>(rule.control);
+        designFonts.append({widget, widget->font()});
+    }
+    for (int i = 0; i < rules.size(); ++i) {
+        const auto &[widget, designFont] = designFonts[i];
+        QFont font = designFont;
+        font.setFamily(rules[i].family.isEmpty() ? designFont.family() : rules[i].family);
+        font.setPointSizeF(rules[i].pointSize);
+        widget->setFont(font);
+    }
+    m_testInterface->SetFontName(family);
+    m_testInterface->SetFontSize(9);
+}
+
+} // namespace vesk

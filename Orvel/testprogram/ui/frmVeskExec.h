@@ -1,0 +1,183 @@
+#pragma once
+
+#include "ui_frmVeskExec.h"
+
+#include "Orvel/testprogram/data/CalibrationSettings.h"
+#include "Orvel/testprogram/data/MainFormSettings.h"
+#include "Orvel/testprogram/run/RunState.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vesk {
+
+class ConfigurationTab;
+class DefineTestPlansTab;
+class Dialogs;
+class GlobalParametersTab;
+class Lexdeck;
+class OmbusSerial;
+class Plinket;
+class ReportTab;
+class RunConnector;
+class RunTestPlanTab;
+class SettingsStore;
+class TestInterface;
+class TestSpecsParmsTab;
+class ZR730XK;
+class frmMDIVesk;
+
+// The main form: the six tabs, the test-application frame and the three link
+// controls, brought up by Form_Load in a fixed order and taken down by
+// Form_Unload. Its controls are reached by objectName (findChild) or through
+// the pages' controls().
+//
+// Steps whose objects other parts of the station build (settings, the run's
+// display objects, link set-up, calibration values, feature state, the plan
+// and phone-model lists...) are named private step functions that do nothing
+// yet; each step's name is recorded in stepLog() as it runs.
+class frmVeskExec : public QWidget {
+    Q_OBJECT
+public:
+    frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame, QWidget *parent = nullptr);
+    ~frmVeskExec() override;
+
+    // Start-up. Returns false when the operator gave up locating a database
+    // (the program then ends). A failing step throws an AppError whose
+    // description names the step.
+    bool Form_Load();
+    // Shut-down of the form: settings saved, databases closed in order.
+    void Form_Unload();
+
+    // The parts of shut-down that come before the forms unload, when the
+    // operator confirmed the exit.
+    void SaveCalibrationSettings();
+    void ReleaseDisplayObjects();
+
+    // Empties every panel of the status bar.
+    void ClearStatusBar();
+    // Asks the frame to close (which asks the exit question).
+    void CloseMainFrame();
+
+    // The run tells the form while it runs: an exit asked for meanwhile is
+    // refused, so nothing the run uses is freed under it.
+    void setRunActive(bool active) { m_runActive = active; }
+    bool runActive() const { return m_runActive; }
+
+    // The run state, with the databases and the catalogue.
+    RunState &publics() { return m_publics; }
+    const Lexdeck &catalogue() const { return *m_catalogue; }
+    // The run bound to the window (made at start-up).
+    RunConnector *run() { return m_run.get(); }
+    Dialogs &dialogs() { return m_dialogs; }
+    TestInterface &testFrame() { return *m_testInterface; }
+
+    RunTestPlanTab &runTab() { return *m_runTab; }
+    ReportTab &reportTab() { return *m_reportTab; }
+    DefineTestPlansTab &defineTab() { return *m_defineTab; }
+    TestSpecsParmsTab &specsTab() { return *m_specsTab; }
+    GlobalParametersTab &globalsTab() { return *m_globalsTab; }
+    ConfigurationTab &configTab() { return *m_configTab; }
+    QTabWidget &tabs() { return *m_ui.tabExecTabs; }
+
+    OmbusSerial &ombusSerial() { return *m_ombusSerial; }
+    ZR730XK &ombusDirect() { return *m_ombusDirect; }
+    Plinket &plinket() { return *m_plinket; }
+
+    // The test set's calibration values, loaded at start-up and saved at exit.
+    CalibrationSettings &calibration() { return m_calibration; }
+
+    // Writes the settings from the controls (before each run, after the
+    // password changes and at shut-down). A failed write is shown to the operator.
+    void SaveSettings();
+
+    // --- seams for tests and for the program's start ---
+    // The steps of start-up and shut-down in the order they ran.
+    const QStringList &stepLog() const { return m_stepLog; }
+    // The ProgID of the catalogue to create (the program's own by default).
+    void setCatalogueProgId(const QString &progId) { m_catalogueProgId = progId; }
+    // Lets a test change single catalogue texts (id, text as stored) → text.
+    void setCatalogueFilter(std::function<QString(int, const QString &)> filter)
+    {
+        m_catalogueFilter = std::move(filter);
+    }
+
+private:
+    // Runs one start-up step under its name; an error leaves naming it.
+    void step(const QString &name, const std::function<void()> &body);
+
+    void CreateCatalogue();
+    void SetPhoneMasks();
+    void LoadSettings();
+    void applySettings(const MainFormSettings &settings);
+    MainFormSettings settingsFromControls() const;
+    void reportSettingsProblem();
+    void BindDisplayObjects();
+    bool OpenDatabases();
+    void FitGrids();
+    void ApplyFeatureState();
+    void LoadMaxRecords();
+    void FillPhoneModels();
+    void SetAppTitle();
+    void FillTestPlanCombos();
+    void FillAvailableTests();
+    void LoadFailureCodes();
+    void ShowLinkFields();
+    void ApplyLinkSettings();
+    void LoadCalibrationSettings();
+    void chkConfSingleStep_Click();
+    void chkConfStopOnFail_Click();
+    void HideParmInfoColumns();
+    // Leaving a tab closes what its editors hold open; entering shows the current plan.
+    void tabExecTabs_Click(int index);
+    void bindPlanEditors();
+    void CloseTestSet();
+
+    // The caption loader: every text, tool tip, list and font from the catalogue.
+    void ApplyCatalogueTexts();
+    void applyLanguageFont();
+
+    QString text(int id) const;
+    QObject *control(const QString &name) const;
+    template <typename T>
+    T *controlAs(const QString &name) const;
+    void setCaption(const QString &name, int id);
+    void setToolTip(const QString &name, int id);
+
+    Dialogs &m_dialogs;
+    QString m_programDir;
+    frmMDIVesk &m_frame;
+    Ui::frmVeskExec m_ui;
+
+    RunTestPlanTab *m_runTab = nullptr;
+    ReportTab *m_reportTab = nullptr;
+    DefineTestPlansTab *m_defineTab = nullptr;
+    TestSpecsParmsTab *m_specsTab = nullptr;
+    GlobalParametersTab *m_globalsTab = nullptr;
+    ConfigurationTab *m_configTab = nullptr;
+    QWidget *m_shownTab = nullptr;
+    TestInterface *m_testInterface = nullptr;
+    OmbusSerial *m_ombusSerial = nullptr;
+    ZR730XK *m_ombusDirect = nullptr;
+    Plinket *m_plinket = nullptr;
+
+    RunState m_publics;
+    std::unique_ptr<RunConnector> m_run;
+    std::unique_ptr<Lexdeck> m_catalogue;
+    QString m_catalogueProgId;
+    std::function<QString(int, const QString &)> m_catalogueFilter;
+    std::optional<int> m_savedFileFormat;
+    std::unique_ptr<SettingsStore> m_settings;
+    // What was loaded, so values the form does not show are written back unchanged.
+    MainFormSettings m_loadedSettings;
+    CalibrationSettings m_calibration;
+    QStringList m_stepLog;
+    mutable QHash<QString, QObject *> m_controls;
+    bool m_runActive = false;
+};
+
+} // namespace vesk

@@ -1,0 +1,164 @@
+// Times a merge of test-plan databases against the floor of the same copy:
+// a 200-plan source (100 plans the target lacks, 100 identical to the
+// target's) merged into a 200-plan target, against copying the same 100 new
+// plans with INSERT ... SELECT in the sqlite3 shell. Prints the ratio (the
+// goal is at most 3).
+//
+// bench_merge [--rounds N] [--work DIR]
+#include "Orvel/testprogram/data/MergeAppDB.h"
+
+#include "common/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+using namespace vesk;
+
+namespace {
+
+QTextStream out(stdout);
+
+constexpr int Tests = 10;
+const QString planColumns = "(\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, \"Spec ID\" LONG, "
+                            "\"Parm Value\" TEXT (50), \"Spec LL\" DOUBLE, \"Spec UL\" DOUBLE)";
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString catalogue(int id) { return QStringLiteral("<%1>").arg(id); }
+
+QString planName(int n) { return QStringLiteral("Plan %1").arg(n, 3, 10, QChar(u'0')); }
+
+// Tests 2..11, each with three parameters and one limit; the globals (test 1) two parameters.
+void makeAppDatabase(const QString &path, int firstPlan, int plans)
+{
+    Database::createFile(path);
+    Database db;
+    db.open(path);
+    Database::Transaction t(db);
+    db.executeScript(R"(
+CREATE TABLE "DatabaseID" ("DBName" TEXT (50), "DBVersion" TEXT (50));
+CREATE TABLE "Test Plan Names" ("Test Plan" TEXT (25));
+CREATE TABLE "Test Names" ("Test ID" LONG, "Test Name" TEXT (50), "Sub Name" TEXT (50));
+CREATE TABLE "Parm Names" ("Parm ID" LONG, "Parm Name" TEXT (50), "Code Name" TEXT (50), "Parm Type" TEXT (1),
+                           "Parm Info" TEXT (255), "Code Parm Info" TEXT (255));
+CREATE TABLE "Spec Names" ("Spec ID" LONG, "Spec Name" TEXT (50), "Code Name" TEXT (50));
+CREATE TABLE "Parms Per Test" ("Test Id" LONG, "Parm ID" LONG, "Value" TEXT (50));
+CREATE TABLE "Specs Per Test" ("Test Id" LONG, "Spec ID" LONG, "LL" DOUBLE, "UL" DOUBLE);
+CREATE INDEX "TestId_Parms Per Test" ON "Parms Per Test" ("Test Id");
+CREATE INDEX "TestId_Specs Per Test" ON "Specs Per Test" ("Test Id");
+INSERT INTO "DatabaseID" VALUES ('Orvel APP', '1.00.0002');
+INSERT INTO "Parms Per Test" VALUES (1, 2, '384');
+INSERT INTO "Parms Per Test" VALUES (1, 3, '1');
+)");
+    for (int test = 2; test < 2 + Tests; ++test) {
+        db.execute("INSERT INTO \"Test Names\" VALUES (?, ?, '')",
+                   {test, QStringLiteral("Test %1").arg(test)});
+        for (int p = 0; p < 3; ++p)
+            db.execute("INSERT INTO \"Parms Per Test\" VALUES (?, ?, '5')", {test, 10 * test + p});
+        db.execute("INSERT INTO \"Specs Per Test\" VALUES (?, ?, -1, 1)", {test, test});
+    }
+    for (int n = firstPlan; n < firstPlan + plans; ++n) {
+        const QString table = Database::quoteIdentifier(planName(n));
+        db.execute(QStringLiteral("CREATE TABLE %1 %2").arg(table, planColumns));
+        db.execute("INSERT INTO \"Test Plan Names\" VALUES (?)", {planName(n)});
+        const QString insert = QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table);
+        db.execute(insert, {0, 1, 2, 1, "384", 0, 0});
+        db.execute(insert, {0, 1, 3, 1, "1", 0, 0});
+        for (int step = 1; step <= Tests; ++step) {
+            const int test = 1 + step;
+            db.execute(insert, {step, test, 10 * test, test, "5", -1, 1});
+            db.execute(insert, {step, test, 10 * test + 1, 1, "5", 0, 0});
+            db.execute(insert, {step, test, 10 * test + 2, 1, "5", 0, 0});
+        }
+    }
+    t.commit();
+}
+
+// The same new plans copied by the shell: the least any merge has to do.
+QString shellCopyScript(const QString &source, int firstNew, int plans)
+{
+    QString script = QStringLiteral("ATTACH '%1' AS s;\nBEGIN;\n").arg(source);
+    for (int n = firstNew; n < firstNew + plans; ++n) {
+        const QString table = Database::quoteIdentifier(planName(n));
+        script += QStringLiteral("CREATE TABLE %1 %2;\nINSERT INTO %1 SELECT * FROM s.%1;\n"
+                                 "INSERT INTO \"Test Plan Names\" VALUES ('%3');\n")
+                      .arg(table, planColumns, planName(n));
+    }
+    return script + "COMMIT;\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rounds = 5;
+    QString work;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == "--rounds")
+            rounds = std::max(1, args.at(i + 1).toInt());
+        else if (args.at(i) == "--work")
+            work = args.at(i + 1);
+    }
+    const QString shell = QStandardPaths::findExecutable("sqlite3");
+    if (shell.isEmpty())
+        qFatal("the sqlite3 shell is needed (scripts/install-deps.sh installs it)");
+    QTemporaryDir dir(work.isEmpty() ? QDir::tempPath() + "/bench_merge-XXXXXX"
+                                     : work + "/bench_merge-XXXXXX");
+    if (!dir.isValid())
+        qFatal("no work folder");
+    const QString pristine = dir.filePath("pristine.mdb");
+    const QString source = dir.filePath("source.mdb");
+    const QString target = dir.filePath("Orvel.mdb");
+    makeAppDatabase(pristine, 0, 200);
+    makeAppDatabase(source, 100, 200);
+    const QString script = shellCopyScript(source, 200, 100);
+
+    std::vector<double> mergeMs, shellMs;
+    QElapsedTimer timer;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(target);
+        QFile::copy(pristine, target);
+        ScriptedDialogs dialogs;
+        MergeAppDB merge(dialogs, catalogue);
+        timer.start();
+        const MergeAppDB::Outcome outcome = merge.MergeTestPlans(source, target);
+        mergeMs.push_back(timer.nsecsElapsed() / 1e6);
+        if (outcome != MergeAppDB::Outcome::Merged || dialogs.messages() != QStringList{"<13474>"})
+            qFatal("the merge failed: %s", qPrintable(dialogs.messages().join(' ')));
+
+        QFile::remove(target);
+        QFile::copy(pristine, target);
+        QProcess process;
+        timer.start();
+        process.start(shell, {target});
+        process.write(script.toUtf8());
+        process.closeWriteChannel();
+        process.waitForFinished(-1);
+        shellMs.push_back(timer.nsecsElapsed() / 1e6);
+        if (process.exitCode() != 0)
+            qFatal("the shell failed: %s", process.readAllStandardError().constData());
+    }
+    const double m = median(mergeMs), s = median(shellMs);
+    out << QString(
+               "merge of 200 plans into 200 (100 new, 100 identical): %1 ms; shell copy of the 100 new: %2 "
+               "ms; ratio %3\n")
+               .arg(m, 0, 'f', 0)
+               .arg(s, 0, 'f', 0)
+               .arg(m / s, 0, 'f', 1);
+    return 0;
+}

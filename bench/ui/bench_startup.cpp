@@ -1,0 +1,147 @@
+// Time from starting a program to its first shown main window: the station
+// program on a copy of the sample station whose results store holds
+// 1,000,000 result rows, as a ratio to a bare Qt program that shows one empty
+// window (goal: at most 2). Each is started as a process of its own, in
+// turns, and ends as soon as its window is shown; the medians are compared.
+//
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_startup [rounds]
+
+#include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/SettingsStore.h"
+#include "Orvel/testprogram/ui/frmMDIVesk.h"
+#include "Orvel/testprogram/ui/frmVeskExec.h"
+
+#include "common/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace vesk;
+
+namespace {
+
+constexpr qint64 Runs = 3334;
+constexpr qint64 LinesPerRun = 300;
+
+// The sample station with a results store of Runs runs of LinesPerRun lines.
+void makeStation(const QString &root)
+{
+    const QDir built(QStringLiteral(VESK_BUILT_STATION));
+    for (const char *file : {"TestData/Orvel.mdb", "TestData/pathloss.mdb", "TestData/FailureCodes.mdb",
+                             "Results/ResultsInfo.mdb"}) {
+        const QString name = QString::fromLatin1(file);
+        QDir(root).mkpath(QFileInfo(name).path());
+        if (!QFile::copy(built.filePath(name), QDir(root).filePath(name)))
+            qFatal("the built station has no %s", file);
+    }
+    QFile schema(QStringLiteral(VESK_STATION_DIR "/schema/results.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        qFatal("missing results schema");
+    const QString path = QDir(root).filePath(QStringLiteral("Results/results.mdb"));
+    Database::createFile(path);
+    Database db;
+    db.open(path);
+    db.executeScript(QString::fromUtf8(schema.readAll()));
+    Database::Transaction fill(db);
+    db.execute(QStringLiteral("INSERT INTO DatabaseID VALUES ('TEST RESULTS', '1.00.0002')"));
+    db.execute(QStringLiteral("INSERT INTO Configuration VALUES (?, 1, ?)"), {Runs, 5000});
+    db.execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "INSERT INTO Summary (RunID, PhoneType, FirstName, Date, TestPlan, TotalPass, "
+                       "TotalFail, TestAborted) SELECT i, 'CDMA', 'Dovy', '2026-03-14', 'Quick Check', "
+                       "300, 0, 'No' FROM n"),
+        {Runs});
+    db.execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, Pass, "
+                       "TitleType) SELECT i / ? + 1, 'Step ' || (i % ?), ' 12.5', ' 10', ' 15', 'Pass', 5 "
+                       "FROM n"),
+        {Runs * LinesPerRun - 1, LinesPerRun, LinesPerRun});
+    fill.commit();
+}
+
+// The two programs measured: each shows its window and ends at once, so
+// that neither pays for its shut-down.
+[[noreturn]] void showAndEnd(QWidget &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window was never shown");
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+int bareProgram(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    showAndEnd(window);
+}
+
+int stationProgram(int argc, char *argv[], const QString &root)
+{
+    QApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    frmMDIVesk frame(dialogs, root);
+    if (!frame.mainForm().Form_Load())
+        qFatal("start-up gave up on a database");
+    showAndEnd(frame);
+}
+
+double runMs(const QStringList &arguments)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), arguments) != 0)
+        qFatal("a measured program failed");
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--bare"))
+        return bareProgram(argc, argv);
+    if (mode == QLatin1String("--station") && argc > 2)
+        return stationProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    QTemporaryDir dir;
+    qputenv(SettingsStore::MachineFileVariable,
+            QFile::encodeName(dir.filePath(QStringLiteral("machine.ini"))));
+    qputenv(SettingsStore::UserFileVariable, QFile::encodeName(dir.filePath(QStringLiteral("user.ini"))));
+    std::printf("making a station with %lld result rows...\n", Runs * LinesPerRun);
+    makeStation(dir.path());
+
+    QList<double> bare;
+    QList<double> station;
+    for (int round = 0; round < rounds; ++round) {
+        bare.append(runMs({QStringLiteral("--bare")}));
+        station.append(runMs({QStringLiteral("--station"), dir.path()}));
+    }
+    const double bareMs = median(bare);
+    const double stationMs = median(station);
+    std::printf("bare program, window shown:     %8.1f ms (median of %d)\n", bareMs, rounds);
+    std::printf("station program, window shown:  %8.1f ms (median of %d)\n", stationMs, rounds);
+    std::printf("ratio station / bare:           %8.2f (goal: at most 2)\n", stationMs / bareMs);
+    return 0;
+}

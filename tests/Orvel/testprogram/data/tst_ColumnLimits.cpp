@@ -1,0 +1,221 @@
+#include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/ColumnLimits.h"
+#include "Orvel/testprogram/data/Recordset.h"
+#include "TestFixtures.h"
+
+#include "common/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vesk;
+
+// Each declared column type holds on every way the program writes a row: a
+// value at the limit is stored, one just past it is refused with its number
+// and leaves the file exactly as it was.
+class tst_ColumnLimits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void limitsHoldOnEveryWritingPath_data();
+    void limitsHoldOnEveryWritingPath();
+    void updateChecksOnlyTheValuesItChanges();
+    void namesNeverClashWithAPlanName();
+    void everyTableSkipsOnlyForeignNames();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_results;
+    QString m_app;
+    QString m_failureCodes;
+};
+
+void tst_ColumnLimits::initTestCase()
+{
+    m_results = test::makeStationFile(m_dir.filePath("results.mdb"), "results", "TEST RESULTS");
+    m_app = test::makeStationFile(m_dir.filePath("Orvel.mdb"), "app", "Orvel APP");
+    m_failureCodes = test::makeStationFile(m_dir.filePath("FailureCodes.mdb"), "failurecodes", "ERROR CODES");
+    // A plan table as the plan store makes it.
+    ScriptedDialogs dialogs;
+    BuildTestPlan store(dialogs, test::catalogueText);
+    store.Initialize(m_app);
+    store.AddTestPlan("Plan A");
+    QCOMPARE(store.DelAddFail(), VbFalse);
+}
+
+void tst_ColumnLimits::limitsHoldOnEveryWritingPath_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("error"); // 0: stored
+
+    const QString results = "results", app = "app", codes = "failure codes";
+    const QString s50(50, u'n'), s51(51, u'n');
+    QTest::newRow("TEXT (50) at 50") << results << "Summary"
+                                     << "FirstName" << QVariant(s50) << 0;
+    QTest::newRow("TEXT (50) at 51") << results << "Summary"
+                                     << "FirstName" << QVariant(s51) << 3163;
+    QTest::newRow("TEXT (255) at 256") << results << "Summary"
+                                       << "Comments" << QVariant(QString(256, u'c')) << 3163;
+    QTest::newRow("TEXT (40) at 40") << results << "TestResults"
+                                     << "Title" << QVariant(QString(40, u't')) << 0;
+    QTest::newRow("TEXT (40) at 41") << results << "TestResults"
+                                     << "Title" << QVariant(QString(41, u't')) << 3163;
+    // Characters, not bytes or UTF-16 halves.
+    QTest::newRow("TEXT (4) of 4 wide characters")
+        << results << "TestResults"
+        << "Pass" << QVariant(QString::fromUcs4(U"\U0001F4F1\u00e9\u00e9\u00e9")) << 0;
+    QTest::newRow("LONG at 2147483647") << results << "Configuration"
+                                        << "MaxRecords" << QVariant(qint64(2147483647)) << 0;
+    QTest::newRow("LONG at 2147483648") << results << "Configuration"
+                                        << "MaxRecords" << QVariant(qint64(2147483648LL)) << 3349;
+    QTest::newRow("LONG at -2147483649") << results << "Summary"
+                                         << "RunID" << QVariant(qint64(-2147483649LL)) << 3349;
+    QTest::newRow("LONG given text") << results << "Summary"
+                                     << "TotalPass" << QVariant("abc") << 3421;
+    QTest::newRow("LONG given a number as text") << results << "Summary"
+                                                 << "TotalPass" << QVariant(" 12") << 0;
+    QTest::newRow("INTEGER at 32767") << app << "Plan A"
+                                      << "Test Step" << QVariant(32767) << 0;
+    QTest::newRow("INTEGER at 32768") << app << "Plan A"
+                                      << "Test Step" << QVariant(32768) << 3349;
+    QTest::newRow("INTEGER at -32769") << app << "Plan A"
+                                       << "Test Step" << QVariant(-32769) << 3349;
+    QTest::newRow("INTEGER given text") << app << "Plan A"
+                                        << "Test Step" << QVariant("two") << 3421;
+    QTest::newRow("DOUBLE given text") << app << "Plan A"
+                                       << "Spec LL" << QVariant("abc") << 3421;
+    QTest::newRow("DOUBLE given an empty text") << app << "Specs Per Test"
+                                                << "UL" << QVariant("") << 3421;
+    QTest::newRow("DOUBLE given a number") << app << "Plan A"
+                                           << "Spec UL" << QVariant(-12.75) << 0;
+    QTest::newRow("plan value at 51") << app << "Plan A"
+                                      << "Parm Value" << QVariant(s51) << 3163;
+    QTest::newRow("parameter value at 70") << app << "Parms Per Test"
+                                           << "Value" << QVariant(QString(70, u'v')) << 3163;
+    QTest::newRow("plan name at 26") << app << "Test Plan Names"
+                                     << "Test Plan" << QVariant(QString(26, u'p')) << 3163;
+    QTest::newRow("failure description at 60")
+        << codes << "Failure Codes"
+        << "Failure Description" << QVariant(QString(60, u'f')) << 3163;
+    QTest::newRow("Null fits everywhere") << results << "Summary"
+                                          << "TotalFail" << QVariant() << 0;
+}
+
+void tst_ColumnLimits::limitsHoldOnEveryWritingPath()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(int, error);
+    const QString path = file == "results" ? m_results : file == "app" ? m_app : m_failureCodes;
+    const QString quotedTable = Database::quoteIdentifier(table);
+    const QString quotedColumn = Database::quoteIdentifier(column);
+
+    enum Path { Insert, Update, RecordsetAdd, RecordsetEdit };
+    for (const Path how : {Insert, Update, RecordsetAdd, RecordsetEdit}) {
+        Database db;
+        db.open(path);
+        db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable));
+        const qint64 row = db.lastInsertRowId();
+        db.close();
+        const QByteArray before = test::fileHash(path);
+        db.open(path);
+        try {
+            switch (how) {
+            case Insert:
+                db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quotedTable, quotedColumn),
+                           {value});
+                break;
+            case Update:
+                db.execute(
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(quotedTable, quotedColumn),
+                    {value, row});
+                break;
+            case RecordsetAdd:
+            case RecordsetEdit: {
+                Recordset rs = Recordset::openTable(db, table);
+                if (how == RecordsetAdd) {
+                    rs.addNew();
+                } else {
+                    // The row added above is the last one.
+                    for (int i = 1; i < rs.recordCount(); ++i)
+                        rs.moveNext();
+                    rs.edit();
+                }
+                rs.setValue(column, value);
+                rs.update();
+                break;
+            }
+            }
+            QVERIFY2(error == 0, qPrintable(QStringLiteral("path %1 stored what does not fit").arg(how)));
+            QVERIFY(
+                db.scalar(
+                      QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS ?").arg(quotedTable, quotedColumn),
+                      {value})
+                    .toInt() > 0);
+        } catch (const AppError &e) {
+            QVERIFY2(error != 0, qPrintable(e.description()));
+            QCOMPARE(e.number(), error);
+            QVERIFY2(e.description().contains(table + u'.' + column), qPrintable(e.description()));
+            db.close();
+            QCOMPARE(test::fileHash(path), before);
+        }
+    }
+}
+
+void tst_ColumnLimits::updateChecksOnlyTheValuesItChanges()
+{
+    // A row stored before the limits held (here: written with them off).
+    Database db;
+    db.open(m_app);
+    db.execute("DROP TRIGGER " + Database::quoteIdentifier(ColumnLimits::insertTriggerName("Plan A")));
+    db.execute("INSERT INTO \"Plan A\" (\"Test Step\", \"Parm Value\") VALUES (7, ?)", {QString(70, u'x')});
+    ColumnLimits::enforce(db, "Plan A");
+    // Renumbering its step still works; changing the long value to another long one does not.
+    QCOMPARE(db.execute("UPDATE \"Plan A\" SET \"Test Step\" = 8 WHERE \"Test Step\" = 7"), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute("UPDATE \"Plan A\" SET \"Parm Value\" = ? WHERE "
+                                                       "\"Test Step\" = 8",
+                                                       {QString(71, u'x')}));
+    QVERIFY(ColumnLimits::enforced(db, "Plan A"));
+}
+
+void tst_ColumnLimits::namesNeverClashWithAPlanName()
+{
+    // Every derived name is longer than the longest plan name.
+    for (const QString &table : {QStringLiteral("A"), QStringLiteral("Summary")}) {
+        QVERIFY(Database::characterCount(ColumnLimits::insertTriggerName(table)) >
+                BuildTestPlan::MaxPlanNameLength);
+        QVERIFY(Database::characterCount(ColumnLimits::updateTriggerName(table)) >
+                BuildTestPlan::MaxPlanNameLength);
+        QVERIFY(Database::characterCount(Database::indexName("Reference", table)) >
+                BuildTestPlan::MaxPlanNameLength);
+    }
+}
+
+void tst_ColumnLimits::everyTableSkipsOnlyForeignNames()
+{
+    const QString path =
+        test::makeDatabase(m_dir.filePath("foreign.mdb"),
+                           "CREATE TABLE \"" + QString(70, u'w') +
+                               "\" (\"Note\" TEXT (5)); CREATE TABLE \"Notes\" (\"Note\" TEXT (5))");
+    Database db;
+    db.open(path);
+    ColumnLimits::enforceOnEveryTable(db);
+    QVERIFY(ColumnLimits::enforced(db, "Notes"));
+    QVERIFY(!ColumnLimits::enforced(db, QString(70, u'w')));
+    // Running it again changes nothing.
+    db.close();
+    const QByteArray before = test::fileHash(path);
+    db.open(path);
+    ColumnLimits::enforceOnEveryTable(db);
+    db.close();
+    QCOMPARE(test::fileHash(path), before);
+}
+
+QTEST_GUILESS_MAIN(tst_ColumnLimits)
+#include "tst_ColumnLimits.moc"

@@ -1,0 +1,507 @@
+#include "StationCopy.h"
+#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+
+#include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/PlanParmsModel.h"
+#include "Orvel/testprogram/data/PlanSpecsModel.h"
+#include "Orvel/testprogram/ui/DefineTestPlansTab.h"
+#include "Orvel/testprogram/ui/GlobalParametersTab.h"
+#include "Orvel/testprogram/ui/TestSpecsParmsTab.h"
+#include "Orvel/testprogram/ui/frmMDIVesk.h"
+#include "Orvel/testprogram/ui/frmVeskExec.h"
+
+#include "common/AppError.h"
+#include "common/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace vesk;
+
+namespace {
+
+const QString editPlan = QStringLiteral("Edit Plan");
+
+// The sample station with two plans of ours: "Edit Plan" with steps 1-5
+// (tests 3, 5, 3, 5, 3; step 2 has three limits) and "A&B" with its globals
+// only. The form is started and shown, with "Edit Plan" as the current plan.
+struct Station {
+    test::SettingsFiles settings;
+    test::StationCopy files;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<frmMDIVesk> frame;
+    frmVeskExec *form = nullptr;
+
+    Station()
+    {
+        {
+            BuildTestPlan store(dialogs, [](int) { return QString(); });
+            store.Initialize(files.path("TestData/Orvel.mdb"));
+            store.AddTestPlan(editPlan);
+            store.AddTestPlan("A&B");
+            store.setCurrentTestPlanName(editPlan);
+            for (qint16 test : {3, 5, 3, 5, 3})
+                store.AddTest(test);
+            store.database().execute("INSERT INTO \"Edit Plan\" VALUES (2, 5, 1, 3, '0', 1, 2), "
+                                     "(2, 5, 1, 4, '0', 0, 5)");
+        }
+        frame = std::make_unique<frmMDIVesk>(dialogs, files.root());
+        form = &frame->mainForm();
+    }
+
+    bool start()
+    {
+        if (!form->Form_Load())
+            return false;
+        form->publics().CurrentTestPlan = editPlan;
+        form->defineTab().FillTestPlanCombos();
+        frame->show();
+        frame->activateWindow();
+        // The editors end their edits on focus changes, which only an active window has.
+        return QTest::qWaitForWindowActive(frame.get());
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return frame->findChild<T *>(name);
+    }
+    void enter(QWidget &tab) { form->tabs().setCurrentWidget(&tab); }
+    // The Global Parameters tab entered: its grid.
+    QTableView *globalsGrid()
+    {
+        enter(form->globalsTab());
+        return find<QTableView>("grdGlobals");
+    }
+    PlanParmsModel &globals() { return form->globalsTab().globalsModel(); }
+    // The Test Specs/Parms tab entered on step 2 (three limits): its limits grid.
+    QTableView *step2SpecsGrid()
+    {
+        enter(form->specsTab());
+        find<QListWidget>("lstSpecTestSteps")->setCurrentRow(1);
+        return find<QTableView>("grdSpecs");
+    }
+    PlanSpecsModel &specs() { return form->specsTab().specsModel(); }
+    Database &db() { return form->publics().AppDb; }
+    QVariant stored(const QString &column, const QString &where)
+    {
+        return db().scalar("SELECT " + Database::quoteIdentifier(column) + " FROM \"Edit Plan\" WHERE " +
+                           where);
+    }
+    // "step:test" of each step, in order.
+    QStringList steps()
+    {
+        QStringList result;
+        for (const QVariantList &row :
+             db().query(
+                     "SELECT DISTINCT \"Test Step\", \"Test ID\" FROM \"Edit Plan\" WHERE \"Test Step\" > 0 "
+                     "ORDER BY 1")
+                 .rows)
+            result << row.at(0).toString() + u':' + row.at(1).toString();
+        return result;
+    }
+};
+
+int rowNamed(const QAbstractItemModel &model, const QString &name)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, 0).data().toString() == name)
+            return row;
+    }
+    qFatal("no row %s", qPrintable(name));
+}
+
+QStringList itemsOf(const QComboBox &combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
+}
+
+// Opens the editor of a cell with `text` in it, as typed over the old value.
+QWidget *editCell(QTableView &grid, const QModelIndex &index, const QString &text = QString())
+{
+    grid.setCurrentIndex(index);
+    grid.edit(index);
+    QWidget *editor = grid.indexWidget(index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->selectAll();
+        QTest::keyClicks(line, text);
+    }
+    return editor;
+}
+
+const QString globalsWhere = "\"Test Step\" = 0 AND \"Parm ID\" = ";
+
+} // namespace
+
+class tst_PlanEditors : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fourPlanListsInNameOrder();
+    void noPlansDisablesWhatNeedsOne();
+    void planManagerButtons();
+    void stepListStopsAtTheFirstGap();
+    void insertAndAppendSteps();
+    void specsTabShowsStepOne();
+    void parameterGridKeys();
+    void specsGridKeys_data();
+    void specsGridKeys();
+    void refusedValueNeverStored();
+    void listValueShowsTextStoresCode();
+    void ampersandInGlobalsCaption();
+    void escapeCancelsALimitEdit();
+    void failedWriteIsToldAndChangesNothing();
+};
+
+void tst_PlanEditors::fourPlanListsInNameOrder()
+{
+    Station s;
+    QVERIFY(s.start());
+    const QStringList expected{FixedText("A&B", 25), FixedText("CDMA Channel Sweep", 25),
+                               FixedText("CDMA Quick Check", 25), FixedText(editPlan, 25),
+                               FixedText("Generic Failure", 25)};
+    for (const char *name : {"cmbRunTestPlans", "cmbSpecTestPlans", "cmbGblTestPlans", "cmbPlnTestPlans"})
+        QCOMPARE(itemsOf(*s.find<QComboBox>(name)), expected);
+    QCOMPARE(s.find<QComboBox>("cmbRunTestPlans")->currentText(), FixedText(editPlan, 25));
+
+    // A current plan no longer listed gives way to the first plan.
+    s.form->publics().CurrentTestPlan = "Gone";
+    s.form->defineTab().FillTestPlanCombos();
+    QCOMPARE(s.form->publics().CurrentTestPlan, FixedText("A&B", 25));
+    QCOMPARE(s.find<QComboBox>("cmbRunTestPlans")->currentIndex(), 0);
+    QVERIFY(s.dialogs.asked().isEmpty());
+}
+
+void tst_PlanEditors::noPlansDisablesWhatNeedsOne()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.db().execute("DELETE FROM \"Test Plan Names\"");
+    s.form->defineTab().FillTestPlanCombos();
+    // The plan name keeps its fixed width: no plan reads as blanks.
+    QVERIFY(s.form->publics().CurrentTestPlan.trimmed().isEmpty());
+    const QStringList controls{
+        "cmdDefManCopy",    "cmdDefManDel",    "lstPlanAvailTests", "lstDefTestSteps", "cmdDefStepAdd",
+        "cmdDefStepRemove", "cmdStartTest",    "lstSpecTestSteps",  "grdSpecs",        "grdParms",
+        "grdGlobals",       "cmbPlnTestPlans", "cmbSpecTestPlans",  "cmbGblTestPlans", "cmbRunTestPlans"};
+    for (const QString &name : controls)
+        QVERIFY2(!s.find(name)->isEnabled(), qPrintable(name));
+    QCOMPARE(s.find<QListWidget>("lstDefTestSteps")->count(), 0);
+    QCOMPARE(s.find<QComboBox>("cmbRunTestPlans")->currentIndex(), -1);
+}
+
+void tst_PlanEditors::planManagerButtons()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.enter(s.form->defineTab());
+    auto *plans = s.find<QComboBox>("cmbPlnTestPlans");
+    auto *temporary = s.find<QPushButton>("cmdDefManTemp");
+    QVERIFY(temporary->isEnabled());
+
+    // The temporary copy becomes the plan shown, and its own button is off while it is.
+    temporary->click();
+    QCOMPARE(plans->currentText(), FixedText("Temporary", 25));
+    QVERIFY(!temporary->isEnabled());
+    QCOMPARE(s.find<QListWidget>("lstDefTestSteps")->count(), 5);
+    plans->setCurrentIndex(plans->findText(FixedText("A&B", 25)));
+    QVERIFY(temporary->isEnabled());
+
+    // Overwritten from another plan: the file is compacted under the open window.
+    s.dialogs.answerMessage(Dialogs::Answer::Yes);
+    temporary->click();
+    QCOMPARE(s.dialogs.messages(), QStringList{s.form->publics().Catalogue(13017)});
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM \"Temporary\" WHERE \"Test Step\" > 0").toInt(), 0);
+    QCOMPARE(s.find<QListWidget>("lstDefTestSteps")->count(), 0);
+
+    // Deleting the current plan refreshes all four lists and shows the first plan.
+    s.dialogs.answerMessage(Dialogs::Answer::Yes);
+    s.find<QPushButton>("cmdDefManDel")->click();
+    QCOMPARE(s.dialogs.messages().size(), 2);
+    for (const char *name : {"cmbRunTestPlans", "cmbSpecTestPlans", "cmbGblTestPlans", "cmbPlnTestPlans"})
+        QVERIFY(s.find<QComboBox>(name)->findText(FixedText("Temporary", 25)) < 0);
+    QCOMPARE(s.form->publics().CurrentTestPlan, FixedText("A&B", 25));
+    QCOMPARE(plans->currentText(), FixedText("A&B", 25));
+    QVERIFY(s.form->publics().AppDb.isOpen());
+}
+
+void tst_PlanEditors::stepListStopsAtTheFirstGap()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.db().execute("DELETE FROM \"Edit Plan\" WHERE \"Test Step\" IN (3, 5)");
+    s.enter(s.form->defineTab());
+    auto *steps = s.find<QListWidget>("lstDefTestSteps");
+    QCOMPARE(steps->count(), 2);
+    QVERIFY(steps->isVisibleTo(s.frame.get()));
+    s.enter(s.form->specsTab());
+    QCOMPARE(s.find<QListWidget>("lstSpecTestSteps")->count(), 2);
+}
+
+void tst_PlanEditors::insertAndAppendSteps()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.enter(s.form->defineTab());
+    auto *steps = s.find<QListWidget>("lstDefTestSteps");
+    auto *available = s.find<QListWidget>("lstPlanAvailTests");
+    auto *stopInsert = s.find<QPushButton>("cmdDefStopInst");
+    QCOMPARE(steps->count(), 5);
+    // The globals pseudo-test is never offered.
+    QVERIFY(available->findItems("Global Parameters", Qt::MatchExactly).isEmpty());
+    QListWidgetItem *test2 = available->findItems("Change Channel", Qt::MatchExactly).value(0);
+    QVERIFY(test2);
+    QCOMPARE(test2->data(Qt::UserRole).toInt(), 2);
+    available->setCurrentItem(test2);
+
+    steps->setCurrentRow(2);
+    QVERIFY(stopInsert->isVisibleTo(s.frame.get()));
+    s.find<QPushButton>("cmdDefStepAdd")->click();
+    QCOMPARE(s.steps(), (QStringList{"1:3", "2:5", "3:2", "4:3", "5:5", "6:3"}));
+    QCOMPARE(steps->count(), 6);
+    QCOMPARE(steps->item(2)->text(), QStringLiteral("Change Channel"));
+    QVERIFY(!s.form->defineTab().StepListUpdating());
+
+    stopInsert->click();
+    QVERIFY(!stopInsert->isVisibleTo(s.frame.get()));
+    s.find<QPushButton>("cmdDefStepAdd")->click();
+    QCOMPARE(s.steps().last(), QStringLiteral("7:2"));
+    QCOMPARE(steps->count(), 7);
+    QCOMPARE(DefineTestPlansTab::selectedStep(*steps), -1);
+    QVERIFY(!stopInsert->isVisibleTo(s.frame.get()));
+
+    steps->setCurrentRow(0);
+    s.find<QPushButton>("cmdDefStepRemove")->click();
+    QCOMPARE(s.steps(), (QStringList{"1:5", "2:2", "3:3", "4:5", "5:3", "6:2"}));
+    QCOMPARE(steps->count(), 6);
+    QVERIFY(!stopInsert->isVisibleTo(s.frame.get()));
+    QVERIFY(s.dialogs.asked().isEmpty());
+}
+
+void tst_PlanEditors::specsTabShowsStepOne()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.enter(s.form->specsTab());
+    auto *steps = s.find<QListWidget>("lstSpecTestSteps");
+    const CatalogueText &text = s.form->publics().Catalogue;
+    QCOMPARE(steps->count(), 5);
+    QCOMPARE(steps->currentRow(), 0);
+    QCOMPARE(s.find<QGroupBox>("fraParms")->title(), text(10342) + "Change Chan For Channel Range");
+    QCOMPARE(s.form->specsTab().parmsModel().rowCount(), 3);
+    QVERIFY(s.find("grdParms")->isVisibleTo(s.frame.get()));
+    // Step 1 has only placeholder limits.
+    QVERIFY(!s.find("grdSpecs")->isVisibleTo(s.frame.get()));
+    QVERIFY(s.find("lblNoSpecs")->isVisibleTo(s.frame.get()));
+
+    // A plan without steps: nothing listed, nothing selected, no other plan's rows.
+    auto *plans = s.find<QComboBox>("cmbSpecTestPlans");
+    plans->setCurrentIndex(plans->findText(FixedText("A&B", 25)));
+    QCOMPARE(steps->count(), 0);
+    QCOMPARE(steps->currentRow(), -1);
+    QCOMPARE(s.find<QGroupBox>("fraParms")->title(), text(10342));
+    QVERIFY(s.find("lblNoParms")->isVisibleTo(s.frame.get()));
+    QCOMPARE(s.form->publics().CurrentTestPlan.trimmed(), QStringLiteral("A&B"));
+}
+
+void tst_PlanEditors::parameterGridKeys()
+{
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.globalsGrid();
+    PlanParmsModel &model = s.globals();
+    QCOMPARE(model.rowCount(), 14);
+    QCOMPARE(grid->currentIndex(), model.index(0, 1));
+    QVERIFY(grid->isColumnHidden(2) && grid->isColumnHidden(3) && grid->isColumnHidden(4));
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex(), model.index(1, 1));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex(), model.index(2, 1));
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(grid->currentIndex(), model.index(1, 1));
+    // The name column hands on to the value.
+    grid->setCurrentIndex(model.index(3, 0));
+    QCOMPARE(grid->currentIndex(), model.index(3, 1));
+
+    // Typed keys go through the row's type: a minus starts a number anew, a letter is swallowed.
+    const QModelIndex interval = model.index(rowNamed(model, "Channel Power Interval (Seconds)"), 1);
+    auto *line = qobject_cast<QLineEdit *>(editCell(*grid, interval, "12"));
+    QVERIFY(line);
+    QTest::keyClick(line, 'x');
+    QCOMPARE(line->text(), QStringLiteral("12"));
+    QTest::keyClick(line, '-');
+    QCOMPARE(line->text(), QStringLiteral("-"));
+    QTest::keyClick(line, Qt::Key_Escape);
+    QCOMPARE(interval.data().toString(), QStringLiteral("0.5"));
+
+    // Tab out of an editor stores first, then moves down.
+    const int bid = rowNamed(model, "BID Number");
+    QWidget *editor = editCell(*grid, model.index(bid, 1), "123");
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(s.stored("Parm Value", globalsWhere + "17").toString(), QStringLiteral("123"));
+    QCOMPARE(grid->currentIndex(), model.index(bid + 1, 1));
+}
+
+void tst_PlanEditors::specsGridKeys_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("toColumn");
+
+    QTest::newRow("Tab in lower limit: upper limit") << 1 << int(Qt::Key_Tab) << 1 << 2;
+    QTest::newRow("Tab in upper limit: down") << 2 << int(Qt::Key_Tab) << 2 << 2;
+    QTest::newRow("Shift+Tab in upper limit: lower limit") << 2 << int(Qt::Key_Backtab) << 1 << 1;
+    QTest::newRow("Shift+Tab in lower limit: up") << 1 << int(Qt::Key_Backtab) << 0 << 1;
+    QTest::newRow("Enter is a Tab") << 2 << int(Qt::Key_Enter) << 2 << 2;
+}
+
+void tst_PlanEditors::specsGridKeys()
+{
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(int, row);
+    QFETCH(int, toColumn);
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.step2SpecsGrid();
+    PlanSpecsModel &model = s.specs();
+    QCOMPARE(model.rowCount(), 3);
+    QVERIFY(grid->isVisibleTo(s.frame.get()));
+    grid->setCurrentIndex(model.index(1, column));
+    QTest::keyClick(grid, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(grid->currentIndex(), model.index(row, toColumn));
+}
+
+void tst_PlanEditors::refusedValueNeverStored()
+{
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.globalsGrid();
+    PlanParmsModel &model = s.globals();
+    const int interval = rowNamed(model, "Channel Power Interval (Seconds)");
+    const QString where = globalsWhere + "20";
+    const QModelIndex cell = model.index(interval, 1);
+
+    // Tab: told, not stored, the editor stays.
+    QWidget *editor = editCell(*grid, cell, "50");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(s.dialogs.messages(), QStringList{"Only settings of 0.0001 to 10 are allowed."});
+    QCOMPARE(s.dialogs.asked().last().title, s.form->publics().Catalogue(13037));
+    QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("0.5"));
+    QCOMPARE(grid->indexWidget(cell), editor);
+
+    // The focus moves away: the edit ends, still not stored.
+    s.find("cmbGblTestPlans")->setFocus();
+    QVERIFY(!grid->indexWidget(cell));
+    QCOMPARE(s.dialogs.messages().size(), 2);
+    QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("0.5"));
+    QCOMPARE(cell.data().toString(), QStringLiteral("0.5"));
+
+    // A pasted text and a tab switch: not stored either.
+    editor = editCell(*grid, cell);
+    qobject_cast<QLineEdit *>(editor)->setText("1x");
+    s.enter(s.form->specsTab());
+    QCOMPARE(s.dialogs.messages().size(), 3);
+    QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("0.5"));
+
+    // A good value is written when the tab is left, trimmed.
+    s.enter(s.form->globalsTab());
+    editCell(*grid, model.index(interval, 1), " 2 ");
+    s.enter(s.form->specsTab());
+    QCOMPARE(s.dialogs.messages().size(), 3);
+    QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("2"));
+}
+
+void tst_PlanEditors::listValueShowsTextStoresCode()
+{
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.globalsGrid();
+    PlanParmsModel &model = s.globals();
+    const QModelIndex cell = model.index(rowNamed(model, "RF Channel Standard"), 1);
+    const CatalogueText &text = s.form->publics().Catalogue;
+    QCOMPARE(cell.data().toString(), text(30174));
+
+    auto *list = qobject_cast<QComboBox *>(editCell(*grid, cell));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 5);
+    QCOMPARE(list->currentText(), text(30174));
+    list->setCurrentIndex(1);
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(s.stored("Parm Value", globalsWhere + "10").toString(), QStringLiteral("US PCS"));
+    QCOMPARE(cell.data().toString(), text(30175));
+    // Only a whole code of the list is stored.
+    QVERIFY(!model.setData(cell, "PCS"));
+    QCOMPARE(s.stored("Parm Value", globalsWhere + "10").toString(), QStringLiteral("US PCS"));
+}
+
+void tst_PlanEditors::ampersandInGlobalsCaption()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.enter(s.form->globalsTab());
+    auto *plans = s.find<QComboBox>("cmbGblTestPlans");
+    plans->setCurrentIndex(plans->findText(FixedText("A&B", 25)));
+    QCOMPARE(s.find<QGroupBox>("fraGlobals")->title(), s.form->publics().Catalogue(10343) + "A&&B");
+    QCOMPARE(s.form->publics().CurrentTestPlan.trimmed(), QStringLiteral("A&B"));
+    QCOMPARE(s.form->globalsTab().globalsModel().rowCount(), 14);
+}
+
+void tst_PlanEditors::escapeCancelsALimitEdit()
+{
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.step2SpecsGrid();
+    PlanSpecsModel &model = s.specs();
+    const QModelIndex lower = model.index(rowNamed(model, "Maximum Output Power (dBm)"), 1);
+    QCOMPARE(lower.data().toString(), QStringLiteral("23"));
+    QCOMPARE(s.find<QGroupBox>("fraSpecs")->title(),
+             s.form->publics().Catalogue(10341) + "CDMA Maximum RF Output Power");
+
+    QWidget *editor = editCell(*grid, lower, "5");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(lower.data().toString(), QStringLiteral("23"));
+    QCOMPARE(s.stored("Spec LL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").toDouble(), 23.0);
+
+    // A limit takes only a number; the column stays numeric.
+    QVERIFY(!model.setData(lower, "-"));
+    QVERIFY(model.setData(lower, "-1.5"));
+    QCOMPARE(s.stored("Spec LL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").typeId(), QMetaType::Double);
+    QCOMPARE(s.db()
+                 .scalar("SELECT typeof(\"Spec LL\") FROM \"Edit Plan\" WHERE \"Test Step\" = 2 AND "
+                         "\"Spec ID\" = 2")
+                 .toString(),
+             QStringLiteral("real"));
+}
+
+void tst_PlanEditors::failedWriteIsToldAndChangesNothing()
+{
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.step2SpecsGrid();
+    PlanSpecsModel &model = s.specs();
+    const QModelIndex upper = model.index(rowNamed(model, "Maximum Output Power (dBm)"), 2);
+    model.database().setStatementHook([](const QString &sql) {
+        if (sql.startsWith("UPDATE"))
+            throw AppError(1, "disk full");
+    });
+    QWidget *editor = editCell(*grid, upper, "31");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(s.dialogs.messages(), QStringList{s.form->publics().Catalogue(13070) + " disk full"});
+    QCOMPARE(s.stored("Spec UL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").toDouble(), 30.0);
+    QCOMPARE(upper.data().toString(), QStringLiteral("30"));
+    QCOMPARE(grid->indexWidget(upper), editor);
+}
+
+QTEST_MAIN(tst_PlanEditors)
+#include "tst_PlanEditors.moc"

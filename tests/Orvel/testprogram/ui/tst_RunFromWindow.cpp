@@ -1,0 +1,178 @@
+#include "StationCopy.h"
+#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+
+#include "Orvel/testprogram/ui/RunConnector.h"
+#include "Orvel/testprogram/ui/frmMDIVesk.h"
+#include "Orvel/testprogram/ui/frmVeskExec.h"
+
+#include "Orvel/testprogram/run/RunDriver.h"
+#include "Orvel/testprogram/run/RunState.h"
+#include "common/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace vesk;
+
+namespace {
+
+// The program's window over a copy of the sample station, and an operator who
+// presses the first soft key whenever the keys are up (the demonstration's
+// Continue), or asks to stop at the first prompt when told to.
+struct Station {
+    test::SettingsFiles settings;
+    test::StationCopy files;
+    ScriptedDialogs dialogs;
+    frmMDIVesk frame{dialogs, files.root()};
+    frmVeskExec &form = frame.mainForm();
+    bool stopAtFirstPrompt = false;
+    QTimer operatorHand;
+
+    Station()
+    {
+        QObject::connect(&operatorHand, &QTimer::timeout, [this] { pressSoftKey(); });
+        operatorHand.start(2);
+    }
+
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        return frame.findChild<T *>(name);
+    }
+
+    void pressSoftKey()
+    {
+        if (find("fraSoftkeys")->isHidden())
+            return;
+        if (stopAtFirstPrompt) {
+            form.publics().StopRequested = VbTrue;
+            return;
+        }
+        for (int i = 1; i <= 6; ++i) {
+            auto *key = find<QPushButton>(QStringLiteral("cmdSoftkeys_%1").arg(i));
+            if (!key->isHidden()) {
+                key->click();
+                return;
+            }
+        }
+    }
+
+    void choosePlan(const QString &plan)
+    {
+        auto *plans = find<QComboBox>("cmbRunTestPlans");
+        const int index = plans->findText(plan, Qt::MatchStartsWith);
+        QVERIFY2(index >= 0, qPrintable(plan));
+        plans->setCurrentIndex(index);
+    }
+
+    QString panel(int index) const { return frame.statusPanel(index)->text(); }
+    int storedRuns() { return form.publics().ResultsDb.scalar("SELECT count(*) FROM Summary").toInt(); }
+};
+
+} // namespace
+
+class tst_RunFromWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startRunsThePlanToAStoredRun_data()
+    {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<bool>("completeTitle");
+        QTest::newRow("quick check") << "CDMA Quick Check" << true;
+        QTest::newRow("channel sweep") << "CDMA Channel Sweep" << true;
+        // A plan of the generic failure test alone ends without the completion title.
+        QTest::newRow("generic failure") << "Generic Failure" << false;
+    }
+
+    void startRunsThePlanToAStoredRun()
+    {
+        QFETCH(QString, plan);
+        QFETCH(bool, completeTitle);
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        s.choosePlan(plan);
+        const int runsBefore = s.storedRuns();
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        RunState &state = s.form.publics();
+        QVERIFY(!s.form.runActive());
+        QCOMPARE(s.panel(2).startsWith(state.Catalogue(13042)), completeTitle);
+        QVERIFY2(!s.panel(2).startsWith(state.Catalogue(13047)), qPrintable(s.dialogs.messages().join('\n')));
+        QCOMPARE(s.storedRuns(), runsBefore + 1);
+
+        // The stored run is the results list, line for line, with its counts.
+        const qint32 run = state.LastRecord;
+        const Database::Rows rows = state.ResultsDb.query(
+            "SELECT Title, Measured, Pass FROM TestResults WHERE RunID = ? ORDER BY rowid", {run});
+        auto *list = s.find<QTreeWidget>("lvwResults");
+        QCOMPARE(rows.size(), list->topLevelItemCount());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows.rows.at(i).at(0).toString(), list->topLevelItem(i)->text(0));
+            QCOMPARE(rows.rows.at(i).at(1).toString(), list->topLevelItem(i)->text(1));
+            QCOMPARE(rows.rows.at(i).at(2).toString(), list->topLevelItem(i)->text(4));
+        }
+        const Database::Rows summary =
+            state.ResultsDb.query("SELECT TotalPass, TotalFail FROM Summary WHERE RunID = ?", {run});
+        QCOMPARE(summary.rows.first().at(0).toInt(), state.PassCount);
+        QCOMPARE(summary.rows.first().at(1).toInt(), state.FailCount);
+        QVERIFY2(s.panel(3).endsWith(QStringLiteral("= %1").arg(state.PassCount)), qPrintable(s.panel(3)));
+
+        // The window is back as it was: Start shown, the tabs unlocked, no progress bar.
+        QVERIFY(!s.find("cmdStartTest")->isHidden());
+        QVERIFY(s.find("cmdAbortTest")->isHidden());
+        QVERIFY(s.frame.progressBar()->isHidden());
+        auto *tabs = s.find<QTabWidget>("tabExecTabs");
+        for (int i = 1; i < tabs->count(); ++i)
+            QVERIFY(tabs->isTabVisible(i));
+    }
+
+    void aStopAtThePromptStoresNothing()
+    {
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        s.choosePlan("CDMA Quick Check");
+        const int runsBefore = s.storedRuns();
+        s.stopAtFirstPrompt = true;
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        QCOMPARE(s.panel(2), s.form.publics().Catalogue(13045));
+        QCOMPARE(s.storedRuns(), runsBefore);
+        QVERIFY(s.find("fraSoftkeys")->isHidden());
+    }
+
+    void exitIsRefusedWhileARunIsOn()
+    {
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        s.choosePlan("CDMA Quick Check");
+        bool closedDuringRun = true;
+        // At the first prompt the operator closes the window, then goes on.
+        s.operatorHand.stop();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (s.find("fraSoftkeys")->isHidden())
+                return;
+            closer.stop();
+            closedDuringRun = s.frame.close();
+            s.operatorHand.start(2);
+        });
+        closer.start(2);
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        QVERIFY(!closedDuringRun);
+        QVERIFY(s.form.publics().AppDbOpen);
+        QVERIFY(s.storedRuns() > 0);
+    }
+};
+
+QTEST_MAIN(tst_RunFromWindow)
+#include "tst_RunFromWindow.moc"

@@ -1,0 +1,76 @@
+#include "StationCopy.h"
+#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+
+#include "Orvel/testprogram/ui/frmMDIVesk.h"
+#include "Orvel/testprogram/ui/frmVeskExec.h"
+
+#include "common/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace vesk;
+
+// Shows the started window at 1280x800 and writes a picture of each tab (and
+// of each configuration group) under the build tree, for a person to look at.
+// Nothing is compared with the pictures.
+class tst_TabScreenshots : public QObject {
+    Q_OBJECT
+private slots:
+    void writeEachTab()
+    {
+        test::SettingsFiles settings;
+        test::StationCopy files;
+        ScriptedDialogs dialogs;
+        frmMDIVesk frame(dialogs, files.root());
+        QVERIFY(frame.mainForm().Form_Load());
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+        const QDir out(QStringLiteral(VESK_SCREENSHOT_DIR));
+        QVERIFY(out.mkpath(QStringLiteral(".")));
+        QTabWidget &tabs = frame.mainForm().tabs();
+        const auto save = [&](const QString &name) {
+            QCoreApplication::processEvents();
+            const QString path = out.filePath(name + QStringLiteral(".png"));
+            QVERIFY2(frame.grab().save(path), qPrintable(path));
+        };
+        // First as a new station opens it: the saved (default) size, grown to what the tabs need.
+        save(QStringLiteral("first_start"));
+        frame.resize(1280, 800);
+        for (int k = 0; k < tabs.count(); ++k) {
+            tabs.setCurrentIndex(k);
+            save(QStringLiteral("tab_%1").arg(k));
+        }
+
+        // The report tab's advanced search and the configuration groups share
+        // their places with others; each gets its own picture.
+        tabs.setCurrentIndex(1);
+        frame.findChild<QWidget *>("fraNormalSearch")->hide();
+        frame.findChild<QWidget *>("fraAdvanceSearch")->show();
+        save(QStringLiteral("tab_1_advanced"));
+
+        tabs.setCurrentIndex(5);
+        const QStringList groups{"fraConfPrinter",  "fraConfRunCond",     "fraConfPhoneModels",
+                                 "fraConfInstCont", "fraConfResultsInfo", "fraConfDatabaseCont",
+                                 "fraConfTabsSel",  "fraConfFailureCodes"};
+        for (const QString &shown : groups) {
+            for (const QString &group : groups)
+                frame.findChild<QWidget *>(group)->setVisible(group == shown);
+            save(QStringLiteral("tab_5_") + shown);
+        }
+
+        tabs.setCurrentIndex(0);
+        frame.findChild<QWidget *>("fraUserInfo")->hide();
+        frame.findChild<QWidget *>("lvwResults")->show();
+        save(QStringLiteral("tab_0_results"));
+        frame.findChild<QWidget *>("lvwResults")->hide();
+        frame.findChild<QWidget *>("fraMedia")->show();
+        save(QStringLiteral("tab_0_media"));
+    }
+};
+
+QTEST_MAIN(tst_TabScreenshots)
+#include "tst_TabScreenshots.moc"
