@@ -7,7 +7,6 @@
 #include "VeskUtils.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
-#include "Orvel/testprogram/data/SettingsStore.h"
 #include "common/Dialogs.h"
 #include "common/EventWait.h"
 #include "common/NumberText.h"
@@ -107,9 +106,9 @@ bool noFields(const QStringList &fields)
 } // namespace
 
 TestSetControl::TestSetControl(RunState &state, TestSetState &testSet, VeskUtils &utils, OmbusControl &link,
-                               Dialogs &dialogs, SettingsStore *store)
-    : m_state(state), m_testSet(testSet), m_utils(utils), m_link(link), m_dialogs(dialogs), m_store(store),
-      m_utilities(state, testSet, utils, link, dialogs),
+                               Dialogs &dialogs, SaveCalibration saveCalibration)
+    : m_state(state), m_testSet(testSet), m_utils(utils), m_link(link), m_dialogs(dialogs),
+      m_saveCalibration(std::move(saveCalibration)), m_utilities(state, testSet, utils, link, dialogs),
       m_calibration(state, testSet, utils, link, dialogs, m_utilities),
       m_demo(state, utils, [this] { return m_state.TestFrame ? m_state.TestFrame->AnalogCntChan() : 0; }),
       m_pathLoss([&state](int id) { return state.Catalogue(id); }),
@@ -196,7 +195,8 @@ void TestSetControl::initializeInstrument(const QString &firstTestName, int firs
         m_state.RunInfo->CloseInfo();
     m_state.TestSetSerial = newSerial;
     m_testSet.TestSetSerial = newSerial.trimmed();
-    saveCalibration();
+    if (m_saveCalibration)
+        m_saveCalibration();
     if (fromVbBool(m_state.FirstStep)) {
         QString name = firstTestName;
         SelectChannelStandard(name);
@@ -518,15 +518,6 @@ void TestSetControl::sendChannel(qint32 channel)
 {
     m_link.SendCommand(QStringLiteral("CDMA:RFCH %1").arg(channel));
     m_testSet.ChannelOnTestSet = channel;
-}
-
-void TestSetControl::saveCalibration()
-{
-    if (!m_store)
-        return;
-    if (!m_testSet.SaveCalibrationSettings(*m_store))
-        m_dialogs.messageBox(m_store->lastProblem(), QString(), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation);
 }
 
 // ---------------------------------------------------------------- channels

@@ -7,12 +7,12 @@
 #include "TestSetUtilities.h"
 
 #include <QString>
+#include <functional>
 
 namespace vesk {
 
 class Dialogs;
 class OmbusControl;
-class SettingsStore;
 class VeskUtils;
 struct RunState;
 struct TestSetState;
@@ -29,10 +29,12 @@ struct TestSetState;
 // and ClosePathLoss lets go of them after the run.
 class TestSetControl : public TestSetRoutines {
 public:
-    // `store` receives the calibration state after each instrument set-up
-    // (none: it is not saved).
+    // Stores the calibration state (the station's settings); called at the
+    // end of each instrument set-up.
+    using SaveCalibration = std::function<void()>;
+
     TestSetControl(RunState &state, TestSetState &testSet, VeskUtils &utils, OmbusControl &link,
-                   Dialogs &dialogs, SettingsStore *store = nullptr);
+                   Dialogs &dialogs, SaveCalibration saveCalibration = {});
 
     void InitializeTestSet(const QString &firstTestName, int unitCount, int firstTestId) override;
     void SelectChannelStandard(QString &testName) override;
@@ -64,7 +66,6 @@ private:
     void setUpCell();
     void selectProtocol();
     void sendChannel(qint32 channel);
-    void saveCalibration();
 
     QString parm(const QString &code);
     qint32 parmLong(const QString &code);
@@ -77,7 +78,7 @@ private:
     VeskUtils &m_utils;
     OmbusControl &m_link;
     Dialogs &m_dialogs;
-    SettingsStore *m_store;
+    SaveCalibration m_saveCalibration;
     TestSetUtilities m_utilities;
     TestSetCalibration m_calibration;
     DemoTestSet m_demo;

@@ -498,7 +498,8 @@ void frmVeskExec::ShowLinkFields() {}
 void frmVeskExec::ApplyLinkSettings() {}
 void frmVeskExec::LoadCalibrationSettings()
 {
-    m_calibration = CalibrationSettings::LoadCalibrationSettings(*m_settings);
+    static_cast<CalibrationSettings &>(m_calibration) =
+        CalibrationSettings::LoadCalibrationSettings(*m_settings);
 }
 
 void frmVeskExec::SaveCalibrationSettings()

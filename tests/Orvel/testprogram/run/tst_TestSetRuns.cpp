@@ -85,7 +85,10 @@ public:
     SettingsStore store;
     TestInterface frame{rig.dialogs};
     TestSetState testSet;
-    TestSetControl control{rig.state, testSet, rig.utils, rig.link, rig.dialogs, &store};
+    TestSetControl control{rig.state,   testSet,
+                           rig.utils,   rig.link,
+                           rig.dialogs, [this] {
+                               QVERIFY(testSet.SaveCalibrationSettings(store)); }};
     RunDriver driver{rig.state, rig.window, rig.dialogs, rig.utils, rig.link, control, rig.store};
 
 private:
