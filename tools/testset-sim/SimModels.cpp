@@ -12,7 +12,14 @@ constexpr int EsrPowerOn = 128;
 constexpr int CalibrationFailed = 64;
 constexpr int ConnectedBit = 8;
 
-QString textOf(const ScpiCommand &command) { return command.parameters.value(0).text; }
+QString textOf(const ScpiCommand &command)
+{
+    return command.parameters.isEmpty() ? QString() : command.parameters.first().text;
+}
+double numberOf(const ScpiCommand &command)
+{
+    return command.parameters.isEmpty() ? 0 : command.parameters.first().toDouble();
+}
 bool isOn(const ScpiCommand &command)
 {
     const QString text = textOf(command).toUpper();
@@ -199,11 +206,11 @@ void SimModels::install(SimTestSet &testSet, Model model, const QString &serial)
     });
     on("CDMA:CELL:ASEC:STATe?", [this](const ScpiCommand &) { return answer(sectorOn ? 1 : 0); });
     on("CDMA:RFCH", [this](const ScpiCommand &c) {
-        channel = int(c.parameters.value(0).toDouble());
+        channel = int(numberOf(c));
         return Outcome{};
     });
     on("AFG1:FREQ", [this](const ScpiCommand &c) {
-        m_afgFrequency = c.parameters.value(0).toDouble();
+        m_afgFrequency = numberOf(c);
         return Outcome{};
     });
     on("AFAN:FILT1", [this](const ScpiCommand &c) {

@@ -118,6 +118,12 @@ TestSetControl::TestSetControl(RunState &state, TestSetState &testSet, VeskUtils
         m_state.PathLoss = &m_pathLoss;
 }
 
+TestSetControl::~TestSetControl()
+{
+    if (m_state.PathLoss == &m_pathLoss)
+        m_state.PathLoss = nullptr;
+}
+
 void TestSetControl::setClock(TestSetCalibration::Clock clock)
 {
     m_clock = clock;

@@ -35,6 +35,10 @@ public:
 
     TestSetControl(RunState &state, TestSetState &testSet, VeskUtils &utils, OmbusControl &link,
                    Dialogs &dialogs, SaveCalibration saveCalibration = {});
+    // The run state no longer points at this object's path-loss lookup.
+    ~TestSetControl() override;
+    TestSetControl(const TestSetControl &) = delete;
+    TestSetControl &operator=(const TestSetControl &) = delete;
 
     void InitializeTestSet(const QString &firstTestName, int unitCount, int firstTestId) override;
     void SelectChannelStandard(QString &testName) override;
