@@ -67,6 +67,7 @@ private slots:
     void quotedParametersAreChecked_data();
     void quotedParametersAreChecked();
     void serialsAreComparedTrimmed();
+    void unansweredEventQueryCountsAsPowerOn();
     void calibrationsLapseAfterADay_data();
     void calibrationsLapseAfterADay();
     void demonstrationKeepsTheStoredSerial();
@@ -452,6 +453,20 @@ void tst_TestSetControl::serialsAreComparedTrimmed()
     QVERIFY(rig.received(QStringLiteral("REC '_sys_int'")));
     QVERIFY(!rig.received(QStringLiteral("*RST")));
     QCOMPARE(rig.testSet.TestSetSerial, QStringLiteral("US40012345"));
+}
+
+void tst_TestSetControl::unansweredEventQueryCountsAsPowerOn()
+{
+    TestSetRig rig;
+    setUpAnHourAgo(rig);
+    rig.sim.setAnswer(QStringLiteral("*ESR?"), QStringLiteral("9.91E+37"));
+    rig.initialize();
+    QVERIFY(rig.received(QStringLiteral("*RST")));
+    QVERIFY(!rig.received(QStringLiteral("REC '_sys_int'")));
+    // Set up from scratch: the global state stored again, every calibration redone.
+    QVERIFY(rig.received(QStringLiteral("SAVE '_sys_int'")));
+    QVERIFY(rig.received(QStringLiteral("AFAN:FILT1 '6KHZ BPF'")));
+    QVERIFY(rig.testSet.FastSetup);
 }
 
 void tst_TestSetControl::calibrationsLapseAfterADay_data()
