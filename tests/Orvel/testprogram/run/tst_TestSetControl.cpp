@@ -206,6 +206,7 @@ void tst_TestSetControl::channelHeader_data()
     QTest::newRow("Kor P0") << "Kor PCS P0" << 3 << "~Korean PCS P0 Traffic Channel = 354";
     QTest::newRow("Japan") << "Japan CDMA" << 1 << "~Japan CDMA Traffic Channel = 354";
     QTest::newRow("other standard") << "GSM 900" << 3 << "";
+    QTest::newRow("AMPS, unknown type") << "MS AMPS" << 7 << "abort";
 }
 
 void tst_TestSetControl::channelHeader()
@@ -216,6 +217,12 @@ void tst_TestSetControl::channelHeader()
     TestSetRig rig;
     rig.state.RfChannelStandard = standard;
     rig.testSet.NarrowChannelType = narrowType;
+    if (line == u"abort") {
+        QVERIFY_THROWS_EXCEPTION(TestAbortError, rig.control.utilities().PrintChannelHeader(354));
+        QCOMPARE(rig.dialogs.messages(), QStringList{rig.state.Text(13427)});
+        QCOMPARE(rig.resultLines(), QStringList());
+        return;
+    }
     rig.control.utilities().PrintChannelHeader(354);
     QCOMPARE(rig.resultLines(), line.isEmpty() ? QStringList() : QStringList{line});
     QCOMPARE(rig.dialogs.messages(), QStringList());
