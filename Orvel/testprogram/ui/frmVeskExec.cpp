@@ -3,8 +3,11 @@
 #include "CatalogueCaptions.h"
 #include "ConfigurationTab.h"
 #include "DefineTestPlansTab.h"
+#include "FailureCodesPage.h"
 #include "FormText.h"
 #include "GlobalParametersTab.h"
+#include "MergePage.h"
+#include "PathLossPage.h"
 #include "ReportTab.h"
 #include "RunConnector.h"
 #include "RunTestPlanTab.h"
@@ -78,6 +81,7 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
     bindPlanEditors();
+    bindConfigurationPages();
 }
 
 void frmVeskExec::bindPlanEditors()
@@ -96,6 +100,18 @@ void frmVeskExec::bindPlanEditors()
     m_globalsTab->bind(m_publics, m_dialogs);
     m_shownTab = m_ui.tabExecTabs->currentWidget();
     connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
+}
+
+void frmVeskExec::bindConfigurationPages()
+{
+    const CatalogueText catalogue = [this](int id) { return text(id); };
+    auto &conf = m_configTab->controls();
+    m_pathLossPage = new PathLossPage(
+        conf, m_publics, m_dialogs, catalogue, [this] { FillPhoneModels(); }, this);
+    m_failureCodesPage = new FailureCodesPage(conf, m_publics, m_dialogs, catalogue, this);
+    m_mergePage = new MergePage(
+        conf, m_publics, m_dialogs, catalogue, [this] { FillTestPlanCombos(); },
+        *m_defineTab->controls().cmbPlnTestPlans, this);
 }
 
 void frmVeskExec::tabExecTabs_Click(int index)

@@ -17,6 +17,9 @@ namespace vesk {
 
 class ConfigurationTab;
 class DefineTestPlansTab;
+class FailureCodesPage;
+class MergePage;
+class PathLossPage;
 class Dialogs;
 class GlobalParametersTab;
 class Lexdeck;
@@ -82,6 +85,10 @@ public:
     TestSpecsParmsTab &specsTab() { return *m_specsTab; }
     GlobalParametersTab &globalsTab() { return *m_globalsTab; }
     ConfigurationTab &configTab() { return *m_configTab; }
+    // The Configuration tab's pages; the tab switch calls pathLossPage()'s enterTab()/leaveTab().
+    PathLossPage &pathLossPage() { return *m_pathLossPage; }
+    FailureCodesPage &failureCodesPage() { return *m_failureCodesPage; }
+    MergePage &mergePage() { return *m_mergePage; }
     QTabWidget &tabs() { return *m_ui.tabExecTabs; }
 
     OmbusSerial &ombusSerial() { return *m_ombusSerial; }
@@ -135,6 +142,7 @@ private:
     // Leaving a tab closes what its editors hold open; entering shows the current plan.
     void tabExecTabs_Click(int index);
     void bindPlanEditors();
+    void bindConfigurationPages();
     void CloseTestSet();
 
     // The caption loader: every text, tool tip, list and font from the catalogue.
@@ -159,6 +167,9 @@ private:
     TestSpecsParmsTab *m_specsTab = nullptr;
     GlobalParametersTab *m_globalsTab = nullptr;
     ConfigurationTab *m_configTab = nullptr;
+    PathLossPage *m_pathLossPage = nullptr;
+    FailureCodesPage *m_failureCodesPage = nullptr;
+    MergePage *m_mergePage = nullptr;
     QWidget *m_shownTab = nullptr;
     TestInterface *m_testInterface = nullptr;
     OmbusSerial *m_ombusSerial = nullptr;
