@@ -93,6 +93,8 @@ void PathLossPage::openModels()
     bindGrids();
     m_phones->open(m_publics.PathDataPath);
     m_phones->LoadPhoneModels();
+    // Names run to 50 characters: the column shows each whole on one line.
+    m_ui.grdPhones->resizeColumnToContents(PhoneModelsModel::PhoneModelColumn);
     m_pathLoss->open(m_publics.PathDataPath);
 }
 

@@ -148,6 +148,8 @@ private slots:
     void pathLossKeys();
     void lossNeverStoresANonNumber();
     void phoneGridKeys();
+    void tabWrapsBetweenRows_data();
+    void tabWrapsBetweenRows();
     void duplicatePhoneModelsGoWhenTheTabIsLeft();
     void addCopyAndDeletePath();
     void pathPromptsRefuseBadNames_data();
@@ -273,6 +275,39 @@ void tst_ConfigurationPages::phoneGridKeys()
     commit(station.phoneGrid(), paths);
     QCOMPARE(station.pathDb().scalar("SELECT Paths FROM \"Phone Models\" WHERE \"Phone Model\" = 'Nova 7'"),
              QVariant(box));
+}
+
+void tst_ConfigurationPages::tabWrapsBetweenRows_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<int>("toColumn");
+
+    QTest::newRow("loss: Tab on the last column") << "grdPathLoss" << 0 << 3 << false << 1 << 0;
+    QTest::newRow("loss: Shift+Tab on the first column") << "grdPathLoss" << 1 << 0 << true << 0 << 3;
+    QTest::newRow("loss: Tab within the row") << "grdPathLoss" << 1 << 1 << false << 1 << 2;
+    QTest::newRow("phones: Tab on the path") << "grdPhones" << 0 << 1 << false << 1 << 0;
+    QTest::newRow("phones: Shift+Tab on the name") << "grdPhones" << 1 << 0 << true << 0 << 1;
+}
+
+void tst_ConfigurationPages::tabWrapsBetweenRows()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, shift);
+    QFETCH(int, toRow);
+    QFETCH(int, toColumn);
+    Station station;
+    QVERIFY(station.enterPathPage());
+    QTableView &view = *station.find<QTableView>(grid);
+    view.setCurrentIndex(view.model()->index(row, column));
+    QTest::keyClick(&view, shift ? Qt::Key_Backtab : Qt::Key_Tab, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(view.currentIndex().row(), toRow);
+    QCOMPARE(view.currentIndex().column(), toColumn);
 }
 
 void tst_ConfigurationPages::duplicatePhoneModelsGoWhenTheTabIsLeft()
