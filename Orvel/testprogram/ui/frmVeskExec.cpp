@@ -102,18 +102,6 @@ void frmVeskExec::bindPlanEditors()
     connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
 }
 
-void frmVeskExec::bindConfigurationPages()
-{
-    const CatalogueText catalogue = [this](int id) { return text(id); };
-    auto &conf = m_configTab->controls();
-    m_pathLossPage = new PathLossPage(
-        conf, m_publics, m_dialogs, catalogue, [this] { FillPhoneModels(); }, this);
-    m_failureCodesPage = new FailureCodesPage(conf, m_publics, m_dialogs, catalogue, this);
-    m_mergePage = new MergePage(
-        conf, m_publics, m_dialogs, catalogue, [this] { FillTestPlanCombos(); },
-        *m_defineTab->controls().cmbPlnTestPlans, this);
-}
-
 void frmVeskExec::tabExecTabs_Click(int index)
 {
     QWidget *left = m_shownTab;
@@ -733,6 +721,18 @@ void frmVeskExec::applyLanguageFont()
     }
     m_testInterface->SetFontName(family);
     m_testInterface->SetFontSize(9);
+}
+
+void frmVeskExec::bindConfigurationPages()
+{
+    const CatalogueText catalogue = [this](int id) { return text(id); };
+    auto &conf = m_configTab->controls();
+    m_pathLossPage = new PathLossPage(
+        conf, m_publics, m_dialogs, catalogue, [this] { FillPhoneModels(); }, this);
+    m_failureCodesPage = new FailureCodesPage(conf, m_publics, m_dialogs, catalogue, this);
+    m_mergePage = new MergePage(
+        conf, m_publics, m_dialogs, catalogue, [this] { FillTestPlanCombos(); },
+        *m_defineTab->controls().cmbPlnTestPlans, this);
 }
 
 } // namespace vesk
