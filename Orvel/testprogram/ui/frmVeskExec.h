@@ -23,6 +23,9 @@ namespace vesk {
 
 class ConfigurationTab;
 class DefineTestPlansTab;
+class FailureCodesPage;
+class MergePage;
+class PathLossPage;
 class Dialogs;
 class GlobalParametersTab;
 class Lexdeck;
@@ -90,6 +93,10 @@ public:
     TestSpecsParmsTab &specsTab() { return *m_specsTab; }
     GlobalParametersTab &globalsTab() { return *m_globalsTab; }
     ConfigurationTab &configTab() { return *m_configTab; }
+    // The Configuration tab's pages; the tab switch calls pathLossPage()'s enterTab()/leaveTab().
+    PathLossPage &pathLossPage() { return *m_pathLossPage; }
+    FailureCodesPage &failureCodesPage() { return *m_failureCodesPage; }
+    MergePage &mergePage() { return *m_mergePage; }
     QTabWidget &tabs() { return *m_ui.tabExecTabs; }
 
     OmbusSerial &ombusSerial() { return *m_ombusSerial; }
@@ -177,6 +184,7 @@ private:
     void LoadCalibrationSettings();
     void HideParmInfoColumns();
     void bindPlanEditors();
+    void bindConfigurationPages();
     void CloseTestSet();
 
     // Extended features, tab switching and the Configuration tab's commands.
@@ -186,7 +194,6 @@ private:
     void connectConfigurationTab();
     void setTabActions();
     void runPageActions(const QList<std::function<void()>> &actions);
-    void tidyPhoneModels();
     void enterConfigurationTab();
     void txtConfSaveMax_LostFocus();
     void runCommand(const std::function<void()> &command);
@@ -213,6 +220,9 @@ private:
     TestSpecsParmsTab *m_specsTab = nullptr;
     GlobalParametersTab *m_globalsTab = nullptr;
     ConfigurationTab *m_configTab = nullptr;
+    PathLossPage *m_pathLossPage = nullptr;
+    FailureCodesPage *m_failureCodesPage = nullptr;
+    MergePage *m_mergePage = nullptr;
     TestInterface *m_testInterface = nullptr;
     OmbusSerial *m_ombusSerial = nullptr;
     ZR730XK *m_ombusDirect = nullptr;
