@@ -56,6 +56,9 @@ RunConnector::RunConnector(frmVeskExec &form, frmMDIVesk &frame, RunState &state
     m_driver =
         std::make_unique<RunDriver>(m_state, *this, m_dialogs, *m_utils, *m_link, *m_testSet, *m_store);
     connectCommands();
+    // Idle until Start: Stop hidden, the soft keys down.
+    setRunLayout(false);
+    m_state.RunSoftKeys.KeysOff();
 }
 
 RunConnector::~RunConnector() { release(); }
