@@ -4,9 +4,12 @@
 #include "ConfigurationTab.h"
 #include "DefineTestPlansTab.h"
 #include "ExtendedFeatures.h"
+#include "FailureCodesPage.h"
 #include "FormText.h"
 #include "GlobalParametersTab.h"
 #include "LinkSettings.h"
+#include "MergePage.h"
+#include "PathLossPage.h"
 #include "ReportConnector.h"
 #include "ReportTab.h"
 #include "RunConnector.h"
@@ -105,6 +108,7 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     setTabActions();
     connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
     bindPlanEditors();
+    bindConfigurationPages();
 }
 
 void frmVeskExec::bindPlanEditors()
@@ -519,7 +523,8 @@ void frmVeskExec::LoadFailureCodes()
 
 void frmVeskExec::LoadCalibrationSettings()
 {
-    m_calibration = CalibrationSettings::LoadCalibrationSettings(*m_settings);
+    static_cast<CalibrationSettings &>(m_calibration) =
+        CalibrationSettings::LoadCalibrationSettings(*m_settings);
 }
 
 void frmVeskExec::SaveCalibrationSettings()
@@ -795,7 +800,6 @@ void frmVeskExec::setTabActions()
     actions.leave[5] = [this] {
         ApplyLinkSettings();
         runPageActions(m_pageLeave[5]);
-        tidyPhoneModels();
     };
     actions.enter[5] = [this] {
         runPageActions(m_pageEnter[5]);
@@ -819,14 +823,6 @@ void frmVeskExec::runPageActions(const QList<std::function<void()>> &actions)
     // A failing action ends the tab's actions; the switch reports it.
     for (const auto &action : actions)
         action();
-}
-
-void frmVeskExec::tidyPhoneModels()
-{
-    // Repeated rows go before the lists are filled, so no list shows them.
-    if (m_publics.PathLossDbOpen)
-        PhoneModelList::RemoveDuplicatePhoneModels(m_publics.PathLossDb, m_dialogs, m_publics.Catalogue);
-    FillPhoneModels();
 }
 
 void frmVeskExec::enterConfigurationTab()
@@ -1054,6 +1050,22 @@ void frmVeskExec::applyLanguageFont()
     }
     m_testInterface->SetFontName(family);
     m_testInterface->SetFontSize(9);
+}
+
+void frmVeskExec::bindConfigurationPages()
+{
+    const CatalogueText catalogue = [this](int id) { return text(id); };
+    auto &conf = m_configTab->controls();
+    m_pathLossPage = new PathLossPage(
+        conf, m_publics, m_dialogs, catalogue, [this] { FillPhoneModels(); }, this);
+    m_failureCodesPage = new FailureCodesPage(conf, m_publics, m_dialogs, catalogue, this);
+    m_mergePage = new MergePage(
+        conf, m_publics, m_dialogs, catalogue, [this] { FillTestPlanCombos(); },
+        *m_defineTab->controls().cmbPlnTestPlans, this);
+    // The path store and the grids' connections are open only while the tab
+    // is shown; leaving it also removes repeated phone models.
+    addTabActions(
+        5, [this] { m_pathLossPage->enterTab(); }, [this] { m_pathLossPage->leaveTab(); });
 }
 
 } // namespace vesk

@@ -2,9 +2,9 @@
 
 #include "ui_frmVeskExec.h"
 
-#include "Orvel/testprogram/data/CalibrationSettings.h"
 #include "Orvel/testprogram/data/MainFormSettings.h"
 #include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/run/TestSetState.h"
 #include "PasswordAttempts.h"
 #include "PasswordCheck.h"
 
@@ -23,6 +23,9 @@ namespace vesk {
 
 class ConfigurationTab;
 class DefineTestPlansTab;
+class FailureCodesPage;
+class MergePage;
+class PathLossPage;
 class Dialogs;
 class GlobalParametersTab;
 class Lexdeck;
@@ -93,6 +96,10 @@ public:
     TestSpecsParmsTab &specsTab() { return *m_specsTab; }
     GlobalParametersTab &globalsTab() { return *m_globalsTab; }
     ConfigurationTab &configTab() { return *m_configTab; }
+    // The Configuration tab's pages; the tab switch calls pathLossPage()'s enterTab()/leaveTab().
+    PathLossPage &pathLossPage() { return *m_pathLossPage; }
+    FailureCodesPage &failureCodesPage() { return *m_failureCodesPage; }
+    MergePage &mergePage() { return *m_mergePage; }
     QTabWidget &tabs() { return *m_ui.tabExecTabs; }
 
     OmbusSerial &ombusSerial() { return *m_ombusSerial; }
@@ -100,7 +107,7 @@ public:
     Plinket &plinket() { return *m_plinket; }
 
     // The test set's calibration values, loaded at start-up and saved at exit.
-    CalibrationSettings &calibration() { return m_calibration; }
+    TestSetState &calibration() { return m_calibration; }
 
     // Writes the settings from the controls (before each run, after the
     // password changes and at shut-down). A failed write is shown to the operator.
@@ -180,6 +187,7 @@ private:
     void LoadCalibrationSettings();
     void HideParmInfoColumns();
     void bindPlanEditors();
+    void bindConfigurationPages();
     void CloseTestSet();
 
     // Extended features, tab switching and the Configuration tab's commands.
@@ -189,7 +197,6 @@ private:
     void connectConfigurationTab();
     void setTabActions();
     void runPageActions(const QList<std::function<void()>> &actions);
-    void tidyPhoneModels();
     void enterConfigurationTab();
     void txtConfSaveMax_LostFocus();
     void runCommand(const std::function<void()> &command);
@@ -216,6 +223,9 @@ private:
     TestSpecsParmsTab *m_specsTab = nullptr;
     GlobalParametersTab *m_globalsTab = nullptr;
     ConfigurationTab *m_configTab = nullptr;
+    PathLossPage *m_pathLossPage = nullptr;
+    FailureCodesPage *m_failureCodesPage = nullptr;
+    MergePage *m_mergePage = nullptr;
     TestInterface *m_testInterface = nullptr;
     OmbusSerial *m_ombusSerial = nullptr;
     ZR730XK *m_ombusDirect = nullptr;
@@ -231,7 +241,7 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     // What was loaded, so values the form does not show are written back unchanged.
     MainFormSettings m_loadedSettings;
-    CalibrationSettings m_calibration;
+    TestSetState m_calibration;
     QStringList m_stepLog;
     mutable QHash<QString, QObject *> m_controls;
     bool m_runActive = false;
