@@ -107,7 +107,8 @@ private slots:
     void windowIsLockedDuringTheRun();
     void abortButtonAsks_data();
     void abortButtonAsks();
-    void longPlanNameIsCut();
+    void planNameReachesTheQueriesWhole_data();
+    void planNameReachesTheQueriesWhole();
     void listStepWithoutChannelList();
     void demonstrationPlansEndToEnd_data();
     void demonstrationPlansEndToEnd();
@@ -457,15 +458,30 @@ void tst_RunDriver::abortButtonAsks()
     QCOMPARE(asked.defaultButton, 2);
 }
 
-void tst_RunDriver::longPlanNameIsCut()
+void tst_RunDriver::planNameReachesTheQueriesWhole_data()
 {
-    RunRig rig;
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QString>("chosen");
     const QString name = QStringLiteral("A Plan Name Of 25 Letters");
     QCOMPARE(name.size(), 25);
-    rig.addPlan(name, {testStep(MaxPower)});
-    rig.run(name + QStringLiteral(" and more"));
-    QCOMPARE(rig.state.CurrentTestPlan, name);
+    QTest::newRow("cut to 25 letters") << name << name + QStringLiteral(" and more");
+    const QString quoted = QStringLiteral("Bob's \"Plan\"; DROP");
+    QTest::newRow("quotes and a semicolon") << quoted << quoted;
+}
+
+void tst_RunDriver::planNameReachesTheQueriesWhole()
+{
+    QFETCH(QString, plan);
+    QFETCH(QString, chosen);
+    RunRig rig;
+    rig.addPlan(plan, {testStep(MaxPower)});
+    rig.run(chosen);
+    QCOMPARE(rig.state.CurrentTestPlan, plan);
+    QCOMPARE(resultTitles(rig), QStringList{MaxPowerName});
+    QCOMPARE(rig.dialogs.messages(), QStringList());
     QCOMPARE(rig.storedRuns(), 1);
+    QCOMPARE(rig.state.ResultsDb.scalar(QStringLiteral("SELECT TestPlan FROM Summary")).toString().trimmed(),
+             plan);
 }
 
 void tst_RunDriver::listStepWithoutChannelList()
