@@ -519,7 +519,8 @@ void frmVeskExec::LoadFailureCodes()
 
 void frmVeskExec::LoadCalibrationSettings()
 {
-    m_calibration = CalibrationSettings::LoadCalibrationSettings(*m_settings);
+    static_cast<CalibrationSettings &>(m_calibration) =
+        CalibrationSettings::LoadCalibrationSettings(*m_settings);
 }
 
 void frmVeskExec::SaveCalibrationSettings()

@@ -2,9 +2,9 @@
 
 #include "ui_frmVeskExec.h"
 
-#include "Orvel/testprogram/data/CalibrationSettings.h"
 #include "Orvel/testprogram/data/MainFormSettings.h"
 #include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/run/TestSetState.h"
 #include "PasswordAttempts.h"
 #include "PasswordCheck.h"
 
@@ -104,7 +104,7 @@ public:
     Plinket &plinket() { return *m_plinket; }
 
     // The test set's calibration values, loaded at start-up and saved at exit.
-    CalibrationSettings &calibration() { return m_calibration; }
+    TestSetState &calibration() { return m_calibration; }
 
     // Writes the settings from the controls (before each run, after the
     // password changes and at shut-down). A failed write is shown to the operator.
@@ -237,7 +237,7 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     // What was loaded, so values the form does not show are written back unchanged.
     MainFormSettings m_loadedSettings;
-    CalibrationSettings m_calibration;
+    TestSetState m_calibration;
     QStringList m_stepLog;
     mutable QHash<QString, QObject *> m_controls;
     bool m_runActive = false;
