@@ -15,9 +15,10 @@ namespace vesk {
 // to the simulated test set behind its LF-line front end; the GPIB resource
 // maps to the front end's port (chosen by the system). The simulator runs in a
 // thread of its own: the link's VISA calls block this one while they wait.
-class ZR730XKHarness : public LinkHarness {
+template <typename Link = ZR730XK>
+class BasicZR730XKHarness : public LinkHarness {
 public:
-    ZR730XKHarness() : m_sim([] { return new Simulator; }), m_link(m_visa)
+    BasicZR730XKHarness() : m_sim([] { return new Simulator; }), m_link(m_visa)
     {
         QVERIFY2(m_sim->started, qPrintable(m_sim->error));
         GpibAddressMap map;
@@ -48,7 +49,10 @@ private:
     };
     sim::ServerThread<Simulator> m_sim;
     RecordingVisa m_visa;
-    ZR730XK m_link;
+    Link m_link;
 };
+
+// `Link` lets a test watch the link's own calls through a subclass.
+using ZR730XKHarness = BasicZR730XKHarness<>;
 
 } // namespace vesk

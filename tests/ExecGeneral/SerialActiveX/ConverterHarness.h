@@ -9,9 +9,10 @@ namespace vesk {
 
 // OmbusSerial on the terminal side of a pseudo-terminal, with the simulated
 // converter and test set on the other side.
-class ConverterHarness : public LinkHarness {
+template <typename Link = OmbusSerial>
+class BasicConverterHarness : public LinkHarness {
 public:
-    explicit ConverterHarness(qint16 address = 14) : m_converter(m_testSet, address)
+    explicit BasicConverterHarness(qint16 address = 14) : m_converter(m_testSet, address)
     {
         QString error;
         m_started = m_converter.start(&error);
@@ -23,7 +24,7 @@ public:
         // tests that want a time-out shorten it.
         m_link.setTimeoutValue(20);
     }
-    ~ConverterHarness() override { m_link.ClosePort(); }
+    ~BasicConverterHarness() override { m_link.ClosePort(); }
 
     LinkControl &link() override { return m_link; }
     sim::SimTestSet &testSet() override { return m_testSet; }
@@ -37,9 +38,12 @@ public:
 private:
     sim::SimTestSet m_testSet;
     sim::ConverterFrontEnd m_converter;
-    OmbusSerial m_link;
+    Link m_link;
     bool m_started = false;
     QString m_startError;
 };
+
+// `Link` lets a test watch the link's own calls through a subclass.
+using ConverterHarness = BasicConverterHarness<>;
 
 } // namespace vesk

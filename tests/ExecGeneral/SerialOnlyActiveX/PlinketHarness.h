@@ -9,9 +9,10 @@ namespace vesk {
 
 // Plinket on the terminal side of a pseudo-terminal, with the simulated test
 // set taking CR LF lines on the other side.
-class PlinketHarness : public LinkHarness {
+template <typename Link = Plinket>
+class BasicPlinketHarness : public LinkHarness {
 public:
-    PlinketHarness() : m_frontEnd(m_testSet)
+    BasicPlinketHarness() : m_frontEnd(m_testSet)
     {
         QString error;
         m_started = m_frontEnd.start(&error);
@@ -20,7 +21,7 @@ public:
         m_link.setPortDevice(m_frontEnd.terminalPath());
         m_link.setTimeoutValue(20);
     }
-    ~PlinketHarness() override { m_link.ClosePort(); }
+    ~BasicPlinketHarness() override { m_link.ClosePort(); }
 
     LinkControl &link() override { return m_link; }
     Plinket &plinket() { return m_link; }
@@ -34,9 +35,12 @@ public:
 private:
     sim::SimTestSet m_testSet;
     sim::TerminalLineFrontEnd m_frontEnd;
-    Plinket m_link;
+    Link m_link;
     bool m_started = false;
     QString m_startError;
 };
+
+// `Link` lets a test watch the link's own calls through a subclass.
+using PlinketHarness = BasicPlinketHarness<>;
 
 } // namespace vesk

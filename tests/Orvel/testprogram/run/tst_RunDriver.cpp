@@ -1,11 +1,14 @@
 #include "FakeLink.h"
 #include "RunRig.h"
 
+#include "Orvel/testprogram/run/RunReports.h"
+#include "common/AppError.h"
 #include "common/EventWait.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <stdexcept>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -49,6 +52,32 @@ QStringList resultTitles(const RunRig &rig)
     }
     return titles;
 }
+
+// Reports whose summary cannot be printed.
+class SummaryFails : public RunReports {
+public:
+    QStringList printed;
+    void PrintSummary() override
+    {
+        printed << QStringLiteral("summary");
+        throw AppError(482, QStringLiteral("Printer error"));
+    }
+    void PrintResults() override { printed << QStringLiteral("results"); }
+};
+
+// A link whose device clear fails once the port is open and cleared (so on closing).
+class ClearFailsOnClose : public FakeLink {
+protected:
+    void clearDevice() override
+    {
+        FakeLink::clearDevice();
+        if (++m_clears > 1)
+            throw std::runtime_error("bus hung");
+    }
+
+private:
+    int m_clears = 0;
+};
 } // namespace
 
 class tst_RunDriver : public QObject {
@@ -72,11 +101,14 @@ private slots:
     void errorEventEndsTheRun_data();
     void errorEventEndsTheRun();
     void failedSaveStoresNothing();
+    void failedReportIsReportedAndTheRunKept();
+    void failedClearStillClosesTheLink();
     void planChosenMidRunDoesNotRetarget();
     void windowIsLockedDuringTheRun();
     void abortButtonAsks_data();
     void abortButtonAsks();
-    void longPlanNameIsCut();
+    void planNameReachesTheQueriesWhole_data();
+    void planNameReachesTheQueriesWhole();
     void listStepWithoutChannelList();
     void demonstrationPlansEndToEnd_data();
     void demonstrationPlansEndToEnd();
@@ -324,6 +356,49 @@ void tst_RunDriver::failedSaveStoresNothing()
     QCOMPARE(rig.storedRuns(), 1);
 }
 
+void tst_RunDriver::failedReportIsReportedAndTheRunKept()
+{
+    RunRig rig;
+    SummaryFails reports;
+    rig.driver.setReports(&reports);
+    rig.window.summary = true;
+    rig.window.results = true;
+    rig.addPlan(QStringLiteral("Print"), {testStep(MaxPower)});
+    rig.run(QStringLiteral("Print"));
+
+    QCOMPARE(rig.dialogs.messages(),
+             QStringList{QStringLiteral("The following error occurred: Printer error")});
+    QCOMPARE(reports.printed, (QStringList{QStringLiteral("summary"), QStringLiteral("results")}));
+    QCOMPARE(rig.storedRuns(), 1);
+    QVERIFY(rig.widgets.status().startsWith(QStringLiteral("TEST COMPLETE.")));
+    QCOMPARE(rig.window.copiedToQuery, 1);
+    QVERIFY(!rig.window.running);
+    QVERIFY(rig.window.menusEnabled);
+    QVERIFY(!rig.state.RunTabs.locked());
+}
+
+void tst_RunDriver::failedClearStillClosesTheLink()
+{
+    RunRig rig;
+    ClearFailsOnClose link;
+    rig.link.connectLink(link);
+    rig.state.LinkControl = &link;
+    rig.state.DemoMode = VbFalse;
+    rig.addPlan(QStringLiteral("Close"), {testStep(MaxPower)});
+    rig.run(QStringLiteral("Close"));
+
+    QCOMPARE(link.calls.count(QStringLiteral("clear")), 2); // the second one failed
+    QCOMPARE(link.opens, 1);
+    QCOMPARE(link.closes, 1);
+    QCOMPARE(rig.state.PortOpen, VbFalse);
+    // Closing is quiet: the run itself went well and is kept.
+    QCOMPARE(rig.dialogs.messages(), QStringList());
+    QVERIFY(rig.widgets.status().startsWith(QStringLiteral("TEST COMPLETE.")));
+    QCOMPARE(rig.storedRuns(), 1);
+    QVERIFY(!rig.window.running);
+    QVERIFY(rig.window.menusEnabled);
+}
+
 void tst_RunDriver::planChosenMidRunDoesNotRetarget()
 {
     RunRig rig;
@@ -383,15 +458,30 @@ void tst_RunDriver::abortButtonAsks()
     QCOMPARE(asked.defaultButton, 2);
 }
 
-void tst_RunDriver::longPlanNameIsCut()
+void tst_RunDriver::planNameReachesTheQueriesWhole_data()
 {
-    RunRig rig;
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QString>("chosen");
     const QString name = QStringLiteral("A Plan Name Of 25 Letters");
     QCOMPARE(name.size(), 25);
-    rig.addPlan(name, {testStep(MaxPower)});
-    rig.run(name + QStringLiteral(" and more"));
-    QCOMPARE(rig.state.CurrentTestPlan, name);
+    QTest::newRow("cut to 25 letters") << name << name + QStringLiteral(" and more");
+    const QString quoted = QStringLiteral("Bob's \"Plan\"; DROP");
+    QTest::newRow("quotes and a semicolon") << quoted << quoted;
+}
+
+void tst_RunDriver::planNameReachesTheQueriesWhole()
+{
+    QFETCH(QString, plan);
+    QFETCH(QString, chosen);
+    RunRig rig;
+    rig.addPlan(plan, {testStep(MaxPower)});
+    rig.run(chosen);
+    QCOMPARE(rig.state.CurrentTestPlan, plan);
+    QCOMPARE(resultTitles(rig), QStringList{MaxPowerName});
+    QCOMPARE(rig.dialogs.messages(), QStringList());
     QCOMPARE(rig.storedRuns(), 1);
+    QCOMPARE(rig.state.ResultsDb.scalar(QStringLiteral("SELECT TestPlan FROM Summary")).toString().trimmed(),
+             plan);
 }
 
 void tst_RunDriver::listStepWithoutChannelList()

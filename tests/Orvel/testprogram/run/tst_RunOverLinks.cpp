@@ -37,7 +37,37 @@ private:
     OmbusControl &m_link;
 };
 
+// How often the run asked the link itself to open and to close its port.
+struct PortCalls {
+    int opens = 0;
+    int closes = 0;
+};
+
+template <typename Link>
+class CountingLink : public Link, public PortCalls {
+public:
+    using Link::Link;
+
+protected:
+    bool doOpenPort() override
+    {
+        ++opens;
+        return Link::doOpenPort();
+    }
+    void doClosePort() override
+    {
+        ++closes;
+        Link::doClosePort();
+    }
+};
+
 using HarnessFactory = std::function<std::unique_ptr<LinkHarness>()>;
+
+template <typename Harness>
+HarnessFactory factory()
+{
+    return [] { return std::unique_ptr<LinkHarness>(new Harness); };
+}
 
 } // namespace
 
@@ -56,12 +86,9 @@ private slots:
 void tst_RunOverLinks::runOpensAndClosesTheLink_data()
 {
     QTest::addColumn<HarnessFactory>("makeHarness");
-    QTest::newRow("serial-to-bus converter")
-        << HarnessFactory([] { return std::unique_ptr<LinkHarness>(new ConverterHarness); });
-    QTest::newRow("bus card") << HarnessFactory(
-        [] { return std::unique_ptr<LinkHarness>(new ZR730XKHarness); });
-    QTest::newRow("direct serial line")
-        << HarnessFactory([] { return std::unique_ptr<LinkHarness>(new PlinketHarness); });
+    QTest::newRow("serial-to-bus converter") << factory<BasicConverterHarness<CountingLink<OmbusSerial>>>();
+    QTest::newRow("bus card") << factory<BasicZR730XKHarness<CountingLink<ZR730XK>>>();
+    QTest::newRow("direct serial line") << factory<BasicPlinketHarness<CountingLink<Plinket>>>();
 }
 
 void tst_RunOverLinks::runOpensAndClosesTheLink()
@@ -84,6 +111,9 @@ void tst_RunOverLinks::runOpensAndClosesTheLink()
     QVERIFY2(setUp.portOpenDuringRun, "the link was not open while the run used it");
     QVERIFY(!harness->link().PortOpened());
     QCOMPARE(rig.state.PortOpen, VbFalse);
+    const auto &calls = dynamic_cast<const PortCalls &>(harness->link());
+    QCOMPARE(calls.opens, 1);
+    QCOMPARE(calls.closes, 1);
     QVERIFY(rig.widgets.status().startsWith(QStringLiteral("TEST COMPLETE.")));
     QCOMPARE(rig.dialogs.messages(), QStringList());
     const Database::Rows row = rig.state.ResultsDb.query(

@@ -35,12 +35,24 @@ private slots:
         m_video.reset();
     }
 
+    void aFilmPlaysAndCloses_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::newRow("written here") << false;
+        QTest::newRow("the sample station's film") << true;
+    }
+
     void aFilmPlaysAndCloses()
     {
+        QFETCH(bool, sample);
         if (!m_player->player()->isAvailable())
             QSKIP("This machine has no media back end for Qt Multimedia.");
-        const QString path = m_dir.filePath(QStringLiteral("film.avi"));
-        QVERIFY(test::writeTinyFilm(path));
+        QString path = QStringLiteral(VESK_BUILT_STATION "/Media/PlacingThePhone.avi");
+        if (!sample) {
+            path = m_dir.filePath(QStringLiteral("film.avi"));
+            QVERIFY(test::writeTinyFilm(path));
+        }
+        QVERIFY(QFile::exists(path));
 
         try {
             m_movie.PlayMovie(path);

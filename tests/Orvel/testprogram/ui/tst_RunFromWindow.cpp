@@ -5,6 +5,10 @@
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
 
+#include "ExecGeneral/OmbusActiveX/ZR730XK.h"
+#include "ExecGeneral/SerialActiveX/OmbusSerial.h"
+#include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
+#include "Orvel/testprogram/data/DatabaseError.h"
 #include "Orvel/testprogram/run/RunDriver.h"
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
@@ -204,6 +208,64 @@ private slots:
         QVERIFY(!closedDuringRun);
         QVERIFY(s.form.publics().AppDbOpen);
         QVERIFY(s.storedRuns() > 0);
+    }
+
+    void aFailedSaveLeavesTheWindowUsable()
+    {
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        s.choosePlan("CDMA Quick Check");
+        RunState &state = s.form.publics();
+        const int runsBefore = s.storedRuns();
+        state.ResultsDb.setStatementHook([](const QString &sql) {
+            if (sql.contains(QStringLiteral("INSERT INTO TestResults")))
+                throw DatabaseError(DatabaseError::Injected, QStringLiteral("disk full"));
+        });
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        state.ResultsDb.setStatementHook({});
+        QCOMPARE(s.storedRuns(), runsBefore);
+        QVERIFY(s.dialogs.messages().contains(state.Catalogue(13020) + QStringLiteral(" disk full")));
+        QVERIFY(!s.form.runActive());
+        QVERIFY(!s.find("cmdStartTest")->isHidden());
+        auto *tabs = s.find<QTabWidget>("tabExecTabs");
+        for (int i = 1; i < tabs->count(); ++i)
+            QVERIFY(tabs->isTabVisible(i));
+        // The next run is stored as usual.
+        s.find<QPushButton>("cmdStartTest")->click();
+        QCOMPARE(s.storedRuns(), runsBefore + 1);
+    }
+
+    // Every link control of the window reports its time-outs and errors to
+    // the run, whichever link the configuration chose.
+    void everyLinkControlReachesTheRun_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::newRow("serial-to-bus converter") << 0;
+        QTest::newRow("bus card") << 1;
+        QTest::newRow("direct serial line") << 2;
+    }
+
+    void everyLinkControlReachesTheRun()
+    {
+        QFETCH(int, control);
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        LinkControl *links[] = {&s.form.ombusSerial(), &s.form.ombusDirect(), &s.form.plinket()};
+        LinkControl &link = *links[control];
+        RunState &state = s.form.publics();
+        state.LinkControl = &link;
+        link.setInstrumentAddress(14);
+        state.LinkTimedOut = VbFalse;
+        state.TerminatedByError = VbFalse;
+
+        emit link.Timeout();
+        QCOMPARE(state.LinkTimedOut, VbTrue);
+        emit link.Error(QStringLiteral("Hardware missing"));
+        QCOMPARE(state.TerminatedByError, VbTrue);
+        QCOMPARE(s.dialogs.messages().value(0),
+                 state.Catalogue(13067) + QStringLiteral(" Hardware missing. ") + state.Catalogue(13068));
     }
 };
 
