@@ -1,6 +1,11 @@
 #include "RunConnector.h"
 
 #include "ConfigurationTab.h"
+#include "CustomerInfoBinder.h"
+#include "GenericFailStep.h"
+#include "HelpMenuBinder.h"
+#include "MediaPanel.h"
+#include "MediaPanelControls.h"
 #include "ReportTab.h"
 #include "RunTestPlanTab.h"
 #include "frmMDIVesk.h"
@@ -8,6 +13,7 @@
 
 #include "Orvel/TestInterface/TestInterface.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/DemoTestSet.h"
 #include "Orvel/testprogram/run/GetPathLoss.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
@@ -26,6 +32,7 @@
 #include "Orvel/testprogram/run/widgets/VideoPlayer.h"
 #include "Orvel/testprogram/run/widgets/frmInfo.h"
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
+#include "frmAbout.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
@@ -56,9 +63,38 @@ RunConnector::RunConnector(frmVeskExec &form, frmMDIVesk &frame, RunState &state
     m_driver =
         std::make_unique<RunDriver>(m_state, *this, m_dialogs, *m_utils, *m_link, *m_testSet, *m_store);
     connectCommands();
+    bindRunTab();
 }
 
 RunConnector::~RunConnector() { release(); }
+
+void RunConnector::bindRunTab()
+{
+    auto &run = m_form.runTab().controls();
+    m_customerInfo = std::make_unique<CustomerInfoBinder>(CustomerInfoBinder::Parts{
+        run, m_state.Catalogue, m_state.StatusTitle, m_state.ResultsInfoDb, *m_infoWindow,
+        m_form.configTab().findChild<QCheckBox *>(QStringLiteral("chkConfViewFeature_0"))});
+
+    m_mediaControls = std::make_unique<MediaPanelControls>(
+        &m_form.runTab(), [this](bool shown) { m_state.RunResults.setVisible(shown); },
+        [this](bool enable) { m_driver->EnableRunMenus(enable); });
+    m_mediaPanel = std::make_unique<MediaPanel>(
+        *m_mediaControls, MediaDisplays{*m_picture, *m_movie, *m_mediaInfo, *m_runInfo, m_mediaPictureShown},
+        m_dialogs, m_state.Catalogue, m_form.programDir());
+    m_mediaControls->connectTo(*m_mediaPanel);
+    m_mediaControls->connectFilmEnd(m_videoPlayer->player(), *m_mediaPanel);
+
+    m_helpMenu = std::make_unique<HelpMenuBinder>(
+        HelpMenuBinder::Parts{m_frame.findChild<QAction *>(QStringLiteral("mnuHelpAbout")),
+                              m_frame.findChild<QAction *>(QStringLiteral("mnuVeskHelp")), &m_frame,
+                              m_dialogs, m_state.Catalogue, m_form.programDir(), [this] {
+                                  const SettingsStore *settings = m_form.settings();
+                                  return settings ? frmAbout::SysInfoPath(*settings) : QString();
+                              }});
+
+    m_genericFailStep = std::make_unique<GenericFailStep>(m_state, m_dialogs, &m_frame);
+    m_driver->setGenericFailureStep([this] { m_genericFailStep->run(); });
+}
 
 // The display objects in the order start-up binds them: soft keys, the media
 // panel's text, the results list, the run's instruction text, picture and

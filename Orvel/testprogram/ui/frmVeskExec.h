@@ -74,6 +74,9 @@ public:
     // The run bound to the window (made at start-up).
     RunConnector *run() { return m_run.get(); }
     Dialogs &dialogs() { return m_dialogs; }
+    const QString &programDir() const { return m_programDir; }
+    // The settings store once start-up loaded it, else null.
+    const SettingsStore *settings() const { return m_settings.get(); }
     TestInterface &testFrame() { return *m_testInterface; }
 
     RunTestPlanTab &runTab() { return *m_runTab; }
