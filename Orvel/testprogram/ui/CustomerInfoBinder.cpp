@@ -59,10 +59,16 @@ bool CustomerInfoBinder::eventFilter(QObject *watched, QEvent *event)
         // After the click that gave the focus has placed the cursor.
         if (auto *edit = qobject_cast<QLineEdit *>(field))
             QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
-        m_parts.statusTitle.Title(field->toolTip());
+        // A field without a hint leaves the panel as it is (the last run's
+        // end title stays).
+        m_hintShown = !field->toolTip().isEmpty();
+        if (m_hintShown)
+            m_parts.statusTitle.Title(field->toolTip());
         return false;
     case QEvent::FocusOut:
-        m_parts.statusTitle.Clear();
+        if (m_hintShown)
+            m_parts.statusTitle.Clear();
+        m_hintShown = false;
         if (field == m_parts.run.cmbCustInfo_1)
             stateField_LostFocus();
         return false;

@@ -55,6 +55,7 @@ private:
 
     Parts m_parts;
     ResultInformation m_resultInformation;
+    bool m_hintShown = false;
 };
 
 } // namespace vesk

@@ -7,6 +7,7 @@
 #include "MediaPanel.h"
 #include "MediaPanelControls.h"
 #include "ReportTab.h"
+#include "ResultsInfoEditor.h"
 #include "RunTestPlanTab.h"
 #include "frmMDIVesk.h"
 #include "frmVeskExec.h"
@@ -94,6 +95,15 @@ void RunConnector::bindRunTab()
 
     m_genericFailStep = std::make_unique<GenericFailStep>(m_state, m_dialogs, &m_frame);
     m_driver->setGenericFailureStep([this] { m_genericFailStep->run(); });
+
+    auto &conf = m_form.configTab().controls();
+    m_resultsInfoEditor = std::make_unique<ResultsInfoEditor>(m_state.ResultsInfoDb, m_dialogs,
+                                                              conf.dblstResults, conf.lstResultsInfo);
+    // The titles are read afresh each time the Configuration tab is entered.
+    connect(&m_form.tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_form.tabs().widget(index) == &m_form.configTab())
+            m_resultsInfoEditor->Refresh();
+    });
 }
 
 // The display objects in the order start-up binds them: soft keys, the media

@@ -17,6 +17,7 @@ class MediaPanelControls;
 class Dialogs;
 class GetPathLoss;
 class OmbusControl;
+class ResultsInfoEditor;
 class PictureBox;
 class PrintInfo;
 class QtResultsView;
@@ -84,7 +85,8 @@ private:
     void bindDisplayObjects();
     void connectCommands();
     // The Run tab's customer fields and result popup, the media panel, the
-    // Help menu and the generic failure step's form.
+    // Help menu, the generic failure step's form, and the Configuration tab's
+    // editing of the information those result popups show.
     void bindRunTab();
     void cmdStartTest_Click();
     bool isChecked(const char *name) const;
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<MediaPanel> m_mediaPanel;
     std::unique_ptr<HelpMenuBinder> m_helpMenu;
     std::unique_ptr<GenericFailStep> m_genericFailStep;
+    std::unique_ptr<ResultsInfoEditor> m_resultsInfoEditor;
 };
 
 } // namespace vesk

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMediaPlayer>
 #include <QPushButton>
@@ -202,6 +203,16 @@ private slots:
         QTRY_VERIFY(!state->hasFocus());
         QCOMPARE(state->count(), items + 1);
 
+        // A field without a hint leaves the last run's title in the panel.
+        s.form->publics().StatusTitle.Title(QStringLiteral("end of the last run"));
+        auto *firstName = s.find<QLineEdit>("txtCustInfo_1");
+        firstName->setFocus();
+        QTRY_VERIFY(firstName->hasFocus());
+        QVERIFY(firstName->toolTip().isEmpty());
+        QTest::keyClick(firstName, Qt::Key_Return);
+        QTRY_VERIFY(!firstName->hasFocus());
+        QCOMPARE(s.frame->statusPanel(2)->text(), QStringLiteral("end of the last run"));
+
         auto *comments = s.find<QLineEdit>("txtCustInfo_8");
         comments->setFocus();
         QTRY_VERIFY(comments->hasFocus());
@@ -257,6 +268,51 @@ private slots:
         QCOMPARE(info.findChild<QTextEdit *>(QStringLiteral("txtCustomerInfo"))->toPlainText().trimmed(),
                  information.isEmpty() ? s.text(13293) : information);
         QCOMPARE(info.windowTitle(), s.text(13028));
+    }
+
+    // The information typed for a title is written to its row when the box
+    // loses the focus, quote included, and the Run tab's popup shows it.
+    void resultsInfoIsEditedOnTheConfigurationTab()
+    {
+        Station s;
+        s.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        RunState &state = s.form->publics();
+        const QString title = QStringLiteral("Voice Quality");
+        const QString before =
+            state.ResultsInfoDb
+                .scalar(QStringLiteral("SELECT \"Customer Information\" FROM \"Results Info\" "
+                                       "WHERE \"Test Title\" = ?"),
+                        {title})
+                .toString();
+
+        s.find<QTabWidget>("tabExecTabs")->setCurrentWidget(s.find("pageConfiguration"));
+        auto *titles = s.find<QListView>("dblstResults");
+        const int rows =
+            state.ResultsInfoDb.scalar(QStringLiteral("SELECT count(*) FROM \"Results Info\"")).toInt();
+        QCOMPARE(titles->model()->rowCount(), rows);
+        const QModelIndexList found =
+            titles->model()->match(titles->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        emit titles->clicked(found.first());
+        auto *info = s.find<QTextEdit>("lstResultsInfo");
+        QCOMPARE(info->toPlainText(), before);
+
+        info->setFocus();
+        QTRY_VERIFY(info->hasFocus());
+        info->moveCursor(QTextCursor::End);
+        QTest::keyClicks(info, QStringLiteral(" Ask for the operator's note."));
+        titles->setFocus();
+        QTRY_VERIFY(!info->hasFocus());
+
+        const QString after = before + QStringLiteral(" Ask for the operator's note.");
+        QCOMPARE(state.ResultsInfoDb
+                     .scalar(QStringLiteral("SELECT \"Customer Information\" FROM \"Results Info\" "
+                                            "WHERE \"Test Title\" = ?"),
+                             {title})
+                     .toString(),
+                 after);
+        QVERIFY(s.dialogs.messages().isEmpty());
     }
 
     void genericFailureStepShowsTheRecordForm_data()
