@@ -4,6 +4,7 @@
 // port at it. With --front-end tcp it is a raw SCPI socket on 127.0.0.1 (it
 // prints host:port), with --front-end lines a CR LF line on a pseudo-terminal.
 #include "ConverterFrontEnd.h"
+#include "SimModels.h"
 #include "SimTestSet.h"
 #include "TcpLineFrontEnd.h"
 #include "TerminalLineFrontEnd.h"
@@ -11,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <optional>
 
 namespace {
 
@@ -72,7 +74,14 @@ int main(int argc, char *argv[])
         QStringLiteral("verbose"),
         QStringLiteral("all front ends: print every line received, control bytes escaped "
                        "(default: off)."));
-    parser.addOptions({frontEndOption, addressOption, portOption, identityOption, verboseOption});
+    QCommandLineOption modelOption(
+        QStringLiteral("model"),
+        QStringLiteral(
+            "all front ends: the CDMA test set to simulate, 7361, 7361pcs, 7361e or 5183, with its "
+            "identity, options and the answers of the instrument set-up (default: none)."),
+        QStringLiteral("name"));
+    parser.addOptions(
+        {frontEndOption, addressOption, portOption, identityOption, verboseOption, modelOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -98,6 +107,13 @@ int main(int argc, char *argv[])
     if (!ok || port < 0 || port > 65535)
         return refuse(QStringLiteral("the port must be a number from 0 to 65535"));
 
+    std::optional<vesk::sim::SimModels> model;
+    if (parser.isSet(modelOption)) {
+        const auto named = vesk::sim::SimModels::modelNamed(parser.value(modelOption));
+        if (!named)
+            return refuse(QStringLiteral("the model must be 7361, 7361pcs, 7361e or 5183"));
+        model.emplace(testSet, *named);
+    }
     if (parser.isSet(identityOption))
         testSet.setIdentity(parser.value(identityOption));
     vesk::sim::ConverterFrontEnd converter(testSet, qint16(address));

@@ -106,8 +106,8 @@ void ColumnLimits::enforce(Database &db, const QString &table)
     Database::Transaction transaction(db);
     const QString insertName = quotedName(insertTriggerName(table));
     const QString updateName = quotedName(updateTriggerName(table));
-    db.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(insertName));
-    db.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(updateName));
+    db.execute(QStringLiteral("DROP TRIGGER IF EXISTS main.%1").arg(insertName));
+    db.execute(QStringLiteral("DROP TRIGGER IF EXISTS main.%1").arg(updateName));
     if (!onInsert.isEmpty()) {
         db.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
                        .arg(insertName, quotedTable, onInsert.join(u' ')));

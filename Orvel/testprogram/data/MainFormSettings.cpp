@@ -141,7 +141,7 @@ MainFormSettings MainFormSettings::load(const SettingsStore &store, const Contex
     for (const ListKey &list : listPositions)
         s.*list.member = store.number(Scope::Machine, Exec, QLatin1String(list.name), s.*list.member, 0,
                                       qint16(list.entries - 1));
-    s.PassWord = store.GetAppSetting(Exec, QStringLiteral("PassWord"), QString());
+    s.PassWordHash = store.GetAppSetting(Exec, QStringLiteral("PassWordHash"), QString());
     for (int field = 1; field <= QueryFieldCount; ++field)
         s.Query[std::size_t(field - 1)] = readList(store, queryKey(field), true);
 
@@ -190,7 +190,7 @@ bool MainFormSettings::save(SettingsStore &store) const
         store.setNumber(Scope::Machine, Exec, extendedKey(i), Extended[std::size_t(i)]);
     for (const ListKey &list : listPositions)
         store.setNumber(Scope::Machine, Exec, QLatin1String(list.name), this->*list.member);
-    store.SaveAppSetting(Exec, QStringLiteral("PassWord"), PassWord);
+    store.SaveAppSetting(Exec, QStringLiteral("PassWordHash"), PassWordHash);
     for (int field = 1; field <= QueryFieldCount; ++field) {
         if (field != StateQueryField)
             store.SaveAppSetting(Exec, queryKey(field), JoinList(Query[std::size_t(field - 1)]));

@@ -85,8 +85,8 @@ struct MainFormSettings {
     qint16 ShowMeasValue = 0;
     qint16 ShowLimits = 0;
     qint16 EnableMaxButton = 0;
-    // The extended-features password as the password dialogs keep it.
-    QString PassWord;
+    // The extended-features password's hash (PasswordStore); empty when none is set.
+    QString PassWordHash;
     bool ReportType1 = true;
     bool SearchType1 = true;
     bool ReportType2 = false;

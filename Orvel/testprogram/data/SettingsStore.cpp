@@ -99,6 +99,16 @@ void SettingsStore::setText(Scope scope, const QString &section, const QString &
     settings(scope).setValue(keyPath(section, key), value);
 }
 
+bool SettingsStore::contains(Scope scope, const QString &section, const QString &key) const
+{
+    return settings(scope).contains(keyPath(section, key));
+}
+
+void SettingsStore::remove(Scope scope, const QString &section, const QString &key)
+{
+    settings(scope).remove(keyPath(section, key));
+}
+
 bool SettingsStore::boolean(Scope scope, const QString &section, const QString &key, bool defaultValue) const
 {
     const std::optional<QString> text = stored(scope, section, key);

@@ -62,6 +62,11 @@ public:
     QString text(Scope scope, const QString &section, const QString &key, const QString &defaultValue) const;
     void setText(Scope scope, const QString &section, const QString &key, const QString &value);
 
+    // Whether the key is in the store at all (even with an empty value).
+    bool contains(Scope scope, const QString &section, const QString &key) const;
+    // Takes the key out of the store (written by the next Flush).
+    void remove(Scope scope, const QString &section, const QString &key);
+
     // "True"/"False" (any case), or a number where non-zero means True.
     bool boolean(Scope scope, const QString &section, const QString &key, bool defaultValue) const;
     void setBoolean(Scope scope, const QString &section, const QString &key, bool value);

@@ -15,7 +15,6 @@
 #include "Orvel/TestInterface/TestInterface.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
-#include "Orvel/testprogram/run/DemoTestSet.h"
 #include "Orvel/testprogram/run/GetPathLoss.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
 #include "Orvel/testprogram/run/PrintInfo.h"
@@ -23,6 +22,7 @@
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/ShowMovie.h"
 #include "Orvel/testprogram/run/ShowPicture.h"
+#include "Orvel/testprogram/run/TestSetControl.h"
 #include "Orvel/testprogram/run/VeskUtils.h"
 #include "Orvel/testprogram/run/widgets/PictureBox.h"
 #include "Orvel/testprogram/run/widgets/QtResultsView.h"
@@ -58,13 +58,16 @@ RunConnector::RunConnector(frmVeskExec &form, frmMDIVesk &frame, RunState &state
     m_link->connectLink(m_form.ombusSerial());
     m_link->connectLink(m_form.ombusDirect());
     m_link->connectLink(m_form.plinket());
-    m_testSet = std::make_unique<DemoTestSet>(m_state, *m_utils,
-                                              [this] { return m_form.testFrame().AnalogCntChan(); });
+    m_testSet = std::make_unique<TestSetControl>(m_state, m_form.calibration(), *m_utils, *m_link, m_dialogs,
+                                                 [this] { m_form.SaveCalibrationSettings(); });
     m_store = std::make_unique<ResultsStore>(m_state, m_form.catalogue(), m_dialogs);
     m_driver =
         std::make_unique<RunDriver>(m_state, *this, m_dialogs, *m_utils, *m_link, *m_testSet, *m_store);
     connectCommands();
     bindRunTab();
+    // Idle until Start: Stop hidden, the soft keys down.
+    setRunLayout(false);
+    m_state.RunSoftKeys.KeysOff();
 }
 
 RunConnector::~RunConnector() { release(); }

@@ -9,11 +9,11 @@
 namespace vesk {
 
 class CustomerInfoBinder;
-class DemoTestSet;
 class GenericFailStep;
 class HelpMenuBinder;
 class MediaPanel;
 class MediaPanelControls;
+class TestSetControl;
 class Dialogs;
 class GetPathLoss;
 class OmbusControl;
@@ -115,7 +115,7 @@ private:
 
     std::unique_ptr<VeskUtils> m_utils;
     std::unique_ptr<OmbusControl> m_link;
-    std::unique_ptr<DemoTestSet> m_testSet;
+    std::unique_ptr<TestSetControl> m_testSet;
     std::unique_ptr<ResultsStore> m_store;
     std::unique_ptr<RunDriver> m_driver;
 

@@ -3,14 +3,22 @@
 #include "CatalogueCaptions.h"
 #include "ConfigurationTab.h"
 #include "DefineTestPlansTab.h"
+#include "ExtendedFeatures.h"
+#include "FailureCodesPage.h"
 #include "FormText.h"
 #include "GlobalParametersTab.h"
+#include "LinkSettings.h"
+#include "MergePage.h"
+#include "PathLossPage.h"
 #include "ReportTab.h"
 #include "RunConnector.h"
 #include "RunTestPlanTab.h"
 #include "StartupRules.h"
+#include "TabSwitcher.h"
 #include "TestSpecsParmsTab.h"
+#include "frmChgPassword.h"
 #include "frmMDIVesk.h"
+#include "frmPassword.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
@@ -20,9 +28,11 @@
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/FailureCodes.h"
+#include "Orvel/testprogram/data/PasswordStore.h"
 #include "Orvel/testprogram/data/PhoneModelList.h"
 #include "Orvel/testprogram/data/PhoneText.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/data/ResultsUpkeep.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
 #include "Orvel/testprogram/run/widgets/VideoPlayer.h"
@@ -39,12 +49,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace vesk {
@@ -77,7 +90,23 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
 
     connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
+
+    m_showModal = [](QDialog &dialog) { dialog.exec(); };
+    // The serial ports this machine has, listed before the settings choose one.
+    m_configTab->setSerialPorts(LinkSettings::serialPortEntries(
+        QSerialPortInfo::availablePorts(), m_configTab->controls().cmbConfSerPort->count()));
+    connectConfigurationTab();
+    m_tabSwitcher = std::make_unique<TabSwitcher>(
+        [this] { return m_ui.tabExecTabs->currentIndex(); },
+        [this](const QString &description) {
+            m_dialogs.messageBox(text(13070) + u' ' + description, QStringLiteral("VeSK"),
+                                 Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+        },
+        m_ui.tabExecTabs->currentIndex());
+    setTabActions();
+    connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
     bindPlanEditors();
+    bindConfigurationPages();
 }
 
 void frmVeskExec::bindPlanEditors()
@@ -94,41 +123,20 @@ void frmVeskExec::bindPlanEditors()
     m_defineTab->bind(m_publics, m_dialogs, others);
     m_specsTab->bind(m_publics, m_dialogs, *m_defineTab);
     m_globalsTab->bind(m_publics, m_dialogs);
-    m_shownTab = m_ui.tabExecTabs->currentWidget();
-    connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
+    // The three editor tabs open their stores when entered and close them when left.
+    addTabActions(
+        2, [this] { m_defineTab->enterTab(); }, [this] { m_defineTab->leaveTab(); });
+    addTabActions(
+        3, [this] { m_specsTab->enterTab(); }, [this] { m_specsTab->leaveTab(); });
+    addTabActions(
+        4, [this] { m_globalsTab->enterTab(); }, [this] { m_globalsTab->leaveTab(); });
 }
 
-void frmVeskExec::tabExecTabs_Click(int index)
+frmVeskExec::~frmVeskExec()
 {
-    QWidget *left = m_shownTab;
-    QWidget *entered = m_ui.tabExecTabs->widget(index);
-    m_shownTab = entered;
-    for (QWidget *shown : {static_cast<QWidget *>(m_defineTab->controls().lstDefTestSteps),
-                           static_cast<QWidget *>(m_specsTab->controls().lstSpecTestSteps),
-                           static_cast<QWidget *>(m_specsTab->controls().grdSpecs),
-                           static_cast<QWidget *>(m_specsTab->controls().grdParms),
-                           static_cast<QWidget *>(m_globalsTab->controls().grdGlobals)})
-        shown->hide();
-    try {
-        if (left == m_defineTab)
-            m_defineTab->leaveTab();
-        else if (left == m_specsTab)
-            m_specsTab->leaveTab();
-        else if (left == m_globalsTab)
-            m_globalsTab->leaveTab();
-        if (entered == m_defineTab)
-            m_defineTab->enterTab();
-        else if (entered == m_specsTab)
-            m_specsTab->enterTab();
-        else if (entered == m_globalsTab)
-            m_globalsTab->enterTab();
-    } catch (const AppError &error) {
-        m_dialogs.messageBox(text(13070) + u' ' + error.description(), QStringLiteral("VeSK"),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-    }
+    // Taking the pages down must not run tab actions on a form half gone.
+    disconnect(m_ui.tabExecTabs, nullptr, this, nullptr);
 }
-
-frmVeskExec::~frmVeskExec() = default;
 
 void frmVeskExec::step(const QString &name, const std::function<void()> &body)
 {
@@ -247,6 +255,17 @@ void frmVeskExec::LoadSettings()
 {
     m_settings = std::make_unique<SettingsStore>(SettingsStore::Locate(
         SettingsStore::AppName(m_testInterface->FileName()), DatabaseOpener::InstallRoot(m_programDir)));
+    // An older settings file may keep the password in the clear: hashed and
+    // removed before anything else reads the file.
+    try {
+        PasswordStore::MigrateLegacyPassword(*m_settings);
+    } catch (const AppError &e) {
+        // The hash already holds for this run; the station still starts, and
+        // the administrator learns that the file keeps the clear text.
+        m_dialogs.messageBox(
+            tr("The password in the settings could not be replaced by its hash.\n\n%1").arg(e.description()),
+            QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+    }
     const QString testApp = m_testInterface->TestApp();
     const MainFormSettings::Context context{PhoneText::EmptyText(testApp, m_publics.Catalogue),
                                             PhoneText::Mask(testApp, m_publics.Catalogue),
@@ -302,7 +321,7 @@ void frmVeskExec::applySettings(const MainFormSettings &s)
                                                     {conf.chkEnableMaxButton, s.EnableMaxButton}};
     for (const auto &[box, value] : boxes)
         setVbCheck(box, value);
-    m_publics.StoredPassword = s.PassWord;
+    m_publics.StoredPassword = s.PassWordHash;
 
     auto &report = m_reportTab->controls();
     report.optReportType_1->setChecked(s.ReportType1);
@@ -378,7 +397,7 @@ MainFormSettings frmVeskExec::settingsFromControls() const
     s.ShowMeasValue = vbCheck(conf.chkDoNotShowMeasuredValue);
     s.ShowLimits = vbCheck(conf.chkDoNotShowLimits);
     s.EnableMaxButton = vbCheck(conf.chkEnableMaxButton);
-    s.PassWord = m_publics.StoredPassword;
+    s.PassWordHash = m_publics.StoredPassword;
 
     const auto &report = m_reportTab->controls();
     s.ReportType1 = report.optReportType_1->isChecked();
@@ -458,9 +477,14 @@ void frmVeskExec::FitGrids()
     }
 }
 
-// The extended-features state (which tabs and groups show) is applied here
-// once it is bound: with a stored password the hidden features stay hidden.
-void frmVeskExec::ApplyFeatureState() {}
+// With a stored password the hidden features stay hidden from the start.
+void frmVeskExec::ApplyFeatureState()
+{
+    if (!m_publics.StoredPassword.isEmpty())
+        mnuViewHideExt_Click();
+    else
+        ShowAllFeatures();
+}
 
 void frmVeskExec::LoadMaxRecords()
 {
@@ -493,12 +517,10 @@ void frmVeskExec::LoadFailureCodes()
     m_configTab->controls().txtFailureCodes->setPlainText(codes.LoadFailureCodes());
 }
 
-// Link set-up, calibration values and the run conditions, once bound.
-void frmVeskExec::ShowLinkFields() {}
-void frmVeskExec::ApplyLinkSettings() {}
 void frmVeskExec::LoadCalibrationSettings()
 {
-    m_calibration = CalibrationSettings::LoadCalibrationSettings(*m_settings);
+    static_cast<CalibrationSettings &>(m_calibration) =
+        CalibrationSettings::LoadCalibrationSettings(*m_settings);
 }
 
 void frmVeskExec::SaveCalibrationSettings()
@@ -506,8 +528,6 @@ void frmVeskExec::SaveCalibrationSettings()
     if (m_settings && !m_calibration.SaveCalibrationSettings(*m_settings))
         reportSettingsProblem();
 }
-void frmVeskExec::chkConfSingleStep_Click() {}
-void frmVeskExec::chkConfStopOnFail_Click() {}
 void frmVeskExec::ReleaseDisplayObjects()
 {
     if (m_run)
@@ -517,6 +537,315 @@ void frmVeskExec::CloseTestSet()
 {
     if (m_run)
         m_run->link().CloseTestSet();
+}
+
+// --- extended features ---
+
+std::array<qint16, MainFormSettings::FeatureBoxCount> frmVeskExec::featureBoxes() const
+{
+    std::array<qint16, MainFormSettings::FeatureBoxCount> boxes{};
+    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
+        boxes[size_t(i)] = vbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
+    return boxes;
+}
+
+PasswordSecrets frmVeskExec::passwordSecrets() const
+{
+    PasswordSecrets secrets;
+    secrets.storedHash = m_publics.StoredPassword;
+    if (m_settings) {
+        secrets.masterHash = PasswordStore::MasterPasswordHash(*m_settings);
+        secrets.accessCodeHash = PasswordStore::AccessCodeHash(*m_settings);
+    }
+    return secrets;
+}
+
+void frmVeskExec::mnuViewHideExt_Click()
+{
+    if (m_publics.StoredPassword.isEmpty()) {
+        frmChgPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
+        m_showModal(dialog);
+        QCoreApplication::processEvents();
+        if (!dialog.Changed())
+            return;
+        m_publics.StoredPassword = dialog.NewPasswordHash();
+        // Saved at once: a password that only lived until the next save could
+        // be lost to a crash while the features are already hidden behind it.
+        SaveSettings();
+    }
+    applyFeatureView(true);
+}
+
+void frmVeskExec::ShowAllFeatures() { applyFeatureView(false); }
+
+void frmVeskExec::applyFeatureView(bool restricted)
+{
+    const ExtendedFeatures::View view =
+        restricted ? ExtendedFeatures::Restricted(featureBoxes()) : ExtendedFeatures::Full();
+    // The run tab first: hiding the current tab would make Qt choose another
+    // one and run that tab's actions.
+    if (restricted)
+        m_ui.tabExecTabs->setCurrentIndex(0);
+    for (int k = 1; k < ExtendedFeatures::TabCount; ++k)
+        m_ui.tabExecTabs->setTabVisible(k, view.tabVisible[size_t(k)]);
+    m_reportTab->controls().fraSearchType->setVisible(view.searchType);
+    m_specsTab->controls().fraSpecs->setVisible(view.specs);
+    m_specsTab->controls().fraParms->setVisible(view.parms);
+    m_globalsTab->controls().fraGlobals->setVisible(view.globals);
+    m_testInterface->setVisible(view.testFrame);
+    m_configTab->setCategories(view.categories, m_publics.Catalogue);
+    if (restricted)
+        for (QWidget *frame : {static_cast<QWidget *>(m_runTab->controls().fraStart),
+                               static_cast<QWidget *>(m_runTab->controls().fraUserInfo),
+                               static_cast<QWidget *>(m_runTab->controls().fraCustCntl)})
+            frame->update();
+    controlAs<QAction>(QStringLiteral("mnuViewExtFeatures"))->setEnabled(restricted);
+    controlAs<QAction>(QStringLiteral("mnuViewHideExt"))->setEnabled(!restricted);
+}
+
+void frmVeskExec::mnuViewExtFeatures_Click()
+{
+    frmPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
+    m_showModal(dialog);
+    if (dialog.DemoModeAsked())
+        m_publics.DemoMode = VbTrue;
+    if (!dialog.Granted())
+        return;
+    ShowAllFeatures();
+    m_ui.tabExecTabs->setCurrentIndex(5);
+    m_configTab->controls().lstConfigs->setCurrentRow(ExtendedFeatures::FullStateCategoryRow);
+}
+
+void frmVeskExec::cmdConfChgPswd_Click()
+{
+    frmChgPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
+    m_showModal(dialog);
+    if (dialog.Changed())
+        m_publics.StoredPassword = dialog.NewPasswordHash();
+    SaveSettings();
+}
+
+// --- Configuration tab ---
+
+void frmVeskExec::connectConfigurationTab()
+{
+    auto &conf = m_configTab->controls();
+    for (QRadioButton *option : {conf.optContOmbus, conf.optContSerial, conf.optContPlinket})
+        connect(option, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                ShowLinkFields();
+        });
+    connect(conf.chkConfSingleStep, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfSingleStep_Click);
+    connect(conf.chkConfStopOnFail, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfStopOnFail_Click);
+    connect(conf.cmdConfChgPswd, &QPushButton::clicked, this, &frmVeskExec::cmdConfChgPswd_Click);
+    connect(m_configTab, &ConfigurationTab::saveMaxLeft, this, &frmVeskExec::txtConfSaveMax_LostFocus);
+
+    const auto upkeep = [this](void (ResultsUpkeep::*command)()) {
+        return [this, command] {
+            runCommand([this, command] { (ResultsUpkeep(m_publics, *m_catalogue, m_dialogs).*command)(); });
+        };
+    };
+    connect(conf.cmdClearResultDB, &QPushButton::clicked, this, upkeep(&ResultsUpkeep::ClearResultsDatabase));
+    connect(conf.cmdCopyResultsDB, &QPushButton::clicked, this, upkeep(&ResultsUpkeep::CopyResultsDatabase));
+    connect(conf.cmdRepairDB, &QPushButton::clicked, this, [this] {
+        runCommand([this] {
+            ResultsUpkeep(m_publics, *m_catalogue, m_dialogs)
+                .RepairDatabase(m_configTab->controls().txtSourceDB->text());
+        });
+    });
+    // The frame's menu actions exist before the form.
+    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuSaveResultsDB")), &QAction::triggered, this,
+            upkeep(&ResultsUpkeep::CopyResultsDatabase));
+    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")), &QAction::triggered, this,
+            &frmVeskExec::mnuViewExtFeatures_Click);
+    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")), &QAction::triggered, this,
+            &frmVeskExec::mnuViewHideExt_Click);
+}
+
+void frmVeskExec::runCommand(const std::function<void()> &command)
+{
+    // A command's failure is told, never the end of the program.
+    try {
+        command();
+    } catch (const AppError &e) {
+        m_dialogs.messageBox(e.description(), QStringLiteral("VeSK"), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Exclamation, 1);
+    }
+}
+
+void frmVeskExec::txtConfSaveMax_LostFocus()
+{
+    if (!m_catalogue || !m_publics.ResultsDbOpen)
+        return;
+    QLineEdit *box = m_configTab->controls().txtConfSaveMax;
+    runCommand([this, box] {
+        if (const auto corrected =
+                ResultsStore(m_publics, *m_catalogue, m_dialogs).ConfSaveMaxLostFocus(box->text())) {
+            box->setText(*corrected);
+            // Back to the box once the focus change that left it is over.
+            QTimer::singleShot(0, box, [box] {
+                box->setFocus();
+                box->selectAll();
+            });
+        }
+    });
+}
+
+void frmVeskExec::ShowConfigGroup() { m_configTab->ShowConfigGroup(); }
+
+void frmVeskExec::ShowLinkFields()
+{
+    auto &conf = m_configTab->controls();
+    const LinkSettings::Fields fields = LinkSettings::ShowLinkFields(
+        m_configTab->chosenLink(), m_testInterface->OmbusInst(), m_testInterface->InstType());
+    if (fields.selectPlinket) {
+        // Its handler runs this again with the direct line chosen.
+        conf.optContPlinket->setChecked(true);
+        if (conf.optContPlinket->isChecked())
+            return;
+    }
+    switch (fields.active) {
+    case LinkSettings::Link::OmbusDirect: m_publics.LinkControl = m_ombusDirect; break;
+    case LinkSettings::Link::OmbusSerial: m_publics.LinkControl = m_ombusSerial; break;
+    case LinkSettings::Link::Plinket: m_publics.LinkControl = m_plinket; break;
+    }
+    m_configTab->showLinkFields(fields, m_publics.Catalogue);
+}
+
+void frmVeskExec::ApplyLinkSettings()
+{
+    LinkSettings::ApplyLinkSettings(m_configTab->linkPanel(m_testInterface->InstType()), *m_ombusSerial,
+                                    *m_plinket, *m_ombusDirect);
+}
+
+void frmVeskExec::chkConfSingleStep_Click()
+{
+    auto &conf = m_configTab->controls();
+    if (conf.chkConfSingleStep->checkState() != Qt::Unchecked) {
+        conf.chkConfStopOnFail->setCheckState(Qt::Unchecked);
+        m_publics.StopOnFail = VbFalse;
+    }
+    m_publics.SingleStep = toVbBool(conf.chkConfSingleStep->checkState() != Qt::Unchecked);
+}
+
+void frmVeskExec::chkConfStopOnFail_Click()
+{
+    auto &conf = m_configTab->controls();
+    if (conf.chkConfStopOnFail->checkState() != Qt::Unchecked) {
+        conf.chkConfSingleStep->setCheckState(Qt::Unchecked);
+        m_publics.SingleStep = VbFalse;
+    }
+    m_publics.StopOnFail = toVbBool(conf.chkConfStopOnFail->checkState() != Qt::Unchecked);
+}
+
+// --- tab switching ---
+
+void frmVeskExec::tabExecTabs_Click() { m_tabSwitcher->tabExecTabs_Click(); }
+
+const QStringList &frmVeskExec::tabActionLog() const { return m_tabSwitcher->actionLog(); }
+
+void frmVeskExec::setTabActions()
+{
+    TabSwitcher::Actions actions;
+    actions.always = [this] {
+        m_specsTab->controls().grdSpecs->setVisible(false);
+        m_specsTab->controls().grdParms->setVisible(false);
+        m_globalsTab->controls().grdGlobals->setVisible(false);
+        update();
+        m_specsTab->controls().lstSpecTestSteps->setVisible(false);
+        m_defineTab->controls().lstDefTestSteps->setVisible(false);
+    };
+    actions.leave[0] = [this] {
+        ClearStatusBar();
+        m_runTab->controls().fraUserInfo->setEnabled(false);
+    };
+    actions.enter[0] = [this] {
+        m_runTab->controls().fraUserInfo->setEnabled(true);
+        if (!m_publics.CurrentTestPlan.trimmed().isEmpty())
+            DefineTestPlansTab::showPlanIn(*m_runTab->controls().cmbRunTestPlans, m_publics.CurrentTestPlan,
+                                           [] {});
+    };
+    actions.leave[1] = [this] { m_reportTab->controls().fraNormalSearch->setEnabled(false); };
+    actions.enter[1] = [this] {
+        auto &report = m_reportTab->controls();
+        if (report.optReportType_1->isChecked())
+            report.lstResultsTable->setEnabled(false);
+        if (report.optReportType_2->isChecked())
+            report.lstResultsTable->setEnabled(true);
+        report.fraNormalSearch->setEnabled(true);
+    };
+    // Each tab's pages add their own actions (opening and closing their
+    // stores) with addTabActions; they run where the tab's own ones leave room.
+    for (int k = 0; k < TabSwitcher::TabCount; ++k) {
+        const auto own = [](TabSwitcher::Action first, TabSwitcher::Action then) -> TabSwitcher::Action {
+            return [first = std::move(first), then = std::move(then)] {
+                if (first)
+                    first();
+                if (then)
+                    then();
+            };
+        };
+        actions.leave[size_t(k)] =
+            own(actions.leave[size_t(k)], [this, k] { runPageActions(m_pageLeave[size_t(k)]); });
+        actions.enter[size_t(k)] =
+            own(actions.enter[size_t(k)], [this, k] { runPageActions(m_pageEnter[size_t(k)]); });
+    }
+    // The Configuration tab: the link controls take the panel before its
+    // pages close their stores; its category list and link fields are set up
+    // once its pages have opened theirs.
+    actions.leave[5] = [this] {
+        ApplyLinkSettings();
+        runPageActions(m_pageLeave[5]);
+    };
+    actions.enter[5] = [this] {
+        runPageActions(m_pageEnter[5]);
+        enterConfigurationTab();
+    };
+    m_tabSwitcher->setActions(std::move(actions));
+}
+
+void frmVeskExec::addTabActions(int tab, std::function<void()> enter, std::function<void()> leave)
+{
+    if (tab < 0 || tab >= TabSwitcher::TabCount)
+        return;
+    if (enter)
+        m_pageEnter[size_t(tab)].append(std::move(enter));
+    if (leave)
+        m_pageLeave[size_t(tab)].append(std::move(leave));
+}
+
+void frmVeskExec::runPageActions(const QList<std::function<void()>> &actions)
+{
+    // A failing action ends the tab's actions; the switch reports it.
+    for (const auto &action : actions)
+        action();
+}
+
+void frmVeskExec::enterConfigurationTab()
+{
+    auto &conf = m_configTab->controls();
+    if (conf.lstConfigs->count() == 0) {
+        conf.lstConfigs->setCurrentRow(-1);
+        ShowConfigGroup();
+    } else if (!conf.lstConfigs->currentItem()) {
+        conf.lstConfigs->setCurrentRow(0);
+    }
+    const bool ombusInst = m_testInterface->OmbusInst();
+    if (!ombusInst) {
+        conf.optContSerial->setEnabled(false);
+        conf.optContOmbus->setEnabled(false);
+    }
+    if (!ombusInst || conf.optContPlinket->isChecked()) {
+        conf.lblConfInstAddr->setVisible(false);
+        conf.cmbConfInstAddr->setVisible(false);
+        conf.cmbConfSerPort->setVisible(true);
+        conf.cmbConfOmbusPort->setVisible(false);
+        conf.lblConfOmbusPort->setText(text(LinkSettings::SerialPortCaption));
+    }
+    if (conf.optContSerial->isChecked())
+        conf.lblConfOmbusPort->setText(text(LinkSettings::SerialPortCaption));
+    if (!m_testInterface->FrameName().isEmpty())
+        setCaption(QStringLiteral("chkConfViewFeature_7"), 10336);
 }
 
 void frmVeskExec::HideParmInfoColumns()
@@ -717,6 +1046,22 @@ void frmVeskExec::applyLanguageFont()
     }
     m_testInterface->SetFontName(family);
     m_testInterface->SetFontSize(9);
+}
+
+void frmVeskExec::bindConfigurationPages()
+{
+    const CatalogueText catalogue = [this](int id) { return text(id); };
+    auto &conf = m_configTab->controls();
+    m_pathLossPage = new PathLossPage(
+        conf, m_publics, m_dialogs, catalogue, [this] { FillPhoneModels(); }, this);
+    m_failureCodesPage = new FailureCodesPage(conf, m_publics, m_dialogs, catalogue, this);
+    m_mergePage = new MergePage(
+        conf, m_publics, m_dialogs, catalogue, [this] { FillTestPlanCombos(); },
+        *m_defineTab->controls().cmbPlnTestPlans, this);
+    // The path store and the grids' connections are open only while the tab
+    // is shown; leaving it also removes repeated phone models.
+    addTabActions(
+        5, [this] { m_pathLossPage->enterTab(); }, [this] { m_pathLossPage->leaveTab(); });
 }
 
 } // namespace vesk

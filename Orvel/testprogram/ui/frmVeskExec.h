@@ -2,24 +2,34 @@
 
 #include "ui_frmVeskExec.h"
 
-#include "Orvel/testprogram/data/CalibrationSettings.h"
 #include "Orvel/testprogram/data/MainFormSettings.h"
 #include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/run/TestSetState.h"
+#include "PasswordAttempts.h"
+#include "PasswordCheck.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QDialog;
 
 namespace vesk {
 
 class ConfigurationTab;
 class DefineTestPlansTab;
+class FailureCodesPage;
+class MergePage;
+class PathLossPage;
 class Dialogs;
 class GlobalParametersTab;
 class Lexdeck;
+class LinkControl;
 class OmbusSerial;
 class Plinket;
 class ReportTab;
@@ -27,6 +37,7 @@ class RunConnector;
 class RunTestPlanTab;
 class SettingsStore;
 class TestInterface;
+class TabSwitcher;
 class TestSpecsParmsTab;
 class ZR730XK;
 class frmMDIVesk;
@@ -85,6 +96,10 @@ public:
     TestSpecsParmsTab &specsTab() { return *m_specsTab; }
     GlobalParametersTab &globalsTab() { return *m_globalsTab; }
     ConfigurationTab &configTab() { return *m_configTab; }
+    // The Configuration tab's pages; the tab switch calls pathLossPage()'s enterTab()/leaveTab().
+    PathLossPage &pathLossPage() { return *m_pathLossPage; }
+    FailureCodesPage &failureCodesPage() { return *m_failureCodesPage; }
+    MergePage &mergePage() { return *m_mergePage; }
     QTabWidget &tabs() { return *m_ui.tabExecTabs; }
 
     OmbusSerial &ombusSerial() { return *m_ombusSerial; }
@@ -92,13 +107,53 @@ public:
     Plinket &plinket() { return *m_plinket; }
 
     // The test set's calibration values, loaded at start-up and saved at exit.
-    CalibrationSettings &calibration() { return m_calibration; }
+    TestSetState &calibration() { return m_calibration; }
 
     // Writes the settings from the controls (before each run, after the
     // password changes and at shut-down). A failed write is shown to the operator.
     void SaveSettings();
 
+    // --- extended features (the View menu and the Configuration tab) ---
+    // The restricted state: only the features ticked on the Configuration tab
+    // show. With no password set, one is asked for first; cancelled, nothing changes.
+    void mnuViewHideExt_Click();
+    // The full state: every tab, frame and category shows.
+    void ShowAllFeatures();
+    // Asks for the password; granted, the full state with the Configuration
+    // tab current and "Results Information" selected.
+    void mnuViewExtFeatures_Click();
+    // Sets or changes the password and saves the settings at once.
+    void cmdConfChgPswd_Click();
+
+    // --- Configuration tab ---
+    void ShowConfigGroup();
+    // Chooses the active link from the panel's option and shows its fields.
+    void ShowLinkFields();
+    // Gives the three link controls the link panel's values.
+    void ApplyLinkSettings();
+    // The run conditions' exclusive pair and their run flags.
+    void chkConfSingleStep_Click();
+    void chkConfStopOnFail_Click();
+
+    // The tab control's change of current tab: leave and enter actions.
+    void tabExecTabs_Click();
+    // A tab page's own actions on entering and leaving its tab (either may be
+    // empty), run after the tab's actions here in the order they were added;
+    // on the Configuration tab they run after the link controls took the
+    // panel (leaving) and before the category list is set up (entering).
+    void addTabActions(int tab, std::function<void()> enter, std::function<void()> leave);
+
     // --- seams for tests and for the program's start ---
+    // How a dialog is shown modally (exec by default); tests fill and close it instead.
+    void setModalRunner(std::function<void(QDialog &)> runner) { m_showModal = std::move(runner); }
+    // The clock of the wait after a wrong password (milliseconds, monotonic).
+    void setPasswordClock(PasswordAttempts::Clock clock)
+    {
+        m_passwordAttempts = PasswordAttempts(std::move(clock));
+    }
+    const PasswordAttempts &passwordAttempts() const { return m_passwordAttempts; }
+    // The tab actions run so far ("leave k", "enter k").
+    const QStringList &tabActionLog() const;
     // The steps of start-up and shut-down in the order they ran.
     const QStringList &stepLog() const { return m_stepLog; }
     // The ProgID of the catalogue to create (the program's own by default).
@@ -129,16 +184,22 @@ private:
     void FillTestPlanCombos();
     void FillAvailableTests();
     void LoadFailureCodes();
-    void ShowLinkFields();
-    void ApplyLinkSettings();
     void LoadCalibrationSettings();
-    void chkConfSingleStep_Click();
-    void chkConfStopOnFail_Click();
     void HideParmInfoColumns();
-    // Leaving a tab closes what its editors hold open; entering shows the current plan.
-    void tabExecTabs_Click(int index);
     void bindPlanEditors();
+    void bindConfigurationPages();
     void CloseTestSet();
+
+    // Extended features, tab switching and the Configuration tab's commands.
+    void applyFeatureView(bool restricted);
+    std::array<qint16, MainFormSettings::FeatureBoxCount> featureBoxes() const;
+    PasswordSecrets passwordSecrets() const;
+    void connectConfigurationTab();
+    void setTabActions();
+    void runPageActions(const QList<std::function<void()>> &actions);
+    void enterConfigurationTab();
+    void txtConfSaveMax_LostFocus();
+    void runCommand(const std::function<void()> &command);
 
     // The caption loader: every text, tool tip, list and font from the catalogue.
     void ApplyCatalogueTexts();
@@ -162,7 +223,9 @@ private:
     TestSpecsParmsTab *m_specsTab = nullptr;
     GlobalParametersTab *m_globalsTab = nullptr;
     ConfigurationTab *m_configTab = nullptr;
-    QWidget *m_shownTab = nullptr;
+    PathLossPage *m_pathLossPage = nullptr;
+    FailureCodesPage *m_failureCodesPage = nullptr;
+    MergePage *m_mergePage = nullptr;
     TestInterface *m_testInterface = nullptr;
     OmbusSerial *m_ombusSerial = nullptr;
     ZR730XK *m_ombusDirect = nullptr;
@@ -177,10 +240,15 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     // What was loaded, so values the form does not show are written back unchanged.
     MainFormSettings m_loadedSettings;
-    CalibrationSettings m_calibration;
+    TestSetState m_calibration;
     QStringList m_stepLog;
     mutable QHash<QString, QObject *> m_controls;
     bool m_runActive = false;
+    PasswordAttempts m_passwordAttempts;
+    std::function<void(QDialog &)> m_showModal;
+    std::unique_ptr<TabSwitcher> m_tabSwitcher;
+    std::array<QList<std::function<void()>>, 6> m_pageEnter;
+    std::array<QList<std::function<void()>>, 6> m_pageLeave;
 };
 
 } // namespace vesk

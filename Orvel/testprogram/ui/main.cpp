@@ -1,10 +1,15 @@
+#include "AdminSecrets.h"
 #include "frmMDIVesk.h"
 #include "frmVeskExec.h"
 
+#include "Orvel/TestInterface/TestInterface.h"
+#include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "common/AppError.h"
 #include "common/widgets/QtDialogs.h"
 
 #include <QApplication>
+#include <QTextStream>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -12,6 +17,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("VeSK"));
 
     vesk::QtDialogs dialogs;
+    if (vesk::AdminSecrets::isAsked(QApplication::arguments())) {
+        const vesk::TestInterface testFrame(dialogs);
+        const auto files = vesk::SettingsStore::Locate(
+            vesk::SettingsStore::AppName(testFrame.FileName()),
+            vesk::DatabaseOpener::InstallRoot(QApplication::applicationDirPath()));
+        QTextStream in(stdin);
+        QTextStream out(stdout);
+        return vesk::AdminSecrets::run(QApplication::arguments(), files, in, out);
+    }
     vesk::frmMDIVesk frame(dialogs, QApplication::applicationDirPath());
     try {
         if (!frame.mainForm().Form_Load())

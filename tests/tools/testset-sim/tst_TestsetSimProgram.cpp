@@ -51,6 +51,31 @@ private slots:
         QCOMPARE(program.exitCode(), 2);
     }
 
+    void simulatesTheNamedCdmaModel()
+    {
+        QProcess program;
+        program.start(QStringLiteral(TESTSET_SIM_PATH),
+                      {QStringLiteral("--front-end"), QStringLiteral("tcp"), QStringLiteral("--port"),
+                       QStringLiteral("0"), QStringLiteral("--model"), QStringLiteral("7361e")});
+        QTcpSocket client;
+        connectTo(program, client);
+        client.write("*IDN?;*OPT?\n");
+        QVERIFY(client.waitForReadyRead(10000));
+        while (!client.canReadLine() && client.waitForReadyRead(10000)) {}
+        const QByteArray answer = client.readLine();
+        QVERIFY2(answer.contains(",7361E,") && answer.contains("63019"), answer.constData());
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+    }
+
+    void refusesAnUnknownModel()
+    {
+        QProcess program;
+        program.start(QStringLiteral(TESTSET_SIM_PATH), {QStringLiteral("--model"), QStringLiteral("8920")});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 2);
+    }
+
     void helpNamesEachOptionsDefaultAndFrontEnd()
     {
         QProcess program;

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace vesk;
 
@@ -23,6 +24,7 @@ private slots:
     void updateChecksOnlyTheValuesItChanges();
     void namesNeverClashWithAPlanName();
     void everyTableSkipsOnlyForeignNames();
+    void anAttachedReadOnlyFileIsLeftAlone();
 
 private:
     QTemporaryDir m_dir;
@@ -215,6 +217,25 @@ void tst_ColumnLimits::everyTableSkipsOnlyForeignNames()
     ColumnLimits::enforceOnEveryTable(db);
     db.close();
     QCOMPARE(test::fileHash(path), before);
+}
+
+void tst_ColumnLimits::anAttachedReadOnlyFileIsLeftAlone()
+{
+    // A merge attaches its source read-only; the source's plan of the same
+    // name carries its own limits, which enforcing the target's must not touch.
+    const QString source = m_dir.filePath("source.mdb");
+    QVERIFY(QFile::copy(m_app, source));
+    Database db;
+    db.open(m_app);
+    QUrl url = QUrl::fromLocalFile(source);
+    url.setQuery(QStringLiteral("mode=ro"));
+    db.execute("ATTACH DATABASE ? AS source", {url.toString(QUrl::FullyEncoded)});
+    db.execute("DROP TABLE main.\"Plan A\"");
+    db.execute("CREATE TABLE \"Plan A\" (\"Parm Value\" TEXT (50))");
+    ColumnLimits::enforce(db, "Plan A");
+    QVERIFY(ColumnLimits::enforced(db, "Plan A"));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             db.execute("INSERT INTO main.\"Plan A\" VALUES (?)", {QString(51, u'n')}));
 }
 
 QTEST_GUILESS_MAIN(tst_ColumnLimits)

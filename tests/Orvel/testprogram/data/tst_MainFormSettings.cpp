@@ -63,7 +63,7 @@ QStringList describe(const M &s)
     add("ShowMeasValue", num(s.ShowMeasValue));
     add("ShowLimits", num(s.ShowLimits));
     add("EnableMaxButton", num(s.EnableMaxButton));
-    add("PassWord", s.PassWord);
+    add("PassWordHash", s.PassWordHash);
     add("ReportType1", num(s.ReportType1));
     add("SearchType1", num(s.SearchType1));
     add("ReportType2", num(s.ReportType2));
@@ -126,7 +126,7 @@ private slots:
             QCOMPARE(box, qint16(0));
         QVERIFY(s.ReportType1 && s.SearchType1 && !s.ReportType2 && !s.SearchType2);
         QVERIFY(s.CustFirstName.isEmpty() && s.Comments.isEmpty() && s.State.isEmpty() &&
-                s.PassWord.isEmpty());
+                s.PassWordHash.isEmpty());
         for (const QStringList &history : s.Query)
             QVERIFY(history.isEmpty());
         for (const QString &phone : {s.PhoneNum, s.AltPhoneNum, s.SearchPhoneNum})
@@ -245,7 +245,8 @@ private slots:
             s.ShowLimits = 2;
             s.EnableMaxButton = 1;
         });
-        same("password kept as it stands", [](M &s) { s.PassWord = QStringLiteral(" s3cr,et= "); });
+        same("password hash kept as it stands",
+             [](M &s) { s.PassWordHash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"); });
         same("report and search types", [](M &s) {
             s.ReportType1 = false;
             s.SearchType1 = false;

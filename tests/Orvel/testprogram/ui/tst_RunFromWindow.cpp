@@ -9,10 +9,13 @@
 
 #include "Orvel/testprogram/run/RunDriver.h"
 #include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/run/widgets/frmViewResults.h"
 #include "common/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -132,6 +135,14 @@ private slots:
         QCOMPARE(summary.rows.first().at(1).toInt(), state.FailCount);
         QVERIFY2(s.panel(3).endsWith(QStringLiteral("= %1").arg(state.PassCount)), qPrintable(s.panel(3)));
 
+        // A picture of the window after the run, for a person to look at.
+        s.frame.resize(1280, 800);
+        s.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+        QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR));
+        s.frame.grab().save(
+            QStringLiteral(VESK_SCREENSHOT_DIR "/run_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+
         // The window is back as it was: Start shown, the tabs unlocked, no progress bar.
         QVERIFY(!s.find("cmdStartTest")->isHidden());
         QVERIFY(s.find("cmdAbortTest")->isHidden());
@@ -139,6 +150,28 @@ private slots:
         auto *tabs = s.find<QTabWidget>("tabExecTabs");
         for (int i = 1; i < tabs->count(); ++i)
             QVERIFY(tabs->isTabVisible(i));
+    }
+
+    void theBannerShowsTheOutcomeUntilAKey()
+    {
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        s.find<QCheckBox>("chkShowPassFailScr")->setChecked(true);
+        s.choosePlan("CDMA Quick Check");
+        s.frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        RunState &state = s.form.publics();
+        auto *banner = s.frame.findChild<frmViewResults *>();
+        QVERIFY(banner);
+        QVERIFY(banner->isVisible());
+        QVERIFY(fromVbBool(state.BannerShown));
+        const QString outcome = banner->findChild<QLabel *>("lblResults")->text();
+        QCOMPARE(outcome, state.Catalogue(state.FailCount < 1 ? 20106 : 20105));
+        QTest::keyClick(banner, Qt::Key_Space);
+        QTRY_VERIFY(!fromVbBool(state.BannerShown));
     }
 
     void aStopAtThePromptStoresNothing()

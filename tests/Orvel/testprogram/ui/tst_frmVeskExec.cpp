@@ -114,6 +114,10 @@ private slots:
         QVERIFY(station.find<QPlainTextEdit>("txtFailureCodes")->toPlainText().contains(QLatin1Char('~')));
         QVERIFY(!station.find<QLineEdit>("txtConfSaveMax")->text().trimmed().isEmpty());
         QVERIFY(station.find("cmdViewMedia")->isVisibleTo(&station.frame));
+        // Idle: Start shown, Stop and the soft keys not.
+        QVERIFY(station.find("cmdStartTest")->isVisibleTo(&station.frame));
+        QVERIFY(!station.find("cmdAbortTest")->isVisibleTo(&station.frame));
+        QVERIFY(!station.find("fraSoftkeys")->isVisibleTo(&station.frame));
         // The three link controls belong to the form.
         QVERIFY(station.form.findChild<OmbusSerial *>("OmbusSerial"));
         QVERIFY(station.form.findChild<ZR730XK *>("OmbusDirect"));
@@ -224,8 +228,12 @@ private slots:
         Station station;
         auto *combo = station.find<QComboBox>(name);
         QCOMPARE(combo->count(), count);
-        QCOMPARE(combo->itemText(0), first);
-        QCOMPARE(combo->itemText(count - 1), last);
+        // The serial ports add the machine's device name after the number ("1 (ttyS0)").
+        QVERIFY2(combo->itemText(0) == first || combo->itemText(0).startsWith(first + QLatin1String(" (")),
+                 qPrintable(combo->itemText(0)));
+        QVERIFY2(combo->itemText(count - 1) == last ||
+                     combo->itemText(count - 1).startsWith(last + QLatin1String(" (")),
+                 qPrintable(combo->itemText(count - 1)));
     }
 
     void emptySettingsShowTheDefaults()

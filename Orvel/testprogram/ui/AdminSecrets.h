@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Orvel/testprogram/data/SettingsStore.h"
+
+#include <QStringList>
+#include <optional>
+
+class QTextStream;
+
+namespace vesk {
+
+// The administrator's way to set the station's master password and
+// demonstration access code: `vesk --set-master-password` or
+// `vesk --set-access-code` reads the secret as one line from the standard
+// input (never from the command line, where other users could see it) and
+// stores its hash in the machine settings. An empty line removes the secret.
+class AdminSecrets {
+public:
+    static constexpr const char *MasterPasswordOption = "--set-master-password";
+    static constexpr const char *AccessCodeOption = "--set-access-code";
+
+    // Whether the program's arguments ask for one of the two commands.
+    static bool isAsked(const QStringList &arguments);
+    // Runs the command the arguments name; the exit code of the program.
+    static int run(const QStringList &arguments, const SettingsStore::Files &files, QTextStream &in,
+                   QTextStream &out);
+};
+
+} // namespace vesk

@@ -1,0 +1,136 @@
+// The cost of the instrument set-up of a run (InitializeTestSet with DemoMode
+// off, a 7361 with the PCS interface, every calibration due) through ZR730XK
+// and our VISA layer over loopback TCP to the simulated test set, against a
+// bare blocking TCP client that replays the same set-up's lines to a second
+// simulator (a line with "?" waits for its answer). The waits of the set-up
+// and time-outs are scaled by 0.001 (a 2 s wait takes 2 ms). Rounds of each are
+// taken in turn; prints the median time per set-up of each and their ratio.
+// The set-up's own waits (about 6 s nominal: the call's drop, the reset, the
+// zeroing and the channel-power zero) stay in its time, about 6 ms here.
+//
+//   bench_testset_init [rounds]   (default 20)
+#include "TestSetRig.h"
+
+#include "ExecGeneral/OmbusActiveX/ZR730XK.h"
+#include "ExecGeneral/OmbusActiveX/visa/VisaLibrary.h"
+#include "tools/testset-sim/ServerThread.h"
+#include "tools/testset-sim/TcpLineFrontEnd.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <algorithm>
+#include <vector>
+
+using namespace vesk;
+
+namespace {
+
+struct Simulator {
+    sim::SimTestSet testSet;
+    sim::SimModels models{testSet, sim::SimModels::Model::Zr7361CWithPcs};
+    sim::TcpLineFrontEnd frontEnd{testSet};
+    QString error;
+    bool started = frontEnd.start(0, &error);
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Sends each line and, for a query, reads its answer line; microseconds.
+double replay(QTcpSocket &client, const QStringList &lines)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &line : lines) {
+        client.write(line.toLatin1() + '\n');
+        client.flush();
+        if (!line.contains(u'?'))
+            continue;
+        while (!client.canReadLine())
+            if (!client.waitForReadyRead(5000))
+                qFatal("bare client: no answer to %s", qPrintable(line));
+        client.readLine();
+    }
+    return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
+    sim::ServerThread<Simulator> forLink([] { return new Simulator; });
+    sim::ServerThread<Simulator> forBare([] { return new Simulator; });
+    if (!forLink->started || !forBare->started)
+        qFatal("simulator: %s", qPrintable(forLink->error + forBare->error));
+
+    GpibAddressMap map;
+    map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), forLink->frontEnd.port()});
+    VisaLibrary visa(map);
+    ZR730XK link(visa);
+    link.setTimeoutValue(10);
+
+    Lexdeck catalogue;
+    RunState state;
+    state.Catalogue = [&catalogue](int id) { return catalogue.LxdLoadString(id); };
+    test::RunTabWidgets widgets(state, catalogue);
+    ScriptedDialogs dialogs;
+    test::FakeRunWindow window;
+    VeskUtils utils(state, dialogs, window);
+    OmbusControl ombus(state, utils, dialogs);
+    TestInterface frame(dialogs);
+    frame.setInitialChan(283);
+    frame.setDigitalSID(4145);
+    ombus.connectLink(link);
+    state.LinkControl = &link;
+    state.DemoMode = VbFalse;
+    state.FirstStep = VbTrue;
+    state.TestFrame = &frame;
+    Database::Rows globals;
+    globals.fields = {QStringLiteral("Test Step"), QStringLiteral("Code Name"), QStringLiteral("Parm Value")};
+    const QMap<QString, QString> values = test::defaultGlobals();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        globals.rows << QVariantList{0, it.key(), it.value()};
+    state.ParmQuery = globals;
+    ombus.OpenTestSet();
+
+    QTcpSocket bare;
+    bare.connectToHost(QStringLiteral("127.0.0.1"), forBare->frontEnd.port());
+    if (!bare.waitForConnected(5000))
+        qFatal("bare client: no connection");
+    bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    const ScopedTimeScale fast(0.001);
+    std::vector<double> linkUs;
+    std::vector<double> bareUs;
+    int lines = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        // A new test set each time: reset, global state and every calibration.
+        TestSetState testSet;
+        TestSetControl control(state, testSet, utils, ombus, dialogs);
+        forLink.call([&] { forLink->testSet.clearTranscript(); });
+        QElapsedTimer timer;
+        timer.start();
+        control.InitializeTestSet(QStringLiteral("Rho"), 3, 5);
+        const double us = double(timer.nsecsElapsed()) / 1000.0;
+        const QStringList transcript = forLink.call([&] { return forLink->testSet.received(); });
+        const double bareRound = replay(bare, transcript);
+        if (round == 0)
+            continue; // warm-up
+        linkUs.push_back(us);
+        bareUs.push_back(bareRound);
+        lines = int(transcript.size());
+    }
+    QTextStream out(stdout);
+    out << "set-ups:              " << rounds << " of " << lines << " lines\n"
+        << "InitializeTestSet:    " << QString::number(median(linkUs) / 1000, 'f', 2) << " ms per set-up\n"
+        << "bare TCP replay:      " << QString::number(median(bareUs) / 1000, 'f', 2) << " ms per set-up\n"
+        << "ratio set-up / bare:  " << QString::number(median(linkUs) / median(bareUs), 'f', 2) << '\n';
+    ombus.CloseTestSet();
+    return 0;
+}
