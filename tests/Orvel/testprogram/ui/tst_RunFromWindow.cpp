@@ -63,6 +63,9 @@ struct Station {
             codes->setCurrentRow(0);
             record->AddFailureCode();
             record->findChild<QPushButton *>("cmdDone")->click();
+            // A refused record must fail the test, not leave the run waiting.
+            if (record->isVisible())
+                record->reject();
             return;
         }
         if (find("fraSoftkeys")->isHidden())

@@ -347,6 +347,9 @@ private slots:
             for (const char *code : {"No Power", "Keypad Fault", "Poor Audio"})
                 chooseCode(form, QLatin1String(code));
             form.findChild<QPushButton *>(QStringLiteral("cmdDone"))->click();
+            // A refused record must fail the test, not leave the run waiting.
+            if (form.isVisible())
+                form.reject();
         });
 
         s.find<QPushButton>("cmdStartTest")->click();
