@@ -308,7 +308,10 @@ void RunDriver::countUnits(const PlanSteps &steps, QString &firstName, int &firs
 void RunDriver::runTest()
 {
     PrepareStepQueries();
-    m_utils.RunSimulatedTestStep();
+    if (m_genericFailureStep && m_utils.isGenericFailureStep(m_state.CurrentTestName))
+        m_genericFailureStep();
+    else
+        m_utils.RunSimulatedTestStep();
     EventWait::processPendingEvents();
     m_utils.CheckAbort();
     ++m_unitsDone;

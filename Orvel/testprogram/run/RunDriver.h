@@ -30,6 +30,10 @@ public:
 
     // Optional: the reports printed after a saved run when the options ask.
     void setReports(RunReports *reports) { m_reports = reports; }
+    // Optional: what the generic failure step does instead of the simulated
+    // value (the window shows its failure record form there). It stops the
+    // run through the stop request.
+    void setGenericFailureStep(std::function<void()> step) { m_genericFailureStep = std::move(step); }
 
     // ---- the window's commands ----
     void cmdStartTest_Click();
@@ -82,6 +86,7 @@ private:
     TestSetRoutines &m_testSet;
     ResultsStore &m_store;
     RunReports *m_reports = nullptr;
+    std::function<void()> m_genericFailureStep;
 
     bool m_running = false;
     // The plan of the running run: a plan chosen meanwhile does not retarget it.

@@ -306,7 +306,12 @@ bool VeskUtils::Like(const QString &text, const QString &pattern, Qt::CaseSensit
 
 bool VeskUtils::isGenericFailureOnly(const QString &firstTestName, int unitCount) const
 {
-    return firstTestName.trimmed() == m_state.Text(TextGenericFailureTest) && unitCount <= 1;
+    return isGenericFailureStep(firstTestName) && unitCount <= 1;
+}
+
+bool VeskUtils::isGenericFailureStep(const QString &testName) const
+{
+    return testName.trimmed() == m_state.Text(TextGenericFailureTest);
 }
 
 } // namespace vesk

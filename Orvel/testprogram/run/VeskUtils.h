@@ -71,6 +71,8 @@ public:
     // A plan whose only unit is the generic failure test: it opens no link,
     // sets nothing up on the test set and gets no completion title.
     bool isGenericFailureOnly(const QString &firstTestName, int unitCount) const;
+    // The step that records a phone failing without a measurement.
+    bool isGenericFailureStep(const QString &testName) const;
 
     // Test seam: the source of the simulated values in [0, 1).
     void setRandomSource(std::function<double()> source) { m_random = std::move(source); }

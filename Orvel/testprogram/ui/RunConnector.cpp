@@ -1,14 +1,22 @@
 #include "RunConnector.h"
 
 #include "ConfigurationTab.h"
+#include "CustomerInfoBinder.h"
+#include "GenericFailStep.h"
+#include "HelpMenuBinder.h"
+#include "MediaPanel.h"
+#include "MediaPanelControls.h"
 #include "QueryFieldsBinder.h"
 #include "ReportConnector.h"
+#include "ResultsInfoEditor.h"
 #include "RunTestPlanTab.h"
+#include "frmAbout.h"
 #include "frmMDIVesk.h"
 #include "frmVeskExec.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/GetPathLoss.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
 #include "Orvel/testprogram/run/PrintInfo.h"
@@ -57,12 +65,50 @@ RunConnector::RunConnector(frmVeskExec &form, frmMDIVesk &frame, RunState &state
     m_driver =
         std::make_unique<RunDriver>(m_state, *this, m_dialogs, *m_utils, *m_link, *m_testSet, *m_store);
     connectCommands();
+    bindRunTab();
     // Idle until Start: Stop hidden, the soft keys down.
     setRunLayout(false);
     m_state.RunSoftKeys.KeysOff();
 }
 
 RunConnector::~RunConnector() { release(); }
+
+void RunConnector::bindRunTab()
+{
+    auto &run = m_form.runTab().controls();
+    m_customerInfo = std::make_unique<CustomerInfoBinder>(CustomerInfoBinder::Parts{
+        run, m_state.Catalogue, m_state.StatusTitle, m_state.ResultsInfoDb, *m_infoWindow,
+        m_form.configTab().findChild<QCheckBox *>(QStringLiteral("chkConfViewFeature_0"))});
+
+    m_mediaControls = std::make_unique<MediaPanelControls>(
+        &m_form.runTab(), [this](bool shown) { m_state.RunResults.setVisible(shown); },
+        [this](bool enable) { m_driver->EnableRunMenus(enable); });
+    m_mediaPanel = std::make_unique<MediaPanel>(
+        *m_mediaControls, MediaDisplays{*m_picture, *m_movie, *m_mediaInfo, *m_runInfo, m_mediaPictureShown},
+        m_dialogs, m_state.Catalogue, m_form.programDir());
+    m_mediaControls->connectTo(*m_mediaPanel);
+    m_mediaControls->connectFilmEnd(m_videoPlayer->player(), *m_mediaPanel);
+
+    m_helpMenu = std::make_unique<HelpMenuBinder>(
+        HelpMenuBinder::Parts{m_frame.findChild<QAction *>(QStringLiteral("mnuHelpAbout")),
+                              m_frame.findChild<QAction *>(QStringLiteral("mnuVeskHelp")), &m_frame,
+                              m_dialogs, m_state.Catalogue, m_form.programDir(), [this] {
+                                  const SettingsStore *settings = m_form.settings();
+                                  return settings ? frmAbout::SysInfoPath(*settings) : QString();
+                              }});
+
+    m_genericFailStep = std::make_unique<GenericFailStep>(m_state, m_dialogs, &m_frame);
+    m_driver->setGenericFailureStep([this] { m_genericFailStep->run(); });
+
+    auto &conf = m_form.configTab().controls();
+    m_resultsInfoEditor = std::make_unique<ResultsInfoEditor>(m_state.ResultsInfoDb, m_dialogs,
+                                                              conf.dblstResults, conf.lstResultsInfo);
+    // The titles are read afresh each time the Configuration tab is entered.
+    connect(&m_form.tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_form.tabs().widget(index) == &m_form.configTab())
+            m_resultsInfoEditor->Refresh();
+    });
+}
 
 // The display objects in the order start-up binds them: soft keys, the media
 // panel's text, the results list, the run's instruction text, picture and

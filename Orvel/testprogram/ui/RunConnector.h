@@ -1,16 +1,23 @@
 #pragma once
 
 #include "Orvel/testprogram/run/RunWindow.h"
+#include "common/FixedText.h"
 
 #include <QObject>
 #include <memory>
 
 namespace vesk {
 
+class CustomerInfoBinder;
+class GenericFailStep;
+class HelpMenuBinder;
+class MediaPanel;
+class MediaPanelControls;
 class TestSetControl;
 class Dialogs;
 class GetPathLoss;
 class OmbusControl;
+class ResultsInfoEditor;
 class PictureBox;
 class PrintInfo;
 class QtResultsView;
@@ -45,6 +52,7 @@ public:
     OmbusControl &link() { return *m_link; }
     frmViewResults &banner() { return *m_banner; }
     frmInfo &infoWindow() { return *m_infoWindow; }
+    HelpMenuBinder &helpMenu() { return *m_helpMenu; }
 
     // Shut-down: the instruction text emptied and the tab lock's saved list
     // dropped; the run's objects are taken off the state so nothing reaches
@@ -76,6 +84,10 @@ public:
 private:
     void bindDisplayObjects();
     void connectCommands();
+    // The Run tab's customer fields and result popup, the media panel, the
+    // Help menu, the generic failure step's form, and the Configuration tab's
+    // editing of the information those result popups show.
+    void bindRunTab();
     void cmdStartTest_Click();
     bool isChecked(const char *name) const;
     QString textOf(const QString &name) const;
@@ -106,6 +118,14 @@ private:
     std::unique_ptr<TestSetControl> m_testSet;
     std::unique_ptr<ResultsStore> m_store;
     std::unique_ptr<RunDriver> m_driver;
+
+    std::unique_ptr<CustomerInfoBinder> m_customerInfo;
+    VbBool m_mediaPictureShown = VbFalse;
+    std::unique_ptr<MediaPanelControls> m_mediaControls;
+    std::unique_ptr<MediaPanel> m_mediaPanel;
+    std::unique_ptr<HelpMenuBinder> m_helpMenu;
+    std::unique_ptr<GenericFailStep> m_genericFailStep;
+    std::unique_ptr<ResultsInfoEditor> m_resultsInfoEditor;
 };
 
 } // namespace vesk

@@ -88,6 +88,9 @@ public:
     // The reports bound to the window (made with the run).
     ReportConnector *reports() { return m_reports.get(); }
     Dialogs &dialogs() { return m_dialogs; }
+    const QString &programDir() const { return m_programDir; }
+    // The settings store once start-up loaded it, else null.
+    const SettingsStore *settings() const { return m_settings.get(); }
     TestInterface &testFrame() { return *m_testInterface; }
 
     RunTestPlanTab &runTab() { return *m_runTab; }

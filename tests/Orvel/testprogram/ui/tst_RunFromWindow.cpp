@@ -1,7 +1,9 @@
+#include "SoftKeyHand.h"
 #include "StationCopy.h"
 #include "tests/Orvel/testprogram/data/SettingsFixture.h"
 
 #include "Orvel/testprogram/ui/RunConnector.h"
+#include "Orvel/testprogram/ui/frmGenericFailTest.h"
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
 
@@ -14,10 +16,13 @@
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
 #include "common/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -55,19 +60,25 @@ struct Station {
 
     void pressSoftKey()
     {
+        // The generic failure step asks for the phone's failure record.
+        if (auto *record = qobject_cast<frmGenericFailTest *>(QApplication::activeModalWidget())) {
+            record->findChild<QLineEdit *>("txtPhoneESN")->setText("0000ABCD");
+            auto *codes = record->findChild<QListWidget *>("lstAvailFailureCodes");
+            codes->setCurrentRow(0);
+            record->AddFailureCode();
+            record->findChild<QPushButton *>("cmdDone")->click();
+            // A refused record must fail the test, not leave the run waiting.
+            if (record->isVisible())
+                record->reject();
+            return;
+        }
         if (find("fraSoftkeys")->isHidden())
             return;
         if (stopAtFirstPrompt) {
             form.publics().StopRequested = VbTrue;
             return;
         }
-        for (int i = 1; i <= 6; ++i) {
-            auto *key = find<QPushButton>(QStringLiteral("cmdSoftkeys_%1").arg(i));
-            if (!key->isHidden()) {
-                key->click();
-                return;
-            }
-        }
+        test::pressFirstSoftKey(frame);
     }
 
     void choosePlan(const QString &plan)

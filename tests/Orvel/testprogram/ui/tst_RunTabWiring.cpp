@@ -1,0 +1,473 @@
+#include "SoftKeyHand.h"
+#include "StationCopy.h"
+#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+
+#include "Orvel/testprogram/ui/HelpMenuBinder.h"
+#include "Orvel/testprogram/ui/HelpWindow.h"
+#include "Orvel/testprogram/ui/RunConnector.h"
+#include "Orvel/testprogram/ui/frmAbout.h"
+#include "Orvel/testprogram/ui/frmGenericFailTest.h"
+#include "Orvel/testprogram/ui/frmMDIVesk.h"
+#include "Orvel/testprogram/ui/frmVeskExec.h"
+
+#include "Orvel/TestInterface/TestInterface.h"
+#include "Orvel/testprogram/data/PhoneText.h"
+#include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/run/ShowMovie.h"
+#include "Orvel/testprogram/run/widgets/VideoPlayer.h"
+#include "Orvel/testprogram/run/widgets/frmInfo.h"
+#include "common/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+using namespace vesk;
+
+namespace {
+
+// Copies a folder of the built station (Media, Help) into the station copy.
+void copyStationFolder(const test::StationCopy &files, const QString &folder)
+{
+    const QDir built(QStringLiteral(VESK_BUILT_STATION "/") + folder);
+    QVERIFY2(built.exists(), qPrintable(built.path()));
+    QVERIFY(QDir(files.root()).mkpath(folder));
+    for (const QString &name : built.entryList(QDir::Files))
+        QVERIFY(QFile::copy(built.filePath(name), files.path(folder + u'/' + name)));
+}
+
+// The program's window over a copy of the sample station, loaded.
+struct Station {
+    test::SettingsFiles settings;
+    test::StationCopy files;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<frmMDIVesk> frame;
+    frmVeskExec *form = nullptr;
+    QTimer operatorHand;
+
+    explicit Station(const QStringList &folders = {})
+    {
+        for (const QString &folder : folders)
+            copyStationFolder(files, folder);
+        frame = std::make_unique<frmMDIVesk>(dialogs, files.root());
+        form = &frame->mainForm();
+        if (!form->Form_Load())
+            qFatal("the station copy did not load");
+    }
+
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        auto *found = frame->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QString text(int id) const { return form->publics().Catalogue(id); }
+    // The operator answers every soft-key prompt of a run with its first key.
+    void pressSoftKeysWhenUp()
+    {
+        QObject::connect(&operatorHand, &QTimer::timeout, [this] { test::pressFirstSoftKey(*frame); });
+        operatorHand.start(5);
+    }
+    QAction *action(const char *name) const { return find<QAction>(QLatin1String(name)); }
+    bool tabsUnlocked() const
+    {
+        auto *tabs = find<QTabWidget>("tabExecTabs");
+        for (int i = 1; i < tabs->count(); ++i)
+            if (!tabs->isTabVisible(i))
+                return false;
+        return true;
+    }
+    QStringList resultTitles() const
+    {
+        QStringList titles;
+        auto *list = find<QTreeWidget>("lvwResults");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            titles << list->topLevelItem(i)->text(0);
+        return titles;
+    }
+};
+
+// Acts on the first modal window of type T once it is up (the window's own
+// nested loop is running then), as an operator would.
+template <typename T>
+void whenShown(const std::function<void(T &)> &act)
+{
+    auto *hand = new QTimer;
+    QObject::connect(hand, &QTimer::timeout, hand, [hand, act] {
+        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            hand->stop();
+            hand->deleteLater();
+            act(*window);
+        }
+    });
+    hand->start(5);
+}
+
+void chooseCode(frmGenericFailTest &form, const QString &description)
+{
+    auto *available = form.findChild<QListWidget *>(QStringLiteral("lstAvailFailureCodes"));
+    const auto found = available->findItems(description + u'~', Qt::MatchStartsWith);
+    QVERIFY2(!found.isEmpty(), qPrintable(description));
+    available->setCurrentItem(found.first());
+    form.findChild<QAbstractButton *>(QStringLiteral("cmdFailureAdd"))->click();
+}
+
+} // namespace
+
+class tst_RunTabWiring : public QObject {
+    Q_OBJECT
+private slots:
+    void clearKeepsStoreAndOperator()
+    {
+        Station s;
+        for (int i = 1; i <= 10; ++i)
+            s.find<QLineEdit>(QStringLiteral("txtCustInfo_%1").arg(i))
+                ->setText(QStringLiteral("value %1").arg(i));
+        s.find<QLineEdit>("mebCustInfo_1")->setText("5551234567");
+        s.find<QComboBox>("cmbCustInfo_1")->setCurrentIndex(2);
+
+        s.find<QPushButton>("cmdClearCustInfo")->click();
+
+        for (int i = 1; i <= 8; ++i)
+            QCOMPARE(s.find<QLineEdit>(QStringLiteral("txtCustInfo_%1").arg(i))->text(), QString());
+        QCOMPARE(s.find<QLineEdit>("txtCustInfo_9")->text(), QStringLiteral("value 9"));
+        QCOMPARE(s.find<QLineEdit>("txtCustInfo_10")->text(), QStringLiteral("value 10"));
+        const QString empty =
+            PhoneText::EmptyText(s.form->testFrame().TestApp(), s.form->publics().Catalogue);
+        QVERIFY(!empty.isEmpty());
+        QCOMPARE(s.find<QLineEdit>("mebCustInfo_1")->displayText(), empty);
+        QCOMPARE(s.find<QLineEdit>("mebCustInfo_2")->displayText(), empty);
+        QCOMPARE(s.find<QComboBox>("cmbCustInfo_1")->currentIndex(), -1);
+        QCOMPARE(s.find<QComboBox>("cmbCustInfo_2")->currentIndex(), -1);
+    }
+
+    void viewTogglesCustomerFieldsAndResults()
+    {
+        Station s;
+        auto *view = s.find<QPushButton>("cmdView");
+        QCOMPARE(view->text(), s.text(10441));
+        s.find("picConnections")->show();
+
+        view->click();
+        QCOMPARE(view->text(), s.text(10442));
+        QVERIFY(s.find("fraUserInfo")->isHidden());
+        QVERIFY(s.find("fraCustCntl")->isHidden());
+        QVERIFY(!s.find("lvwResults")->isHidden());
+        QVERIFY(s.find("picConnections")->isHidden());
+
+        view->click();
+        QCOMPARE(view->text(), s.text(10441));
+        QVERIFY(!s.find("fraUserInfo")->isHidden());
+        QVERIFY(!s.find("fraCustCntl")->isHidden());
+        QVERIFY(s.find("lvwResults")->isHidden());
+    }
+
+    // Enter moves on as Tab does; leaving the state field applies its rule
+    // once; a focused field's hint stands in the main status panel.
+    void enterMovesOnAndTheStateEntryIsAddedOnce()
+    {
+        Station s;
+        s.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        auto *state = s.find<QComboBox>("cmbCustInfo_1");
+        const int items = state->count();
+
+        state->setFocus();
+        QTRY_VERIFY(state->hasFocus());
+        state->setEditText(QString());
+        QTest::keyClicks(state, QStringLiteral("Baja California"));
+        QTest::keyClick(state, Qt::Key_Return);
+        QTRY_VERIFY(!state->hasFocus());
+        QCOMPARE(state->currentText(), QStringLiteral("Baja Cali"));
+        QCOMPARE(state->count(), items + 1);
+        QCOMPARE(state->itemText(0), QStringLiteral("Baja Cali"));
+
+        state->setFocus();
+        QTRY_VERIFY(state->hasFocus());
+        QTest::keyClick(state, Qt::Key_Return);
+        QTRY_VERIFY(!state->hasFocus());
+        QCOMPARE(state->count(), items + 1);
+
+        // A field without a hint leaves the last run's title in the panel.
+        s.form->publics().StatusTitle.Title(QStringLiteral("end of the last run"));
+        auto *firstName = s.find<QLineEdit>("txtCustInfo_1");
+        firstName->setFocus();
+        QTRY_VERIFY(firstName->hasFocus());
+        QVERIFY(firstName->toolTip().isEmpty());
+        QTest::keyClick(firstName, Qt::Key_Return);
+        QTRY_VERIFY(!firstName->hasFocus());
+        QCOMPARE(s.frame->statusPanel(2)->text(), QStringLiteral("end of the last run"));
+
+        auto *comments = s.find<QLineEdit>("txtCustInfo_8");
+        comments->setFocus();
+        QTRY_VERIFY(comments->hasFocus());
+        QCOMPARE(s.frame->statusPanel(2)->text(), s.text(12130));
+        QTest::keyClick(comments, Qt::Key_Return);
+        QTRY_VERIFY(!comments->hasFocus());
+        QVERIFY(s.frame->statusPanel(2)->text().isEmpty());
+    }
+
+    void resultLinePopup_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("featureOn");
+        QTest::addColumn<bool>("idle");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("information"); // "" for 13293
+        QTest::newRow("keyed before @") << "TX Power@Ch 384" << true << true << true << "Check the antenna.";
+        QTest::newRow("title with a quote")
+            << "Operator's Check" << true << true << true << "Ask the operator.";
+        QTest::newRow("nothing stored") << "RX Level" << true << true << true << "";
+        QTest::newRow("feature off") << "TX Power@Ch 384" << false << true << false << "";
+        QTest::newRow("during a run") << "TX Power@Ch 384" << true << false << false << "";
+    }
+
+    void resultLinePopup()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, featureOn);
+        QFETCH(bool, idle);
+        QFETCH(bool, shown);
+        QFETCH(QString, information);
+        Station s;
+        RunState &state = s.form->publics();
+        const QString insert =
+            QStringLiteral("INSERT INTO \"Results Info\" (\"Test Title\", "
+                           "\"Code Test Title\", \"Customer Information\") VALUES (?, ?, ?)");
+        state.ResultsInfoDb.execute(insert, {QStringLiteral("TX Power"), QStringLiteral("TX Pwr"),
+                                             QStringLiteral("Check the antenna.")});
+        state.ResultsInfoDb.execute(insert, {QStringLiteral("Operator's Check"), QStringLiteral("Check"),
+                                             QStringLiteral("Ask the operator.")});
+        s.find<QCheckBox>("chkConfViewFeature_0")->setChecked(featureOn);
+        s.find("cmdStartTest")->setVisible(idle);
+        state.RunResults.Add(line);
+        auto *list = s.find<QTreeWidget>("lvwResults");
+
+        emit list->itemClicked(list->topLevelItem(0), 0);
+
+        frmInfo &info = s.form->run()->infoWindow();
+        QCOMPARE(info.isVisible(), shown);
+        if (!shown)
+            return;
+        QCOMPARE(info.findChild<QLabel *>(QStringLiteral("lblTestTitle"))->text(), line);
+        QCOMPARE(info.findChild<QTextEdit *>(QStringLiteral("txtCustomerInfo"))->toPlainText().trimmed(),
+                 information.isEmpty() ? s.text(13293) : information);
+        QCOMPARE(info.windowTitle(), s.text(13028));
+    }
+
+    // The information typed for a title is written to its row when the box
+    // loses the focus, quote included, and the Run tab's popup shows it.
+    void resultsInfoIsEditedOnTheConfigurationTab()
+    {
+        Station s;
+        s.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        RunState &state = s.form->publics();
+        const QString title = QStringLiteral("Voice Quality");
+        const QString before =
+            state.ResultsInfoDb
+                .scalar(QStringLiteral("SELECT \"Customer Information\" FROM \"Results Info\" "
+                                       "WHERE \"Test Title\" = ?"),
+                        {title})
+                .toString();
+
+        s.find<QTabWidget>("tabExecTabs")->setCurrentWidget(s.find("pageConfiguration"));
+        auto *titles = s.find<QListView>("dblstResults");
+        const int rows =
+            state.ResultsInfoDb.scalar(QStringLiteral("SELECT count(*) FROM \"Results Info\"")).toInt();
+        QCOMPARE(titles->model()->rowCount(), rows);
+        const QModelIndexList found =
+            titles->model()->match(titles->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        emit titles->clicked(found.first());
+        auto *info = s.find<QTextEdit>("lstResultsInfo");
+        QCOMPARE(info->toPlainText(), before);
+
+        info->setFocus();
+        QTRY_VERIFY(info->hasFocus());
+        info->moveCursor(QTextCursor::End);
+        QTest::keyClicks(info, QStringLiteral(" Ask for the operator's note."));
+        titles->setFocus();
+        QTRY_VERIFY(!info->hasFocus());
+
+        const QString after = before + QStringLiteral(" Ask for the operator's note.");
+        QCOMPARE(state.ResultsInfoDb
+                     .scalar(QStringLiteral("SELECT \"Customer Information\" FROM \"Results Info\" "
+                                            "WHERE \"Test Title\" = ?"),
+                             {title})
+                     .toString(),
+                 after);
+        QVERIFY(s.dialogs.messages().isEmpty());
+    }
+
+    void genericFailureStepShowsTheRecordForm_data()
+    {
+        QTest::addColumn<QString>("answer"); // done, cancel or close
+        QTest::newRow("done with three codes") << "done";
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("window closed") << "close";
+    }
+
+    void genericFailureStepShowsTheRecordForm()
+    {
+        QFETCH(QString, answer);
+        Station s;
+        auto *plans = s.find<QComboBox>("cmbRunTestPlans");
+        plans->setCurrentIndex(plans->findText(QStringLiteral("Generic Failure"), Qt::MatchStartsWith));
+        QVERIFY(plans->currentIndex() >= 0);
+        s.pressSoftKeysWhenUp();
+        bool formShown = false;
+        whenShown<frmGenericFailTest>([&](frmGenericFailTest &form) {
+            formShown = true;
+            if (answer == QLatin1String("cancel")) {
+                form.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+                return;
+            }
+            if (answer == QLatin1String("close")) {
+                form.close();
+                return;
+            }
+            form.findChild<QLineEdit *>(QStringLiteral("txtPhoneESN"))->setText(QStringLiteral("1A2B3C4D"));
+            form.findChild<QCheckBox *>(QStringLiteral("chkIntermittent"))->setChecked(true);
+            for (const char *code : {"No Power", "Keypad Fault", "Poor Audio"})
+                chooseCode(form, QLatin1String(code));
+            form.findChild<QPushButton *>(QStringLiteral("cmdDone"))->click();
+            // A refused record must fail the test, not leave the run waiting.
+            if (form.isVisible())
+                form.reject();
+        });
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        QVERIFY(formShown);
+        RunState &state = s.form->publics();
+        const QStringList titles = s.resultTitles();
+        if (answer != QLatin1String("done")) {
+            QCOMPARE(s.frame->statusPanel(2)->text(), s.text(13045));
+            QCOMPARE(state.FailCount, 0);
+            QVERIFY(!titles.contains(s.text(13517) + QStringLiteral("1A2B3C4D")));
+            return;
+        }
+        QCOMPARE(state.FailCount, 1);
+        QCOMPARE(state.PhoneESN, QStringLiteral("1A2B3C4D HEX").leftJustified(20));
+        const QStringList record{s.text(13516),
+                                 s.text(13517) + QStringLiteral("1A2B3C4D"),
+                                 s.text(13518) + s.text(20810),
+                                 s.text(13514) + s.text(20810),
+                                 QStringLiteral("No Power"),
+                                 QStringLiteral("Keypad Fault"),
+                                 QStringLiteral("Poor Audio")};
+        const qsizetype first = titles.indexOf(record.first());
+        QVERIFY2(first >= 0, qPrintable(titles.join('\n')));
+        QCOMPARE(titles.mid(first, record.size()), record);
+        QCOMPARE(s.find<QTreeWidget>("lvwResults")->topLevelItem(int(first) + 4)->text(1),
+                 QStringLiteral("101"));
+        const Database::Rows summary = state.ResultsDb.query(
+            QStringLiteral("SELECT TotalFail FROM Summary WHERE RunID = ?"), {state.LastRecord});
+        QCOMPARE(summary.rows.first().at(0).toInt(), 1);
+    }
+
+    void aboutShowsTheProgramsVersion()
+    {
+        Station s;
+        QString version;
+        QString title;
+        whenShown<frmAbout>([&](frmAbout &about) {
+            version = about.findChild<QLabel *>(QStringLiteral("lblVersion"))->text();
+            title = about.windowTitle();
+            about.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        });
+
+        s.action("mnuHelpAbout")->trigger();
+
+        QCOMPARE(version, s.text(20603) + u' ' + QStringLiteral(VESK_PROJECT_VERSION));
+        QCOMPARE(title, s.text(20601));
+    }
+
+    void helpOpensItsContents_data()
+    {
+        QTest::addColumn<bool>("stationHasHelp");
+        QTest::newRow("station with help") << true;
+        QTest::newRow("station without help") << false;
+    }
+
+    void helpOpensItsContents()
+    {
+        QFETCH(bool, stationHasHelp);
+        Station s(stationHasHelp ? QStringList{QStringLiteral("Help")} : QStringList{});
+
+        s.action("mnuVeskHelp")->trigger();
+
+        HelpWindow *help = s.form->run()->helpMenu().helpWindow();
+        if (!stationHasHelp) {
+            QVERIFY(!help);
+            QCOMPARE(s.dialogs.messages(), QStringList{s.text(13029)});
+            return;
+        }
+        QVERIFY(help && help->isVisible());
+        QVERIFY(!help->browser()->toPlainText().trimmed().isEmpty());
+        QVERIFY(s.dialogs.messages().isEmpty());
+    }
+
+    void mediaPanelLocksTheTabsAndReturnStopsTheFilm()
+    {
+        Station s({QStringLiteral("Media")});
+        auto *media = s.find<QTreeWidget>("lstMedia");
+
+        s.find<QPushButton>("cmdViewMedia")->click();
+
+        QVERIFY(!s.find("fraMedia")->isHidden());
+        QVERIFY(s.find("fraStart")->isHidden());
+        QVERIFY(!s.tabsUnlocked());
+        QVERIFY(media->topLevelItemCount() >= 4);
+        QVERIFY(s.dialogs.messages().isEmpty());
+
+        const auto films = media->findItems(QStringLiteral(".avi"), Qt::MatchEndsWith);
+        QVERIFY(!films.isEmpty());
+        emit media->itemClicked(films.first(), 0);
+        QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+        auto *video = dynamic_cast<VideoPlayer *>(s.form->publics().MediaMovie->MoviePlayer());
+        QVERIFY(video);
+        QMediaPlayer *player = video->player();
+        QVERIFY(!player->source().isEmpty());
+
+        s.find<QPushButton>("cmdMediaReturn")->click();
+
+        QVERIFY(s.find("fraMedia")->isHidden());
+        QVERIFY(!s.find("fraStart")->isHidden());
+        QVERIFY(!s.find("fraUserInfo")->isHidden());
+        QVERIFY(s.tabsUnlocked());
+        QCOMPARE(s.find<QPushButton>("cmdView")->text(), s.text(10441));
+        QVERIFY(player->source().isEmpty());
+    }
+
+    void aStationWithoutMediaSaysSoAndStaysInTheStartArea()
+    {
+        Station s;
+
+        s.find<QPushButton>("cmdViewMedia")->click();
+
+        QCOMPARE(s.dialogs.messages(), QStringList{s.text(13072)});
+        QVERIFY(s.find("fraMedia")->isHidden());
+        QVERIFY(!s.find("fraStart")->isHidden());
+        QVERIFY(s.tabsUnlocked());
+    }
+};
+
+QTEST_MAIN(tst_RunTabWiring)
+#include "tst_RunTabWiring.moc"
