@@ -13,6 +13,19 @@ namespace vesk {
 
 namespace {
 
+QString schemaVersionSql() { return QStringLiteral("PRAGMA schema_version"); }
+
+// Reads, and the savepoint steps that only open or keep a transaction.
+bool leavesSchemaAlone(const QString &sql)
+{
+    for (const QLatin1String start :
+         {QLatin1String("SELECT "), QLatin1String("SAVEPOINT "), QLatin1String("RELEASE ")}) {
+        if (sql.startsWith(start, Qt::CaseInsensitive))
+            return true;
+    }
+    return sql == schemaVersionSql();
+}
+
 // Open connections per canonical file path, so that compaction and repair can
 // refuse to replace a file behind another connection's back.
 QHash<QString, int> &registry()
@@ -192,6 +205,7 @@ void Database::close() noexcept
         m_registryKey.clear();
     }
     m_depth = 0;
+    m_schemaNames.reset();
 }
 
 int Database::connectionsTo(const QString &path) { return registry().value(registryKey(path), 0); }
@@ -223,14 +237,23 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool hoo
     requireOpen();
     if (hooked && m_hook)
         m_hook(sql);
+    // A rollback can take the schema back to an earlier version number under
+    // which other names were read: the names are kept only across statements
+    // that can change nothing, and never across a failure.
+    if (!leavesSchemaAlone(sql))
+        m_schemaNames.reset();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(sql)) {
+        m_schemaNames.reset();
         fail(q.lastError());
+    }
     for (const QVariant &value : values)
         q.addBindValue(value);
-    if (!q.exec())
+    if (!q.exec()) {
+        m_schemaNames.reset();
         fail(q.lastError());
+    }
     return q;
 }
 
@@ -256,8 +279,10 @@ Database::Rows Database::query(const QString &sql, const QVariantList &values)
             row << q.value(i);
         rows.rows << row;
     }
-    if (q.lastError().isValid())
+    if (q.lastError().isValid()) {
+        m_schemaNames.reset();
         fail(q.lastError());
+    }
     q.finish();
     return rows;
 }
@@ -358,14 +383,19 @@ bool Database::nameInUse(const QString &name)
 {
     if (name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
         return true;
+    // The version changes with every change of the schema, by any connection.
+    QSqlQuery versionQuery = run(schemaVersionSql(), {}, false);
+    const qint64 version = versionQuery.next() ? versionQuery.value(0).toLongLong() : -1;
+    versionQuery.finish();
+    if (!m_schemaNames || m_schemaNames->version != version) {
+        SchemaNames read{version, {}};
+        for (const QVariantList &row : query(QStringLiteral("SELECT name FROM sqlite_master")).rows)
+            read.names << row.first().toString();
+        m_schemaNames = std::move(read);
+    }
     // The engine folds ASCII letters only; fold the rest here so that names
     // which differ only in the case of other letters count as the same.
-    const Rows rows = query(QStringLiteral("SELECT name FROM sqlite_master"));
-    for (const QVariantList &row : rows.rows) {
-        if (row.first().toString().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return m_schemaNames->names.contains(name, Qt::CaseInsensitive);
 }
 
 QStringList Database::tableNames()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace vesk {
 
@@ -156,6 +157,15 @@ private:
     int m_depth = 0;
     int m_savepointCounter = 0;
     StatementHook m_hook;
+
+    // The file's names as read by nameInUse(), kept while the file's schema
+    // version stays the same so that making many tables in one go does not
+    // read the whole schema for every check.
+    struct SchemaNames {
+        qint64 version = 0;
+        QStringList names;
+    };
+    std::optional<SchemaNames> m_schemaNames;
 };
 
 } // namespace vesk
