@@ -52,6 +52,8 @@ public:
     static void checkPlanName(const QString &trimmedName);
     // The tables every application database has; no plan may take their names.
     static const QStringList &fixedTables();
+    // The new plan table and its indexes.
+    static QStringList createStatements(const QString &trimmedName);
     static constexpr int MaxPlanNameLength = TableNameRule::MaxLength;
 
 private:

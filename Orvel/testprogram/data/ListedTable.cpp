@@ -1,9 +1,31 @@
 #include "ListedTable.h"
 
+#include "ColumnLimits.h"
 #include "Recordset.h"
 #include "TableNameRule.h"
 
 namespace vesk::ListedTable {
+
+bool isListed(Database &db, const QString &list, const QString &field, const QString &name)
+{
+    Recordset names = Recordset::openTable(db, list);
+    return names.findFirst(field, name.trimmed());
+}
+
+void create(Database &db, const QString &list, const QString &field, const QString &name,
+            QStringList (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
+            const QString &kind)
+{
+    // Checked before any statement is made of it: the rule says best why a
+    // name cannot serve.
+    TableNameRule::checkNewTable(db, name, ownTables, kind);
+    for (const QString &statement : createStatements(name))
+        db.execute(statement);
+    ColumnLimits::enforce(db, name);
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                   .arg(Database::quoteIdentifier(list), Database::quoteIdentifier(field)),
+               {name});
+}
 
 bool drop(Database &db, const QString &list, const QString &field, const QString &name,
           const QStringList &ownTables)

@@ -11,6 +11,18 @@ class Database;
 // [Test Plan Names], paths in [PathNames]).
 namespace vesk::ListedTable {
 
+// Whether `list` has a row whose `field` is `name` (trimmed, ignoring case).
+bool isListed(Database &db, const QString &list, const QString &field, const QString &name);
+
+// Makes the table that `list` will list under `name` (trimmed): refuses a name
+// that cannot name a new table (TableNameRule::checkNewTable with `ownTables`
+// and `kind`), runs `createStatements(name)` (the table and its indexes),
+// makes its column limits hold and adds its row. Throws a DatabaseError; the
+// caller's transaction takes a half-made table away again.
+void create(Database &db, const QString &list, const QString &field, const QString &name,
+            QStringList (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
+            const QString &kind);
+
 // Drops the table that `list` lists under `name` (trimmed, ignoring case) and
 // removes its row, in one transaction. The row found names the table, under
 // its stored spelling; a listed name that is one of `ownTables` is refused.
