@@ -62,16 +62,8 @@ void tst_BuildPathLoss::cleanup() { m_store.reset(); }
 
 QStringList tst_BuildPathLoss::rows(const QString &path)
 {
-    QStringList result;
-    const Database::Rows r =
-        m_store->database().query("SELECT * FROM " + Database::quoteIdentifier(path) + " ORDER BY rowid");
-    for (const QVariantList &row : r.rows) {
-        QStringList fields;
-        for (const QVariant &v : row)
-            fields << (v.isNull() ? QStringLiteral("Null") : v.toString());
-        result << fields.join(u'|');
-    }
-    return result;
+    return test::rowTexts(m_store->database(),
+                          "SELECT * FROM " + Database::quoteIdentifier(path) + " ORDER BY rowid");
 }
 
 int tst_BuildPathLoss::listed(const QString &path)
