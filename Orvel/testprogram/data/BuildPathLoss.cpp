@@ -33,15 +33,15 @@ void BuildPathLoss::checkPathName(const QString &name)
     TableNameRule::check(name, fixedTables(), QStringLiteral("path"));
 }
 
-QStringList BuildPathLoss::createStatements(const QString &name)
+QList<ListedTable::Creation> BuildPathLoss::createStatements(const QString &name)
 {
     const QString table = quoted(name);
+    const QString index = Database::indexName(QStringLiteral("Reference"), name);
     return {
-        QStringLiteral("CREATE TABLE %1 (\"ChanStdID\" LONG, \"Channel\" INTEGER, \"DownLink Loss\" DOUBLE, "
-                       "\"UpLink Loss\" DOUBLE)")
-            .arg(table),
-        QStringLiteral("CREATE INDEX %1 ON %2 (\"ChanStdID\")")
-            .arg(quoted(Database::indexName(QStringLiteral("Reference"), name)), table)};
+        {name, QStringLiteral("CREATE TABLE %1 (\"ChanStdID\" LONG, \"Channel\" INTEGER, \"DownLink Loss\" "
+                              "DOUBLE, \"UpLink Loss\" DOUBLE)")
+                   .arg(table)},
+        {index, QStringLiteral("CREATE INDEX %1 ON %2 (\"ChanStdID\")").arg(quoted(index), table)}};
 }
 
 void BuildPathLoss::showError(const QString &description, int titleId)

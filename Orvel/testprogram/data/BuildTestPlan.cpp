@@ -41,19 +41,20 @@ void BuildTestPlan::checkPlanName(const QString &name)
     TableNameRule::check(name, fixedTables(), QStringLiteral("plan"));
 }
 
-QStringList BuildTestPlan::createStatements(const QString &name)
+QList<ListedTable::Creation> BuildTestPlan::createStatements(const QString &name)
 {
     const QString table = quoted(name);
-    QStringList statements{
-        QStringLiteral("CREATE TABLE %1 (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, "
-                       "\"Spec ID\" LONG, \"Parm Value\" TEXT (50), \"Spec LL\" DOUBLE, \"Spec UL\" DOUBLE)")
-            .arg(table)};
+    QList<ListedTable::Creation> statements{
+        {name,
+         QStringLiteral("CREATE TABLE %1 (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, "
+                        "\"Spec ID\" LONG, \"Parm Value\" TEXT (50), \"Spec LL\" DOUBLE, \"Spec UL\" DOUBLE)")
+             .arg(table)}};
     const std::pair<const char *, const char *> indexes[] = {
         {"Reference3", "Parm ID"}, {"Reference5", "Test ID"}, {"Reference6", "Spec ID"}};
     for (const auto &[base, column] : indexes) {
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(quoted(Database::indexName(QLatin1String(base), name)), table,
-                               quoted(QLatin1String(column)));
+        const QString index = Database::indexName(QLatin1String(base), name);
+        statements.append({index, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                      .arg(quoted(index), table, quoted(QLatin1String(column)))});
     }
     return statements;
 }

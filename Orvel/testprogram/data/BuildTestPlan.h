@@ -3,6 +3,7 @@
 #include "CatalogueText.h"
 #include "Database.h"
 #include "DatabaseCompactor.h"
+#include "ListedTable.h"
 #include "TableNameRule.h"
 
 #include "common/Dialogs.h"
@@ -53,7 +54,7 @@ public:
     // The tables every application database has; no plan may take their names.
     static const QStringList &fixedTables();
     // The new plan table and its indexes.
-    static QStringList createStatements(const QString &trimmedName);
+    static QList<ListedTable::Creation> createStatements(const QString &trimmedName);
     static constexpr int MaxPlanNameLength = TableNameRule::MaxLength;
 
 private:

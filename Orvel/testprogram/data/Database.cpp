@@ -15,15 +15,10 @@ namespace {
 
 QString schemaVersionSql() { return QStringLiteral("PRAGMA schema_version"); }
 
-// Reads, and the savepoint steps that only open or keep a transaction.
-bool leavesSchemaAlone(const QString &sql)
+// A rollback can take the schema back to an earlier version number.
+bool rollsBack(const QString &sql)
 {
-    for (const QLatin1String start :
-         {QLatin1String("SELECT "), QLatin1String("SAVEPOINT "), QLatin1String("RELEASE ")}) {
-        if (sql.startsWith(start, Qt::CaseInsensitive))
-            return true;
-    }
-    return sql == schemaVersionSql();
+    return sql.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive);
 }
 
 // Open connections per canonical file path, so that compaction and repair can
@@ -237,10 +232,10 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool hoo
     requireOpen();
     if (hooked && m_hook)
         m_hook(sql);
-    // A rollback can take the schema back to an earlier version number under
-    // which other names were read: the names are kept only across statements
-    // that can change nothing, and never across a failure.
-    if (!leavesSchemaAlone(sql))
+    // Names read under a version number that a rollback brings back need not
+    // be that version's names; nor are they kept across a failure, which may
+    // have rolled back as well.
+    if (rollsBack(sql))
         m_schemaNames.reset();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -384,9 +379,7 @@ bool Database::nameInUse(const QString &name)
     if (name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
         return true;
     // The version changes with every change of the schema, by any connection.
-    QSqlQuery versionQuery = run(schemaVersionSql(), {}, false);
-    const qint64 version = versionQuery.next() ? versionQuery.value(0).toLongLong() : -1;
-    versionQuery.finish();
+    const qint64 version = schemaVersion();
     if (!m_schemaNames || m_schemaNames->version != version) {
         SchemaNames read{version, {}};
         for (const QVariantList &row : query(QStringLiteral("SELECT name FROM sqlite_master")).rows)
@@ -396,6 +389,29 @@ bool Database::nameInUse(const QString &name)
     // The engine folds ASCII letters only; fold the rest here so that names
     // which differ only in the case of other letters count as the same.
     return m_schemaNames->names.contains(name, Qt::CaseInsensitive);
+}
+
+qint64 Database::schemaVersion()
+{
+    QSqlQuery q = run(schemaVersionSql(), {}, false);
+    const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
+    q.finish();
+    return version;
+}
+
+void Database::executeCreating(const QString &sql, const QString &name)
+{
+    const qint64 before = schemaVersion();
+    execute(sql);
+    if (!m_schemaNames || m_schemaNames->version != before)
+        return;
+    // One step of the version is this statement alone: its name joins the
+    // names read. Any other step means another change too; they are read again.
+    const qint64 after = schemaVersion();
+    if (after == before + 1) {
+        m_schemaNames->names << name;
+        m_schemaNames->version = after;
+    }
 }
 
 QStringList Database::tableNames()

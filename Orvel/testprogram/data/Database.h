@@ -80,6 +80,11 @@ public:
     // Runs one statement with bound values; returns the number of rows changed.
     int execute(const QString &sql, const QVariantList &values = {});
     Rows query(const QString &sql, const QVariantList &values = {});
+    // Runs a statement that creates the one table, index, view or trigger
+    // `name`, keeping the names nameInUse() read in step without reading the
+    // schema again: a table made with its indexes and triggers costs no
+    // schema read at the next check.
+    void executeCreating(const QString &sql, const QString &name);
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     // Runs statements separated by ";" (quotes and comments respected), for
@@ -144,6 +149,7 @@ public:
 
 private:
     void requireOpen() const;
+    qint64 schemaVersion();
     QString checkVerdict(const QString &pragma);
     QSqlQuery run(const QString &sql, const QVariantList &values, bool hooked = true);
     void control(const QString &sql);

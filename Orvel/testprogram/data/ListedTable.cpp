@@ -13,14 +13,14 @@ bool isListed(Database &db, const QString &list, const QString &field, const QSt
 }
 
 void create(Database &db, const QString &list, const QString &field, const QString &name,
-            QStringList (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
+            QList<Creation> (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
             const QString &kind)
 {
     // Checked before any statement is made of it: the rule says best why a
     // name cannot serve.
     TableNameRule::checkNewTable(db, name, ownTables, kind);
-    for (const QString &statement : createStatements(name))
-        db.execute(statement);
+    for (const Creation &statement : createStatements(name))
+        db.executeCreating(statement.sql, statement.name);
     ColumnLimits::enforce(db, name);
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
                    .arg(Database::quoteIdentifier(list), Database::quoteIdentifier(field)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,12 @@ class Database;
 // [Test Plan Names], paths in [PathNames]).
 namespace vesk::ListedTable {
 
+// A statement that creates the one table or index `name`.
+struct Creation {
+    QString name;
+    QString sql;
+};
+
 // Whether `list` has a row whose `field` is `name` (trimmed, ignoring case).
 bool isListed(Database &db, const QString &list, const QString &field, const QString &name);
 
@@ -20,7 +27,7 @@ bool isListed(Database &db, const QString &list, const QString &field, const QSt
 // makes its column limits hold and adds its row. Throws a DatabaseError; the
 // caller's transaction takes a half-made table away again.
 void create(Database &db, const QString &list, const QString &field, const QString &name,
-            QStringList (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
+            QList<Creation> (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
             const QString &kind);
 
 // Drops the table that `list` lists under `name` (trimmed, ignoring case) and

@@ -28,6 +28,7 @@ private slots:
     void nameInUseIgnoresCase_data();
     void nameInUseIgnoresCase();
     void nameInUseFollowsSchemaChanges();
+    void namesCreatedAreKnownWithoutReadingAgain();
     void recordsetFindsWithoutRegardToCase();
     void recordsetAddEditDelete();
     void connectionsAreCounted();
@@ -339,6 +340,38 @@ void tst_Database::nameInUseFollowsSchemaChanges()
     db.open(second);
     QVERIFY(!db.nameInUse("Plan"));
     QVERIFY(db.nameInUse("w"));
+}
+
+void tst_Database::namesCreatedAreKnownWithoutReadingAgain()
+{
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE \"Plan\" (a LONG);");
+    Database db;
+    db.open(file);
+    Database other;
+    other.open(file);
+    QStringList reads;
+    db.setStatementHook([&](const QString &sql) {
+        if (sql.contains("sqlite_master"))
+            reads << sql;
+    });
+    QVERIFY(!db.nameInUse("x"));
+    db.executeCreating("CREATE TABLE x (a LONG)", "x");
+    db.executeCreating("CREATE INDEX \"x index\" ON x (a)", "x index");
+    QVERIFY(db.nameInUse("X"));
+    QVERIFY(db.nameInUse("X INDEX"));
+    QVERIFY(db.nameInUse("plan"));
+    QCOMPARE(reads.size(), 1);
+
+    // A change by another connection in between: everything is read again.
+    other.execute("CREATE TABLE z (a LONG)");
+    db.executeCreating("CREATE TABLE y (a LONG)", "y");
+    QVERIFY(db.nameInUse("z"));
+    QVERIFY(db.nameInUse("y"));
+    QCOMPARE(reads.size(), 2);
+
+    // A statement that fails adds nothing.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.executeCreating("CREATE TABLE y (a LONG)", "w"));
+    QVERIFY(!db.nameInUse("w"));
 }
 
 void tst_Database::recordsetFindsWithoutRegardToCase()
