@@ -1,8 +1,6 @@
 #include "BuildPathLoss.h"
 
-#include "ColumnLimits.h"
 #include "ListedTable.h"
-#include "Recordset.h"
 #include "TableNameRule.h"
 
 #include "common/EventWait.h"
@@ -35,15 +33,15 @@ void BuildPathLoss::checkPathName(const QString &name)
     TableNameRule::check(name, fixedTables(), QStringLiteral("path"));
 }
 
-QStringList BuildPathLoss::createStatements(const QString &name)
+QList<ListedTable::Creation> BuildPathLoss::createStatements(const QString &name)
 {
     const QString table = quoted(name);
+    const QString index = Database::indexName(QStringLiteral("Reference"), name);
     return {
-        QStringLiteral("CREATE TABLE %1 (\"ChanStdID\" LONG, \"Channel\" INTEGER, \"DownLink Loss\" DOUBLE, "
-                       "\"UpLink Loss\" DOUBLE)")
-            .arg(table),
-        QStringLiteral("CREATE INDEX %1 ON %2 (\"ChanStdID\")")
-            .arg(quoted(Database::indexName(QStringLiteral("Reference"), name)), table)};
+        {name, QStringLiteral("CREATE TABLE %1 (\"ChanStdID\" LONG, \"Channel\" INTEGER, \"DownLink Loss\" "
+                              "DOUBLE, \"UpLink Loss\" DOUBLE)")
+                   .arg(table)},
+        {index, QStringLiteral("CREATE INDEX %1 ON %2 (\"ChanStdID\")").arg(quoted(index), table)}};
 }
 
 void BuildPathLoss::showError(const QString &description, int titleId)
@@ -63,24 +61,16 @@ void BuildPathLoss::CloseDb() { m_db.close(); }
 
 bool BuildPathLoss::FindPath(const QString &name)
 {
-    m_duplicate = VbTrue;
-    Recordset names = Recordset::openTable(m_db, pathNames);
-    if (!names.findFirst(pathsField, name.trimmed())) {
-        m_duplicate = VbFalse;
-        return false;
-    }
-    return true;
+    m_duplicate = ListedTable::isListed(m_db, pathNames, pathsField, name) ? VbTrue : VbFalse;
+    return m_duplicate;
 }
 
 bool BuildPathLoss::CreatePathTable(const QString &name)
 {
     const QString path = name.trimmed();
     try {
-        TableNameRule::checkNewTable(m_db, path, fixedTables(), QStringLiteral("path"));
-        for (const QString &statement : createStatements(path))
-            m_db.execute(statement);
-        ColumnLimits::enforce(m_db, path);
-        m_db.execute(QStringLiteral("INSERT INTO \"PathNames\" (\"Paths\") VALUES (?)"), {path});
+        ListedTable::create(m_db, pathNames, pathsField, path, createStatements, fixedTables(),
+                            QStringLiteral("path"));
         m_delAddFail = VbFalse;
         return true;
     } catch (const AppError &error) {
@@ -109,8 +99,7 @@ void BuildPathLoss::CopyPath(const QString &newName)
     try {
         // Only a listed path is a source: CurrentPathName must not reach any
         // other table of the file.
-        Recordset names = Recordset::openTable(m_db, pathNames);
-        if (m_currentPath.isEmpty() || !names.findFirst(pathsField, m_currentPath) ||
+        if (m_currentPath.isEmpty() || !ListedTable::isListed(m_db, pathNames, pathsField, m_currentPath) ||
             !m_db.tableExists(m_currentPath))
             throw DatabaseError(
                 DatabaseError::ItemNotFound,

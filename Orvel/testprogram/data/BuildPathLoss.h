@@ -3,6 +3,7 @@
 #include "CatalogueText.h"
 #include "Database.h"
 #include "DatabaseCompactor.h"
+#include "ListedTable.h"
 
 #include "common/Dialogs.h"
 #include "common/FixedText.h"
@@ -57,7 +58,7 @@ public:
     // Throws a DatabaseError that says why a name cannot name a new path.
     static void checkPathName(const QString &trimmedName);
     // The statements that make a path table (its name already checked).
-    static QStringList createStatements(const QString &trimmedName);
+    static QList<ListedTable::Creation> createStatements(const QString &trimmedName);
 
 private:
     bool CreatePathTable(const QString &name);

@@ -1,8 +1,6 @@
 #include "BuildTestPlan.h"
 
-#include "ColumnLimits.h"
 #include "ListedTable.h"
-#include "Recordset.h"
 #include "TableNameRule.h"
 
 #include "common/EventWait.h"
@@ -15,6 +13,7 @@ namespace vesk {
 namespace {
 
 const QString planNames = QStringLiteral("Test Plan Names");
+const QString planField = QStringLiteral("Test Plan");
 constexpr qint32 OverflowError = 6;
 
 QString quoted(const QString &name) { return Database::quoteIdentifier(name); }
@@ -42,6 +41,24 @@ void BuildTestPlan::checkPlanName(const QString &name)
     TableNameRule::check(name, fixedTables(), QStringLiteral("plan"));
 }
 
+QList<ListedTable::Creation> BuildTestPlan::createStatements(const QString &name)
+{
+    const QString table = quoted(name);
+    QList<ListedTable::Creation> statements{
+        {name,
+         QStringLiteral("CREATE TABLE %1 (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, "
+                        "\"Spec ID\" LONG, \"Parm Value\" TEXT (50), \"Spec LL\" DOUBLE, \"Spec UL\" DOUBLE)")
+             .arg(table)}};
+    const std::pair<const char *, const char *> indexes[] = {
+        {"Reference3", "Parm ID"}, {"Reference5", "Test ID"}, {"Reference6", "Spec ID"}};
+    for (const auto &[base, column] : indexes) {
+        const QString index = Database::indexName(QLatin1String(base), name);
+        statements.append({index, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                      .arg(quoted(index), table, quoted(QLatin1String(column)))});
+    }
+    return statements;
+}
+
 void BuildTestPlan::showError(const QString &description, int titleId)
 {
     m_dialogs.messageBox(m_catalogue(13070) + u' ' + description, m_catalogue(titleId), Dialogs::Buttons::Ok,
@@ -61,35 +78,16 @@ void BuildTestPlan::CloseDb() { m_db.close(); }
 
 bool BuildTestPlan::TestPlanExists(const QString &name)
 {
-    m_duplicate = VbTrue;
-    Recordset names = Recordset::openTable(m_db, planNames);
-    if (!names.findFirst(QStringLiteral("Test Plan"), name.trimmed())) {
-        m_duplicate = VbFalse;
-        return false;
-    }
-    return true;
+    m_duplicate = ListedTable::isListed(m_db, planNames, planField, name) ? VbTrue : VbFalse;
+    return m_duplicate;
 }
 
 bool BuildTestPlan::CreatePlanTable(const QString &name)
 {
     const QString plan = name.trimmed();
     try {
-        TableNameRule::checkNewTable(m_db, plan, fixedTables(), QStringLiteral("plan"));
-        const QString table = quoted(plan);
-        m_db.execute(
-            QStringLiteral("CREATE TABLE %1 (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, "
-                           "\"Spec ID\" LONG, \"Parm Value\" TEXT (50), \"Spec LL\" DOUBLE, "
-                           "\"Spec UL\" DOUBLE)")
-                .arg(table));
-        const std::pair<const char *, const char *> indexes[] = {
-            {"Reference3", "Parm ID"}, {"Reference5", "Test ID"}, {"Reference6", "Spec ID"}};
-        for (const auto &[base, column] : indexes) {
-            m_db.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                             .arg(quoted(Database::indexName(QLatin1String(base), plan)), table,
-                                  quoted(QLatin1String(column))));
-        }
-        ColumnLimits::enforce(m_db, plan);
-        m_db.execute(QStringLiteral("INSERT INTO \"Test Plan Names\" (\"Test Plan\") VALUES (?)"), {plan});
+        ListedTable::create(m_db, planNames, planField, plan, createStatements, fixedTables(),
+                            QStringLiteral("plan"));
         m_delAddFail = VbFalse;
         return true;
     } catch (const AppError &error) {
@@ -149,7 +147,7 @@ void BuildTestPlan::CopyTestPlan(const QString &name)
 void BuildTestPlan::DeleteTestPlan(const QString &name)
 {
     try {
-        if (!ListedTable::drop(m_db, planNames, QStringLiteral("Test Plan"), name, fixedTables()))
+        if (!ListedTable::drop(m_db, planNames, planField, name, fixedTables()))
             return;
     } catch (const AppError &error) {
         showError(error.description(), 13095);

@@ -3,6 +3,7 @@
 #include "CatalogueText.h"
 #include "Database.h"
 #include "DatabaseCompactor.h"
+#include "ListedTable.h"
 #include "TableNameRule.h"
 
 #include "common/Dialogs.h"
@@ -52,6 +53,8 @@ public:
     static void checkPlanName(const QString &trimmedName);
     // The tables every application database has; no plan may take their names.
     static const QStringList &fixedTables();
+    // The new plan table and its indexes.
+    static QList<ListedTable::Creation> createStatements(const QString &trimmedName);
     static constexpr int MaxPlanNameLength = TableNameRule::MaxLength;
 
 private:

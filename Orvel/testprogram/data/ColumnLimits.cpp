@@ -109,10 +109,12 @@ void ColumnLimits::enforce(Database &db, const QString &table)
     db.execute(QStringLiteral("DROP TRIGGER IF EXISTS main.%1").arg(insertName));
     db.execute(QStringLiteral("DROP TRIGGER IF EXISTS main.%1").arg(updateName));
     if (!onInsert.isEmpty()) {
-        db.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
-                       .arg(insertName, quotedTable, onInsert.join(u' ')));
-        db.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END")
-                       .arg(updateName, quotedTable, onUpdate.join(u' ')));
+        db.executeCreating(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
+                               .arg(insertName, quotedTable, onInsert.join(u' ')),
+                           insertTriggerName(table));
+        db.executeCreating(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END")
+                               .arg(updateName, quotedTable, onUpdate.join(u' ')),
+                           updateTriggerName(table));
     }
     transaction.commit();
 }

@@ -254,7 +254,12 @@ void ConformPlan::addMissingDefaults(const QString &plan)
 void ConformPlan::run(const QString &plan)
 {
     m_log.setPlanName(plan);
-    readDefinitions();
+    // A merge writes plans only, never the definitions: one read serves every
+    // plan it brings into line.
+    if (!m_definitionsRead) {
+        readDefinitions();
+        m_definitionsRead = true;
+    }
     checkRows(plan);
     if (CheckStepSequence(plan)) {
         m_log.WriteMergeLog(QStringLiteral("General"), QStringLiteral("TestStepSeq"));

@@ -34,6 +34,7 @@ public:
     // plans compare row by row; the row id settles ties as the rows were written.
     static const QString &planOrder();
 
+    // One object serves one merge: it reads the target's definitions once.
     ConformPlan(Database &target, MergeLog &log, CatalogueText catalogue);
 
     // plan names a plan table of the target (its main schema).
@@ -52,7 +53,8 @@ public:
     static bool isCode(const QString &value, const QString &codes);
 
 private:
-    // The target's definitions, read once per plan rather than once per row.
+    // The target's definitions, read at the first plan rather than for each
+    // plan or row.
     struct Definitions {
         // Per test, in stored order: {Parm ID, Value} and {Spec ID, LL, UL}.
         QHash<double, QList<QVariantList>> parms;
@@ -72,6 +74,7 @@ private:
     MergeLog &m_log;
     CatalogueText m_catalogue;
     Definitions m_definitions;
+    bool m_definitionsRead = false;
 };
 
 } // namespace vesk

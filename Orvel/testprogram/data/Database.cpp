@@ -13,6 +13,14 @@ namespace vesk {
 
 namespace {
 
+QString schemaVersionSql() { return QStringLiteral("PRAGMA schema_version"); }
+
+// A rollback can take the schema back to an earlier version number.
+bool rollsBack(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive);
+}
+
 // Open connections per canonical file path, so that compaction and repair can
 // refuse to replace a file behind another connection's back.
 QHash<QString, int> &registry()
@@ -192,6 +200,7 @@ void Database::close() noexcept
         m_registryKey.clear();
     }
     m_depth = 0;
+    m_schemaNames.reset();
 }
 
 int Database::connectionsTo(const QString &path) { return registry().value(registryKey(path), 0); }
@@ -223,14 +232,23 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool hoo
     requireOpen();
     if (hooked && m_hook)
         m_hook(sql);
+    // Names read under a version number that a rollback brings back need not
+    // be that version's names; nor are they kept across a failure, which may
+    // have rolled back as well.
+    if (rollsBack(sql))
+        m_schemaNames.reset();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(sql)) {
+        m_schemaNames.reset();
         fail(q.lastError());
+    }
     for (const QVariant &value : values)
         q.addBindValue(value);
-    if (!q.exec())
+    if (!q.exec()) {
+        m_schemaNames.reset();
         fail(q.lastError());
+    }
     return q;
 }
 
@@ -256,8 +274,10 @@ Database::Rows Database::query(const QString &sql, const QVariantList &values)
             row << q.value(i);
         rows.rows << row;
     }
-    if (q.lastError().isValid())
+    if (q.lastError().isValid()) {
+        m_schemaNames.reset();
         fail(q.lastError());
+    }
     q.finish();
     return rows;
 }
@@ -358,14 +378,40 @@ bool Database::nameInUse(const QString &name)
 {
     if (name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
         return true;
+    // The version changes with every change of the schema, by any connection.
+    const qint64 version = schemaVersion();
+    if (!m_schemaNames || m_schemaNames->version != version) {
+        SchemaNames read{version, {}};
+        for (const QVariantList &row : query(QStringLiteral("SELECT name FROM sqlite_master")).rows)
+            read.names << row.first().toString();
+        m_schemaNames = std::move(read);
+    }
     // The engine folds ASCII letters only; fold the rest here so that names
     // which differ only in the case of other letters count as the same.
-    const Rows rows = query(QStringLiteral("SELECT name FROM sqlite_master"));
-    for (const QVariantList &row : rows.rows) {
-        if (row.first().toString().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
+    return m_schemaNames->names.contains(name, Qt::CaseInsensitive);
+}
+
+qint64 Database::schemaVersion()
+{
+    QSqlQuery q = run(schemaVersionSql(), {}, false);
+    const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
+    q.finish();
+    return version;
+}
+
+void Database::executeCreating(const QString &sql, const QString &name)
+{
+    const qint64 before = schemaVersion();
+    execute(sql);
+    if (!m_schemaNames || m_schemaNames->version != before)
+        return;
+    // One step of the version is this statement alone: its name joins the
+    // names read. Any other step means another change too; they are read again.
+    const qint64 after = schemaVersion();
+    if (after == before + 1) {
+        m_schemaNames->names << name;
+        m_schemaNames->version = after;
     }
-    return false;
 }
 
 QStringList Database::tableNames()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace vesk {
 
@@ -79,6 +80,11 @@ public:
     // Runs one statement with bound values; returns the number of rows changed.
     int execute(const QString &sql, const QVariantList &values = {});
     Rows query(const QString &sql, const QVariantList &values = {});
+    // Runs a statement that creates the one table, index, view or trigger
+    // `name`, keeping the names nameInUse() read in step without reading the
+    // schema again: a table made with its indexes and triggers costs no
+    // schema read at the next check.
+    void executeCreating(const QString &sql, const QString &name);
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     // Runs statements separated by ";" (quotes and comments respected), for
@@ -143,6 +149,7 @@ public:
 
 private:
     void requireOpen() const;
+    qint64 schemaVersion();
     QString checkVerdict(const QString &pragma);
     QSqlQuery run(const QString &sql, const QVariantList &values, bool hooked = true);
     void control(const QString &sql);
@@ -156,6 +163,15 @@ private:
     int m_depth = 0;
     int m_savepointCounter = 0;
     StatementHook m_hook;
+
+    // The file's names as read by nameInUse(), kept while the file's schema
+    // version stays the same so that making many tables in one go does not
+    // read the whole schema for every check.
+    struct SchemaNames {
+        qint64 version = 0;
+        QStringList names;
+    };
+    std::optional<SchemaNames> m_schemaNames;
 };
 
 } // namespace vesk

@@ -1,9 +1,47 @@
 #include "ListedTable.h"
 
+#include "ColumnLimits.h"
 #include "Recordset.h"
 #include "TableNameRule.h"
 
+#include <algorithm>
+
 namespace vesk::ListedTable {
+
+bool isListed(Database &db, const QString &list, const QString &field, const QString &name)
+{
+    const QString wanted = name.trimmed();
+    const QString column = Database::quoteIdentifier(field);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(column, Database::quoteIdentifier(list));
+    // A name of ASCII characters alone can only match, without regard to
+    // case, a row the engine's own folding finds, a row holding other
+    // characters (the Kelvin sign folds to "k") or one that is no text: only
+    // those rows are read back, so a long list costs little per new name.
+    const bool ascii = std::all_of(wanted.begin(), wanted.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QVariantList values;
+    if (ascii) {
+        sql += QStringLiteral(" WHERE %1 = ? COLLATE NOCASE OR %1 GLOB '*[^ -~]*' OR typeof(%1) <> 'text'")
+                   .arg(column);
+        values << wanted;
+    }
+    Recordset names = Recordset::openQuery(db, sql, values);
+    return names.findFirst(field, wanted);
+}
+
+void create(Database &db, const QString &list, const QString &field, const QString &name,
+            QList<Creation> (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
+            const QString &kind)
+{
+    // Checked before any statement is made of it: the rule says best why a
+    // name cannot serve.
+    TableNameRule::checkNewTable(db, name, ownTables, kind);
+    for (const Creation &statement : createStatements(name))
+        db.executeCreating(statement.sql, statement.name);
+    ColumnLimits::enforce(db, name);
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                   .arg(Database::quoteIdentifier(list), Database::quoteIdentifier(field)),
+               {name});
+}
 
 bool drop(Database &db, const QString &list, const QString &field, const QString &name,
           const QStringList &ownTables)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,24 @@ class Database;
 // Tables that a name list of the file lists, one row per table (plans in
 // [Test Plan Names], paths in [PathNames]).
 namespace vesk::ListedTable {
+
+// A statement that creates the one table or index `name`.
+struct Creation {
+    QString name;
+    QString sql;
+};
+
+// Whether `list` has a row whose `field` is `name` (trimmed, ignoring case).
+bool isListed(Database &db, const QString &list, const QString &field, const QString &name);
+
+// Makes the table that `list` will list under `name` (trimmed): refuses a name
+// that cannot name a new table (TableNameRule::checkNewTable with `ownTables`
+// and `kind`), runs `createStatements(name)` (the table and its indexes),
+// makes its column limits hold and adds its row. Throws a DatabaseError; the
+// caller's transaction takes a half-made table away again.
+void create(Database &db, const QString &list, const QString &field, const QString &name,
+            QList<Creation> (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
+            const QString &kind);
 
 // Drops the table that `list` lists under `name` (trimmed, ignoring case) and
 // removes its row, in one transaction. The row found names the table, under

@@ -83,17 +83,10 @@ inline QStringList planText(const QString &path, const QString &name)
 {
     Database db;
     db.open(path, Database::Mode::ReadOnly);
-    const Database::Rows rows =
-        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Test Step\", \"Parm ID\", \"Spec ID\", rowid")
-                     .arg(Database::quoteIdentifier(name)));
-    QStringList result;
-    for (const QVariantList &row : rows.rows) {
-        QStringList fields;
-        for (const QVariant &value : row)
-            fields << (value.isNull() ? QStringLiteral("N") : value.toString());
-        result << fields.join(u',');
-    }
-    return result;
+    return rowTexts(db,
+                    QStringLiteral("SELECT * FROM %1 ORDER BY \"Test Step\", \"Parm ID\", \"Spec ID\", rowid")
+                        .arg(Database::quoteIdentifier(name)),
+                    QStringLiteral("N"), u',');
 }
 
 // The whole content of a database file as the sqlite3 shell dumps it.

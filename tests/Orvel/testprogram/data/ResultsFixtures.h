@@ -32,14 +32,10 @@ inline QString dumpDatabase(const QString &path)
     QString dump;
     for (const QString &table : db.tableNames()) {
         dump += QStringLiteral("== %1\n").arg(table);
-        const auto rows =
-            db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Database::quoteIdentifier(table)));
-        for (const auto &row : rows.rows) {
-            QStringList cells;
-            for (const QVariant &v : row)
-                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            dump += cells.join(u'|') + u'\n';
-        }
+        for (const QString &line : rowTexts(
+                 db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Database::quoteIdentifier(table)),
+                 QStringLiteral("<null>")))
+            dump += line + u'\n';
     }
     return dump;
 }

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace vesk::test {
 
@@ -49,6 +50,21 @@ inline QByteArray fileHash(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Each row a query returns as one line of text, its fields joined by
+// `separator` and a Null written as `null`, so a comparison shows the rows.
+inline QStringList rowTexts(Database &db, const QString &sql, const QString &null = QStringLiteral("Null"),
+                            QChar separator = u'|')
+{
+    QStringList lines;
+    for (const QVariantList &row : db.query(sql).rows) {
+        QStringList fields;
+        for (const QVariant &value : row)
+            fields << (value.isNull() ? null : value.toString());
+        lines << fields.join(separator);
+    }
+    return lines;
 }
 
 // The catalogue texts, from the program's own catalogue.

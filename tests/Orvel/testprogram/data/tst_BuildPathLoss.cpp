@@ -19,6 +19,8 @@ private slots:
     void addMakesAnEmptyIndexedTable();
     void pathNames_data();
     void pathNames();
+    void duplicatesIgnoreCaseBeyondAscii_data();
+    void duplicatesIgnoreCaseBeyondAscii();
     void copyKeepsEveryRow();
     void copyWithoutSourceMakesNothing_data();
     void copyWithoutSourceMakesNothing();
@@ -62,16 +64,8 @@ void tst_BuildPathLoss::cleanup() { m_store.reset(); }
 
 QStringList tst_BuildPathLoss::rows(const QString &path)
 {
-    QStringList result;
-    const Database::Rows r =
-        m_store->database().query("SELECT * FROM " + Database::quoteIdentifier(path) + " ORDER BY rowid");
-    for (const QVariantList &row : r.rows) {
-        QStringList fields;
-        for (const QVariant &v : row)
-            fields << (v.isNull() ? QStringLiteral("Null") : v.toString());
-        result << fields.join(u'|');
-    }
-    return result;
+    return test::rowTexts(m_store->database(),
+                          "SELECT * FROM " + Database::quoteIdentifier(path) + " ORDER BY rowid");
 }
 
 int tst_BuildPathLoss::listed(const QString &path)
@@ -186,6 +180,32 @@ void tst_BuildPathLoss::pathNames()
         }
         QCOMPARE(closedFileHash(), before);
     }
+}
+
+void tst_BuildPathLoss::duplicatesIgnoreCaseBeyondAscii_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("duplicate");
+
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("ÄRGER") << true;
+    QTest::newRow("ASCII name against a folded sign") << "kelvin" << true;
+    QTest::newRow("folded sign against an ASCII name") << QStringLiteral("\u212Aappa") << true;
+    QTest::newRow("name stored as bytes") << "MONO" << true;
+    QTest::newRow("free name") << QStringLiteral("Ärgernis") << false;
+}
+
+void tst_BuildPathLoss::duplicatesIgnoreCaseBeyondAscii()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, duplicate);
+    // Listed names as another program may have written them.
+    m_store->database().executeScript(QStringLiteral("INSERT INTO PathNames (Paths) VALUES ('Ärger');"
+                                                     "INSERT INTO PathNames (Paths) VALUES ('\u212Aelvin');"
+                                                     "INSERT INTO PathNames (Paths) VALUES ('kappa');"
+                                                     "INSERT INTO PathNames (Paths) VALUES (X'4D6F6E6F');"));
+    m_store->AddPath(name);
+    QCOMPARE(m_store->Duplicate(), toVbBool(duplicate));
+    QCOMPARE(m_store->database().tableExists(name), !duplicate);
 }
 
 void tst_BuildPathLoss::copyKeepsEveryRow()

@@ -85,16 +85,8 @@ void tst_BuildTestPlan::cleanup() { m_store.reset(); }
 
 QStringList tst_BuildTestPlan::rows(const QString &plan)
 {
-    QStringList result;
-    const Database::Rows r = m_store->database().query("SELECT * FROM " + Database::quoteIdentifier(plan) +
-                                                       " ORDER BY \"Test Step\", rowid");
-    for (const QVariantList &row : r.rows) {
-        QStringList fields;
-        for (const QVariant &v : row)
-            fields << (v.isNull() ? QStringLiteral("Null") : v.toString());
-        result << fields.join(u'|');
-    }
-    return result;
+    return test::rowTexts(m_store->database(), "SELECT * FROM " + Database::quoteIdentifier(plan) +
+                                                   " ORDER BY \"Test Step\", rowid");
 }
 
 // "step:test" for each step, in step order.

@@ -25,6 +25,10 @@ private slots:
     void rolledBackTransactionLeavesTheFileAsItWas();
     void indexNamesAreUniquePerFile();
     void definitionsReadBack();
+    void nameInUseIgnoresCase_data();
+    void nameInUseIgnoresCase();
+    void nameInUseFollowsSchemaChanges();
+    void namesCreatedAreKnownWithoutReadingAgain();
     void recordsetFindsWithoutRegardToCase();
     void recordsetAddEditDelete();
     void connectionsAreCounted();
@@ -272,6 +276,102 @@ void tst_Database::definitionsReadBack()
     QVERIFY(db.nameInUse("sqlite_sequence"));
     QVERIFY(!db.nameInUse("Plan B"));
     QCOMPARE(db.integrityCheck(), QStringLiteral("ok"));
+}
+
+void tst_Database::nameInUseIgnoresCase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inUse");
+
+    QTest::newRow("table, other case") << "plan" << true;
+    QTest::newRow("index, other case") << "REFERENCE3 INDEX OF THE TABLE PLAN" << true;
+    QTest::newRow("letters beyond ASCII, other case") << QStringLiteral("ÄRGER") << true;
+    QTest::newRow("ASCII name against a folded sign") << "k-band" << true;
+    QTest::newRow("folded sign against an ASCII name") << QStringLiteral("\u212Aelvin") << true;
+    QTest::newRow("engine's own prefix") << "SQLITE_whatever" << true;
+    QTest::newRow("free ASCII name") << "Plan B" << false;
+    QTest::newRow("free name beyond ASCII") << QStringLiteral("Ärgernis") << false;
+}
+
+void tst_Database::nameInUseIgnoresCase()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inUse);
+
+    const QString file = test::makeDatabase(
+        path("a.mdb"),
+        QStringLiteral("CREATE TABLE \"Plan\" (\"Parm ID\" LONG);"
+                       "CREATE INDEX \"Reference3 index of the table Plan\" ON \"Plan\" (\"Parm ID\");"
+                       "CREATE TABLE \"ärger\" (a LONG);"
+                       "CREATE TABLE \"\u212A-Band\" (a LONG);"
+                       "CREATE TABLE \"kelvin\" (a LONG);"));
+    Database db;
+    db.open(file);
+    QCOMPARE(db.nameInUse(name), inUse);
+}
+
+void tst_Database::nameInUseFollowsSchemaChanges()
+{
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE \"Plan\" (a LONG);");
+    Database db;
+    db.open(file);
+    QVERIFY(!db.nameInUse("x"));
+    {
+        Database::Transaction transaction(db);
+        db.execute("CREATE TABLE x (a LONG)");
+        QVERIFY(db.nameInUse("X"));
+    } // rolled back: the schema's version number goes back as well
+    {
+        // The same version number as with "x" above, under another name.
+        Database::Transaction transaction(db);
+        db.execute("CREATE TABLE y (a LONG)");
+        QVERIFY(!db.nameInUse("x"));
+        QVERIFY(db.nameInUse("y"));
+        transaction.commit();
+    }
+    Database other;
+    other.open(file);
+    other.execute("CREATE TABLE z (a LONG)");
+    QVERIFY(db.nameInUse("Z"));
+    other.execute("DROP TABLE y");
+    QVERIFY(!db.nameInUse("y"));
+
+    const QString second = test::makeDatabase(path("b.mdb"), "CREATE TABLE w (a LONG);");
+    db.open(second);
+    QVERIFY(!db.nameInUse("Plan"));
+    QVERIFY(db.nameInUse("w"));
+}
+
+void tst_Database::namesCreatedAreKnownWithoutReadingAgain()
+{
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE \"Plan\" (a LONG);");
+    Database db;
+    db.open(file);
+    Database other;
+    other.open(file);
+    QStringList reads;
+    db.setStatementHook([&](const QString &sql) {
+        if (sql.contains("sqlite_master"))
+            reads << sql;
+    });
+    QVERIFY(!db.nameInUse("x"));
+    db.executeCreating("CREATE TABLE x (a LONG)", "x");
+    db.executeCreating("CREATE INDEX \"x index\" ON x (a)", "x index");
+    QVERIFY(db.nameInUse("X"));
+    QVERIFY(db.nameInUse("X INDEX"));
+    QVERIFY(db.nameInUse("plan"));
+    QCOMPARE(reads.size(), 1);
+
+    // A change by another connection in between: everything is read again.
+    other.execute("CREATE TABLE z (a LONG)");
+    db.executeCreating("CREATE TABLE y (a LONG)", "y");
+    QVERIFY(db.nameInUse("z"));
+    QVERIFY(db.nameInUse("y"));
+    QCOMPARE(reads.size(), 2);
+
+    // A statement that fails adds nothing.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.executeCreating("CREATE TABLE y (a LONG)", "w"));
+    QVERIFY(!db.nameInUse("w"));
 }
 
 void tst_Database::recordsetFindsWithoutRegardToCase()

@@ -65,14 +65,7 @@ void tst_PathLossModel::cleanup() { m_model.reset(); }
 
 QStringList tst_PathLossModel::stored()
 {
-    QStringList rows;
-    for (const QVariantList &row : m_model->database().query("SELECT * FROM \"Cable\" ORDER BY rowid").rows) {
-        QStringList fields;
-        for (const QVariant &v : row)
-            fields << (v.isNull() ? QStringLiteral("Null") : v.toString());
-        rows << fields.join(u'|');
-    }
-    return rows;
+    return test::rowTexts(m_model->database(), "SELECT * FROM \"Cable\" ORDER BY rowid");
 }
 
 void tst_PathLossModel::showsThePathInOrder()
