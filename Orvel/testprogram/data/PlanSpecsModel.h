@@ -4,7 +4,7 @@
 
 namespace vesk {
 
-// A step's specification limits for the specifications grid: name, lower
+// A step's limits (its specs) for the specs grid: name, lower
 // and upper limit, in name order; placeholder rows (Spec ID 1) left out.
 // A limit holds only a number: anything else is refused and not stored, so
 // the column stays numeric.
