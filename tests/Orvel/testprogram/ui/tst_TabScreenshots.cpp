@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -52,14 +53,13 @@ private slots:
         frame.findChild<QRadioButton *>("optSearchType_2")->setChecked(true);
         save(QStringLiteral("tab_1_advanced"));
 
+        // Each configuration group as the operator reaches it: chosen in the category list.
         tabs.setCurrentIndex(5);
-        const QStringList groups{"fraConfPrinter",  "fraConfRunCond",     "fraConfPhoneModels",
-                                 "fraConfInstCont", "fraConfResultsInfo", "fraConfDatabaseCont",
-                                 "fraConfTabsSel",  "fraConfFailureCodes"};
-        for (const QString &shown : groups) {
-            for (const QString &group : groups)
-                frame.findChild<QWidget *>(group)->setVisible(group == shown);
-            save(QStringLiteral("tab_5_") + shown);
+        auto *categories = frame.findChild<QListWidget *>("lstConfigs");
+        QVERIFY(categories && categories->count() > 0);
+        for (int row = 0; row < categories->count(); ++row) {
+            categories->setCurrentRow(row);
+            save(QStringLiteral("tab_5_group_%1").arg(row));
         }
 
         tabs.setCurrentIndex(0);
