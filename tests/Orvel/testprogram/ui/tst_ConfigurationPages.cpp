@@ -1,6 +1,5 @@
-#include "StationCopy.h"
+#include "StationWindow.h"
 #include "tests/Orvel/testprogram/data/MergeFixtures.h"
-#include "tests/Orvel/testprogram/data/SettingsFixture.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/PathLossModel.h"
@@ -38,42 +37,25 @@ const QString box = QStringLiteral("Shielded Box");
 // The sample station (two paths, "Standard Cable" first; three phone models)
 // started in a shown window on its Configuration tab, with the phone/path
 // page entered.
-struct Station {
-    test::SettingsFiles settings;
-    test::StationCopy files;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<frmMDIVesk> frame;
-    frmVeskExec *form = nullptr;
-
-    Station()
-    {
-        frame = std::make_unique<frmMDIVesk>(dialogs, files.root());
-        form = &frame->mainForm();
-    }
+struct Station : test::StationWindow {
     bool start()
     {
-        if (!form->Form_Load())
+        if (!load())
             return false;
-        frame->show();
-        form->tabs().setCurrentWidget(&form->configTab());
-        return QTest::qWaitForWindowExposed(frame.get());
+        frame.show();
+        form.tabs().setCurrentWidget(&form.configTab());
+        return show();
     }
     bool enterPathPage()
     {
         if (!start())
             return false;
         find<QGroupBox>("fraConfPhoneModels")->show();
-        form->pathLossPage().enterTab();
+        form.pathLossPage().enterTab();
         dialogs.clear();
         return true;
     }
-    template <typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return frame->findChild<T *>(name);
-    }
-    QString text(int id) const { return form->publics().Catalogue(id); }
-    Database &pathDb() { return form->publics().PathLossDb; }
+    Database &pathDb() { return form.publics().PathLossDb; }
     QComboBox &paths() { return *find<QComboBox>("cmbConfPathNames"); }
     QTableView &lossGrid() { return *find<QTableView>("grdPathLoss"); }
     QTableView &phoneGrid() { return *find<QTableView>("grdPhones"); }
@@ -169,13 +151,13 @@ void tst_ConfigurationPages::pathLossGridDefaults()
     QVERIFY(station.enterPathPage());
     QCOMPARE(itemsOf(station.paths()), QStringList({cable, box}));
     QCOMPARE(station.paths().currentText(), cable);
-    QVERIFY(station.lossGrid().isVisibleTo(station.frame.get()));
-    PathLossModel &model = station.form->pathLossPage().pathLossModel();
+    QVERIFY(station.lossGrid().isVisibleTo(&station.frame));
+    PathLossModel &model = station.form.pathLossPage().pathLossModel();
     QCOMPARE(model.table(), cable);
     QCOMPARE(model.rowCount(), 7 + 1); // the stored rows and the new line
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), station.text(10761));
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("MS AMPS"));
-    QCOMPARE(station.form->publics().LastChanStdID, qint16(1));
+    QCOMPARE(station.form.publics().LastChanStdID, qint16(1));
 
     // A new row typed by its channel takes standard 1 and loss 1 in each empty cell.
     QWidget *editor = typeInto(station.lossGrid(), model.index(7, PathLossModel::ChannelColumn), "55");
@@ -200,7 +182,7 @@ void tst_ConfigurationPages::pathLossGridDefaults()
     QCOMPARE(standards->currentText(), QStringLiteral("MS AMPS"));
     standards->setCurrentIndex(standards->findText("Japan CDMA"));
     commit(station.lossGrid(), standards);
-    QCOMPARE(station.form->publics().LastChanStdID, qint16(5));
+    QCOMPARE(station.form.publics().LastChanStdID, qint16(5));
     const int newLine = model.rowCount() - 1;
     commit(station.lossGrid(),
            typeInto(station.lossGrid(), model.index(newLine, PathLossModel::UpLinkColumn), "2.5"));
@@ -232,7 +214,7 @@ void tst_ConfigurationPages::pathLossKeys()
     QFETCH(QString, shown);
     Station station;
     QVERIFY(station.enterPathPage());
-    PathLossModel &model = station.form->pathLossPage().pathLossModel();
+    PathLossModel &model = station.form.pathLossPage().pathLossModel();
     auto *line = qobject_cast<QLineEdit *>(typeInto(station.lossGrid(), model.index(0, column), keys));
     QVERIFY(line);
     QCOMPARE(line->text(), shown);
@@ -242,7 +224,7 @@ void tst_ConfigurationPages::lossNeverStoresANonNumber()
 {
     Station station;
     QVERIFY(station.enterPathPage());
-    PathLossModel &model = station.form->pathLossPage().pathLossModel();
+    PathLossModel &model = station.form.pathLossPage().pathLossModel();
     const auto before = station.pathDb().query("SELECT * FROM \"Standard Cable\" ORDER BY rowid").rows;
     for (const QString &pasted : {QStringLiteral("abc"), QStringLiteral("-"), QStringLiteral("1.2.3")}) {
         auto *line = qobject_cast<QLineEdit *>(
@@ -259,7 +241,7 @@ void tst_ConfigurationPages::phoneGridKeys()
 {
     Station station;
     QVERIFY(station.enterPathPage());
-    PhoneModelsModel &model = station.form->pathLossPage().phonesModel();
+    PhoneModelsModel &model = station.form.pathLossPage().phonesModel();
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), station.text(10772));
 
     auto *name = qobject_cast<QLineEdit *>(typeInto(station.phoneGrid(), model.index(3, 0), "Nova 7"));
@@ -318,18 +300,18 @@ void tst_ConfigurationPages::duplicatePhoneModelsGoWhenTheTabIsLeft()
         station.pathDb().execute("INSERT INTO \"Phone Models\" VALUES ('Twin', 'Shielded Box')");
     station.pathDb().execute("INSERT INTO \"Phone Models\" VALUES ('Twin', 'Standard Cable')");
 
-    station.form->pathLossPage().leaveTab();
+    station.form.pathLossPage().leaveTab();
     QCOMPARE(station.pathDb().scalar("SELECT COUNT(*) FROM \"Phone Models\" WHERE \"Phone Model\" = 'Twin'"),
              QVariant(2));
     QCOMPARE(station.dialogs.messages().size(), 1);
     QVERIFY(station.dialogs.messages().first().contains("Twin"));
     // The Run tab lists what remains.
-    QCOMPARE(itemsOf(*station.form->runTab().controls().cmbCustInfo_2).count("Twin"), 2);
+    QCOMPARE(itemsOf(*station.form.runTab().controls().cmbCustInfo_2).count("Twin"), 2);
 
     // Nothing repeated: no message.
     station.dialogs.clear();
-    station.form->pathLossPage().enterTab();
-    station.form->pathLossPage().leaveTab();
+    station.form.pathLossPage().enterTab();
+    station.form.pathLossPage().leaveTab();
     QVERIFY(station.dialogs.messages().isEmpty());
 }
 
@@ -345,7 +327,7 @@ void tst_ConfigurationPages::addCopyAndDeletePath()
     QCOMPARE(station.dialogs.asked().first().title, station.text(13004));
     QCOMPARE(itemsOf(station.paths()), QStringList({cable, box, "Bench Lead"}));
     QCOMPARE(station.paths().currentText(), QStringLiteral("Bench Lead"));
-    QCOMPARE(station.form->pathLossPage().pathLossModel().table(), QStringLiteral("Bench Lead"));
+    QCOMPARE(station.form.pathLossPage().pathLossModel().table(), QStringLiteral("Bench Lead"));
     QCOMPARE(station.count("Bench Lead"), 0);
 
     // Copy: the rows of the path chosen in the combo.
@@ -377,7 +359,7 @@ void tst_ConfigurationPages::addCopyAndDeletePath()
     QCOMPARE(itemsOf(station.paths()), QStringList({cable, box, "Bench Lead"}));
     QCOMPARE(station.paths().currentText(), cable);
     QVERIFY(station.pathDb().isOpen());
-    QCOMPARE(station.form->pathLossPage().pathLossModel().table(), cable);
+    QCOMPARE(station.form.pathLossPage().pathLossModel().table(), cable);
     // No work file of the compaction is left.
     QCOMPARE(QDir(station.files.path("TestData")).entryList({"pathloss*"}, QDir::Files),
              QStringList({"pathloss.mdb"}));
@@ -434,14 +416,14 @@ void tst_ConfigurationPages::noPathHidesTheGrids()
     }
     QVERIFY(station.pathNames().isEmpty());
     QVERIFY(!station.paths().isEnabled());
-    QVERIFY(!station.lossGrid().isVisibleTo(station.frame.get()));
-    QVERIFY(!station.phoneGrid().isVisibleTo(station.frame.get()));
+    QVERIFY(!station.lossGrid().isVisibleTo(&station.frame));
+    QVERIFY(!station.phoneGrid().isVisibleTo(&station.frame));
 
     station.dialogs.answerInput(QStringLiteral("First"));
     station.click("cmdConfAddPathName");
     QVERIFY(station.paths().isEnabled());
-    QVERIFY(station.lossGrid().isVisibleTo(station.frame.get()));
-    QVERIFY(station.phoneGrid().isVisibleTo(station.frame.get()));
+    QVERIFY(station.lossGrid().isVisibleTo(&station.frame));
+    QVERIFY(station.phoneGrid().isVisibleTo(&station.frame));
 }
 
 void tst_ConfigurationPages::failureCodesSave_data()
@@ -466,7 +448,7 @@ void tst_ConfigurationPages::failureCodesSave()
     QFETCH(QStringList, stored);
     Station station;
     QVERIFY(station.start());
-    Database &db = station.form->publics().FailureCodesDb;
+    Database &db = station.form.publics().FailureCodesDb;
     const auto readBack = [&db] {
         QStringList lines;
         for (const QVariantList &row :
@@ -517,7 +499,7 @@ void tst_ConfigurationPages::mergeThroughTheButtons()
     addPlan(sourceFile, "New Plan", {5});
     QVERIFY(station.start());
     const QByteArray targetBefore = test::dump(target);
-    const QStringList listedBefore = itemsOf(*station.form->defineTab().controls().cmbPlnTestPlans);
+    const QStringList listedBefore = itemsOf(*station.form.defineTab().controls().cmbPlnTestPlans);
 
     station.dialogs.answerFile(sourceFile);
     station.click("cmdSource");
@@ -526,12 +508,12 @@ void tst_ConfigurationPages::mergeThroughTheButtons()
     answerDuplicateWith(button);
     station.click("cmdMergeDB");
 
-    auto &dialog = station.form->mergePage().dupTestPlanForm();
+    auto &dialog = station.form.mergePage().dupTestPlanForm();
     QVERIFY(dialog.windowTitle().endsWith("Dup Plan"));
-    QVERIFY(station.form->publics().AppDb.isOpen());
-    QComboBox &plans = *station.form->defineTab().controls().cmbPlnTestPlans;
+    QVERIFY(station.form.publics().AppDb.isOpen());
+    QComboBox &plans = *station.form.defineTab().controls().cmbPlnTestPlans;
     if (merged) {
-        QVERIFY(TestPlanLists::PlanNames(station.form->publics().AppDb).contains("New Plan"));
+        QVERIFY(TestPlanLists::PlanNames(station.form.publics().AppDb).contains("New Plan"));
         QVERIFY(itemsOf(plans).contains("New Plan"));
         QCOMPARE(test::planText(target, "Dup Plan"), test::planText(sourceFile, "Dup Plan"));
         QVERIFY(!plans.currentText().trimmed().isEmpty());
@@ -551,7 +533,7 @@ void tst_ConfigurationPages::mergeWithoutSourceIsRefused()
     station.click("cmdMergeDB");
     QCOMPARE(station.dialogs.messages(), QStringList({station.text(13505)}));
     QCOMPARE(station.dialogs.asked().first().icon, Dialogs::Icon::Critical);
-    QVERIFY(station.form->publics().AppDb.isOpen());
+    QVERIFY(station.form.publics().AppDb.isOpen());
     QCOMPARE(test::dump(target), before);
 
     // Cancel in the file dialog keeps the box's text.

@@ -1,5 +1,4 @@
-#include "StationCopy.h"
-#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+#include "StationWindow.h"
 
 #include "Orvel/testprogram/ui/ConfigurationTab.h"
 #include "Orvel/testprogram/ui/frmChgPassword.h"
@@ -36,12 +35,7 @@ namespace {
 
 // One started station over a copy of the sample station, whose modal
 // dialogs are filled in and closed by the test's script.
-struct Station {
-    test::SettingsFiles settings;
-    test::StationCopy files;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<frmMDIVesk> frame;
-    frmVeskExec *form = nullptr;
+struct Station : test::StationWindow {
     // What the next modal dialogs do, in order; an unscripted dialog is cancelled.
     QList<std::function<void(QDialog &)>> modalScript;
     int modalShown = 0;
@@ -49,32 +43,20 @@ struct Station {
 
     // `machineIni`: the machine settings file's content before the start.
     explicit Station(const QByteArray &machineIni = {})
+        : StationWindow({.machineIni = machineIni, .strictFind = true})
     {
-        if (!machineIni.isEmpty())
-            test::SettingsFiles::write(settings.machinePath(), machineIni);
-        frame = std::make_unique<frmMDIVesk>(dialogs, files.root());
-        form = &frame->mainForm();
-        form->setModalRunner([this](QDialog &dialog) {
+        form.setModalRunner([this](QDialog &dialog) {
             ++modalShown;
             if (modalScript.isEmpty())
                 dialog.reject();
             else
                 modalScript.takeFirst()(dialog);
         });
-        form->setPasswordClock([this] { return clockMs; });
-        if (!form->Form_Load())
+        form.setPasswordClock([this] { return clockMs; });
+        if (!load())
             qFatal("the station did not start");
     }
-    template <typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        T *found = frame->findChild<T *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    QString text(int id) const { return form->publics().Catalogue(id); }
-    QTabWidget &tabs() const { return form->tabs(); }
+    QTabWidget &tabs() const { return form.tabs(); }
     QStringList categories() const
     {
         QStringList texts;
@@ -98,14 +80,14 @@ struct Station {
     // The test application's design-time properties, as another application would set them.
     void designFrame(const std::function<void(TestInterface &)> &change)
     {
-        TestInterface &frame = form->testFrame();
+        TestInterface &frame = form.testFrame();
         frame.setUserMode(false);
         change(frame);
         frame.setUserMode(true);
     }
     void setPassword(const QString &password)
     {
-        form->publics().StoredPassword = PasswordStore::Hash(password);
+        form.publics().StoredPassword = PasswordStore::Hash(password);
     }
 };
 
@@ -219,7 +201,7 @@ private slots:
         s.setPassword(QStringLiteral("Sesame1"));
         // From the Configuration tab, which the restricted state may hide.
         s.tabs().setCurrentIndex(Tab5);
-        const qsizetype logged = s.form->tabActionLog().size();
+        const qsizetype logged = s.form.tabActionLog().size();
         for (int i = 0; i < 15; ++i)
             s.find<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i))
                 ->setCheckState(boxes[i] == 1   ? Qt::Checked
@@ -233,12 +215,12 @@ private slots:
         for (int k = 1; k <= 5; ++k)
             QVERIFY2(s.tabs().isTabVisible(k) == tabs[k - 1], qPrintable(QStringLiteral("tab %1").arg(k)));
         const QWidget *shown[] = {s.find("fraSearchType"), s.find("fraSpecs"), s.find("fraParms"),
-                                  s.find("fraGlobals"), &s.form->testFrame()};
+                                  s.find("fraGlobals"), &s.form.testFrame()};
         for (int f = 0; f < 5; ++f)
             QVERIFY2(shown[f]->isHidden() != frames[f], qPrintable(shown[f]->objectName()));
         QCOMPARE(s.categories(), s.categoryTexts(categories));
         // Exactly one departure from the Configuration tab, one arrival on the run tab.
-        QCOMPARE(s.form->tabActionLog().mid(logged), QStringList({"leave 5", "enter 0"}));
+        QCOMPARE(s.form.tabActionLog().mid(logged), QStringList({"leave 5", "enter 0"}));
         QVERIFY(s.find<QAction>("mnuViewExtFeatures")->isEnabled());
         QVERIFY(!s.find<QAction>("mnuViewHideExt")->isEnabled());
         QCOMPARE(s.modalShown, 0);
@@ -250,11 +232,11 @@ private slots:
         s.setPassword(QStringLiteral("Sesame1"));
         for (int i = 0; i < 15; ++i)
             s.find<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i))->setCheckState(Qt::Unchecked);
-        s.form->mnuViewHideExt_Click();
+        s.form.mnuViewHideExt_Click();
         QCOMPARE(s.categories(), QStringList());
 
         s.modalScript << typePassword(QStringLiteral("  Sesame1 "));
-        const qsizetype logged = s.form->tabActionLog().size();
+        const qsizetype logged = s.form.tabActionLog().size();
         s.find<QAction>("mnuViewExtFeatures")->trigger();
 
         for (int k = 0; k <= 5; ++k)
@@ -264,7 +246,7 @@ private slots:
         QCOMPARE(s.find<QListWidget>("lstConfigs")->currentRow(), 4);
         QVERIFY(!s.find("fraConfResultsInfo")->isHidden());
         QVERIFY(s.find("fraConfPrinter")->isHidden());
-        QCOMPARE(s.form->tabActionLog().mid(logged), QStringList({"leave 0", "enter 5"}));
+        QCOMPARE(s.form.tabActionLog().mid(logged), QStringList({"leave 0", "enter 5"}));
         QVERIFY(!s.find<QAction>("mnuViewExtFeatures")->isEnabled());
         QVERIFY(s.find<QAction>("mnuViewHideExt")->isEnabled());
     }
@@ -290,7 +272,7 @@ private slots:
     {
         Station s;
         PasswordAttempts attempts([] { return qint64(0); });
-        const CatalogueText catalogue = s.form->publics().Catalogue;
+        const CatalogueText catalogue = s.form.publics().Catalogue;
         frmPassword password(PasswordSecrets{}, attempts, s.dialogs, catalogue);
         QCOMPARE(password.windowTitle(), s.text(20201));
         QCOMPARE(password.controls().cmdOK->text(), s.text(20202));
@@ -329,14 +311,14 @@ private slots:
         QVERIFY(ini.contains("PassWordHash="));
         QVERIFY(!ini.contains("PassWord="));
         QVERIFY(!holdsTrace(ini, QStringLiteral("Open Sesame7")));
-        QVERIFY(PasswordStore::Matches(s.form->publics().StoredPassword, QStringLiteral("Open Sesame7")));
+        QVERIFY(PasswordStore::Matches(s.form.publics().StoredPassword, QStringLiteral("Open Sesame7")));
 
         // Changing it needs the old one; the old box shows now.
         s.modalScript << changePassword(QStringLiteral("Open Sesame7"), QStringLiteral("Second8"),
                                         QStringLiteral("Second8"), &oldShown);
-        s.form->cmdConfChgPswd_Click();
+        s.form.cmdConfChgPswd_Click();
         QVERIFY(oldShown);
-        QVERIFY(PasswordStore::Matches(s.form->publics().StoredPassword, QStringLiteral("Second8")));
+        QVERIFY(PasswordStore::Matches(s.form.publics().StoredPassword, QStringLiteral("Second8")));
         QVERIFY(!holdsTrace(s.machineIni(), QStringLiteral("Second8")));
     }
 
@@ -346,7 +328,7 @@ private slots:
         const QByteArray ini = s.machineIni();
         QVERIFY(!holdsTrace(ini, QStringLiteral("Legacy42")));
         QVERIFY(!ini.contains("PassWord="));
-        QVERIFY(PasswordStore::Matches(s.form->publics().StoredPassword, QStringLiteral("Legacy42")));
+        QVERIFY(PasswordStore::Matches(s.form.publics().StoredPassword, QStringLiteral("Legacy42")));
         // A stored password starts the window restricted.
         QVERIFY(s.find<QAction>("mnuViewExtFeatures")->isEnabled());
         QVERIFY(!s.find<QAction>("mnuViewHideExt")->isEnabled());
@@ -379,10 +361,10 @@ private slots:
         QFETCH(int, message);
         Station s;
         s.setPassword(QStringLiteral("Sesame1"));
-        const QString before = s.form->publics().StoredPassword;
+        const QString before = s.form.publics().StoredPassword;
         s.modalScript << changePassword(old, newPassword, again);
-        s.form->cmdConfChgPswd_Click();
-        QCOMPARE(s.form->publics().StoredPassword, before);
+        s.form.cmdConfChgPswd_Click();
+        QCOMPARE(s.form.publics().StoredPassword, before);
         QCOMPARE(s.dialogs.asked().size(), 1);
         QCOMPARE(s.dialogs.asked()[0].title, s.text(13092));
         QCOMPARE(s.dialogs.asked()[0].icon, Dialogs::Icon::Exclamation);
@@ -394,27 +376,27 @@ private slots:
     {
         Station s;
         s.setPassword(QStringLiteral("Sesame1"));
-        s.form->mnuViewHideExt_Click();
+        s.form.mnuViewHideExt_Click();
         const QList<qint64> waits{1000, 2000, 4000, 8000, 16000, 30000, 30000};
         for (qint64 wait : waits) {
             s.dialogs.clear();
             s.modalScript << typePassword(QStringLiteral("Guess"));
-            s.form->mnuViewExtFeatures_Click();
+            s.form.mnuViewExtFeatures_Click();
             QCOMPARE(s.dialogs.messages(), QStringList{s.text(13091)});
             QCOMPARE(s.dialogs.asked()[0].title, s.text(13092));
-            QCOMPARE(s.form->passwordAttempts().lastWaitMs(), wait);
+            QCOMPARE(s.form.passwordAttempts().lastWaitMs(), wait);
             // Meanwhile not even the right password is checked.
             s.dialogs.clear();
             s.modalScript << typePassword(QStringLiteral("Sesame1"));
-            s.form->mnuViewExtFeatures_Click();
+            s.form.mnuViewExtFeatures_Click();
             QVERIFY(s.dialogs.messages().isEmpty());
             QVERIFY(s.find<QAction>("mnuViewExtFeatures")->isEnabled());
             s.clockMs += wait;
         }
         s.modalScript << typePassword(QStringLiteral("Sesame1"));
-        s.form->mnuViewExtFeatures_Click();
+        s.form.mnuViewExtFeatures_Click();
         QVERIFY(s.find<QAction>("mnuViewHideExt")->isEnabled());
-        QCOMPARE(s.form->passwordAttempts().lastWaitMs(), 0);
+        QCOMPARE(s.form.passwordAttempts().lastWaitMs(), 0);
     }
 
     void onlyTheStoredPasswordGrantsWithoutAdministratorSecrets_data()
@@ -432,11 +414,11 @@ private slots:
         QFETCH(bool, granted);
         Station s("[Exec]\nDemoMode=False\n");
         s.setPassword(QStringLiteral("Sesame1"));
-        s.form->mnuViewHideExt_Click();
+        s.form.mnuViewHideExt_Click();
         s.modalScript << typePassword(typed);
-        s.form->mnuViewExtFeatures_Click();
+        s.form.mnuViewExtFeatures_Click();
         QCOMPARE(s.find<QAction>("mnuViewHideExt")->isEnabled(), granted);
-        QVERIFY(!fromVbBool(s.form->publics().DemoMode));
+        QVERIFY(!fromVbBool(s.form.publics().DemoMode));
     }
 
     void administratorSecrets_data()
@@ -460,11 +442,11 @@ private slots:
             PasswordStore::SetAccessCode(store, QStringLiteral("Demo7"));
         }
         s.setPassword(QStringLiteral("Sesame1"));
-        s.form->mnuViewHideExt_Click();
+        s.form.mnuViewHideExt_Click();
         s.modalScript << typePassword(typed);
-        s.form->mnuViewExtFeatures_Click();
+        s.form.mnuViewExtFeatures_Click();
         QCOMPARE(s.find<QAction>("mnuViewHideExt")->isEnabled(), granted);
-        QCOMPARE(fromVbBool(s.form->publics().DemoMode), demoMode);
+        QCOMPARE(fromVbBool(s.form.publics().DemoMode), demoMode);
         QCOMPARE(s.tabs().currentIndex(), granted ? Tab5 : 0);
     }
 
@@ -493,9 +475,9 @@ private slots:
         Station s;
         s.designFrame([&](TestInterface &frame) { frame.setInstType(instType); });
         s.tabs().setCurrentIndex(Tab5);
-        auto &serial = s.form->ombusSerial();
-        auto &plinket = s.form->plinket();
-        auto &direct = s.form->ombusDirect();
+        auto &serial = s.form.ombusSerial();
+        auto &plinket = s.form.plinket();
+        auto &direct = s.form.ombusDirect();
         const QVariantMap serialBefore = serial.WriteProperties();
         const QVariantMap directBefore = direct.WriteProperties();
 
@@ -549,13 +531,13 @@ private slots:
     {
         QFETCH(QByteArray, ini);
         Station s(ini);
-        QTEST(s.form->ombusSerial().Settings(), "settings");
-        QTEST(s.form->plinket().Settings(), "settings");
-        QTEST(int(s.form->ombusSerial().Handshaking()), "handshaking");
-        QTEST(int(s.form->ombusSerial().InstrumentAddress()), "address");
-        QTEST(int(s.form->ombusDirect().InstrumentAddress()), "address");
-        QTEST(int(s.form->plinket().SerialPort()), "serialPort");
-        QTEST(s.form->publics().LinkControl->objectName(), "active");
+        QTEST(s.form.ombusSerial().Settings(), "settings");
+        QTEST(s.form.plinket().Settings(), "settings");
+        QTEST(int(s.form.ombusSerial().Handshaking()), "handshaking");
+        QTEST(int(s.form.ombusSerial().InstrumentAddress()), "address");
+        QTEST(int(s.form.ombusDirect().InstrumentAddress()), "address");
+        QTEST(int(s.form.plinket().SerialPort()), "serialPort");
+        QTEST(s.form.publics().LinkControl->objectName(), "active");
     }
 
     void linkChoiceFollowsTheOptions_data()
@@ -585,8 +567,8 @@ private slots:
         s.designFrame([&](TestInterface &frame) { frame.setOmbusInst(ombusInst); });
         s.find<QRadioButton>(option)->setChecked(true);
         s.tabs().setCurrentIndex(Tab5);
-        QVERIFY(s.form->publics().LinkControl);
-        QCOMPARE(s.form->publics().LinkControl->objectName(), active);
+        QVERIFY(s.form.publics().LinkControl);
+        QCOMPARE(s.form.publics().LinkControl->objectName(), active);
         QCOMPARE(s.find("cmbConfInstAddr")->isHidden(), !addressShown);
         QCOMPARE(s.find<QLabel>("lblConfOmbusPort")->text(), s.text(portCaption));
         // Without a bus instrument only the direct line can be chosen.
@@ -602,13 +584,13 @@ private slots:
         auto *single = s.find<QCheckBox>("chkConfSingleStep");
         auto *pause = s.find<QCheckBox>("chkConfStopOnFail");
         pause->setChecked(true);
-        QVERIFY(fromVbBool(s.form->publics().StopOnFail));
+        QVERIFY(fromVbBool(s.form.publics().StopOnFail));
         single->setChecked(true);
         QVERIFY(!pause->isChecked());
-        QVERIFY(fromVbBool(s.form->publics().SingleStep));
-        QVERIFY(!fromVbBool(s.form->publics().StopOnFail));
+        QVERIFY(fromVbBool(s.form.publics().SingleStep));
+        QVERIFY(!fromVbBool(s.form.publics().StopOnFail));
         single->setChecked(false);
-        QVERIFY(!fromVbBool(s.form->publics().SingleStep));
+        QVERIFY(!fromVbBool(s.form.publics().SingleStep));
         QVERIFY(!pause->isChecked());
 
         auto *results = s.find<QCheckBox>("chkConfPrintResults");
@@ -640,10 +622,10 @@ private slots:
     void eachTabRunsItsActionsOnceInOrder()
     {
         Station s;
-        const qsizetype logged = s.form->tabActionLog().size();
+        const qsizetype logged = s.form.tabActionLog().size();
         for (int k : {1, 2, 3, 4, 5, 0})
             s.tabs().setCurrentIndex(k);
-        QCOMPARE(s.form->tabActionLog().mid(logged),
+        QCOMPARE(s.form.tabActionLog().mid(logged),
                  QStringList({"leave 0", "enter 1", "leave 1", "enter 2", "leave 2", "enter 3", "leave 3",
                               "enter 4", "leave 4", "enter 5", "leave 5", "enter 0"}));
         QVERIFY(s.dialogs.messages().isEmpty());
@@ -656,12 +638,12 @@ private slots:
         Station s;
         QStringList log;
         auto *categories = s.find<QListWidget>("lstConfigs");
-        s.form->addTabActions(
+        s.form.addTabActions(
             2, [&] { log << QStringLiteral("enter page 2"); },
             [&] { log << QStringLiteral("leave page 2"); });
-        s.form->addTabActions(
+        s.form.addTabActions(
             Tab5, [&] { log << QStringLiteral("enter page 5, row %1").arg(categories->currentRow()); },
-            [&] { log << QStringLiteral("leave page 5, ") + s.form->ombusSerial().Settings(); });
+            [&] { log << QStringLiteral("leave page 5, ") + s.form.ombusSerial().Settings(); });
         s.tabs().setCurrentIndex(2);
         s.tabs().setCurrentIndex(Tab5);
         s.find<QComboBox>("cmbConfSerBaud")->setCurrentText(QStringLiteral("2400"));
@@ -675,7 +657,7 @@ private slots:
     void aFailingPageActionLeavesTheWindowUsable()
     {
         Station s;
-        s.form->addTabActions(
+        s.form.addTabActions(
             Tab5, [] { throw AppError(3044, QStringLiteral("'/gone/pathloss.mdb' is not a valid path.")); },
             {});
         s.tabs().setCurrentIndex(Tab5);
@@ -686,7 +668,7 @@ private slots:
         // Leaving still hands the panel to the links.
         s.find<QComboBox>("cmbConfSerBaud")->setCurrentText(QStringLiteral("2400"));
         s.tabs().setCurrentIndex(0);
-        QCOMPARE(s.form->ombusSerial().Settings(), QStringLiteral("2400,n,8,1"));
+        QCOMPARE(s.form.ombusSerial().Settings(), QStringLiteral("2400,n,8,1"));
         QCOMPARE(s.dialogs.messages().size(), 1);
     }
 
@@ -695,14 +677,14 @@ private slots:
         Station s;
         s.tabs().setCurrentIndex(3);
         QVERIFY(!s.find("fraUserInfo")->isEnabled());
-        s.frame->statusPanel(2)->setText(QStringLiteral("Ready"));
+        s.frame.statusPanel(2)->setText(QStringLiteral("Ready"));
         s.tabs().setCurrentIndex(0);
-        QCOMPARE(s.frame->statusPanel(2)->text(), QStringLiteral("Ready"));
+        QCOMPARE(s.frame.statusPanel(2)->text(), QStringLiteral("Ready"));
         QVERIFY(s.find("fraUserInfo")->isEnabled());
         QVERIFY(s.find("grdSpecs")->isHidden());
         QVERIFY(s.find("lstDefTestSteps")->isHidden());
         s.tabs().setCurrentIndex(1);
-        QCOMPARE(s.frame->statusPanel(2)->text(), QString());
+        QCOMPARE(s.frame.statusPanel(2)->text(), QString());
     }
 
     void reportTabFollowsTheReportType_data()
@@ -752,7 +734,7 @@ private slots:
         QFETCH(QString, left);
         QFETCH(int, messages);
         Station s;
-        Database &db = s.form->publics().PathLossDb;
+        Database &db = s.form.publics().PathLossDb;
         db.execute(QStringLiteral("DELETE FROM [Phone Models]"));
         if (!rows.isEmpty())
             db.execute(QStringLiteral("INSERT INTO [Phone Models] VALUES ") + rows);
@@ -792,14 +774,14 @@ private slots:
         Station s;
         const QString target = s.files.path(QStringLiteral("saved.mdb"));
         s.dialogs.answerFile(target);
-        if (auto *button = s.frame->findChild<QPushButton *>(command))
+        if (auto *button = s.frame.findChild<QPushButton *>(command))
             button->click();
         else
             s.find<QAction>(command)->trigger();
         QCOMPARE(sqlite(target, QStringLiteral("SELECT MaxRecords FROM Configuration")),
                  sqlite(s.files.path(QStringLiteral("Results/results.mdb")),
                         QStringLiteral("SELECT MaxRecords FROM Configuration")));
-        QVERIFY(s.form->publics().ResultsDbOpen);
+        QVERIFY(s.form.publics().ResultsDbOpen);
     }
 
     void repairingTheNamedFile()
@@ -852,13 +834,13 @@ private slots:
     {
         Station s;
         // Cancelled: nothing changes.
-        s.form->mnuViewHideExt_Click();
+        s.form.mnuViewHideExt_Click();
         QCOMPARE(s.modalShown, 1);
         QVERIFY(s.find<QAction>("mnuViewHideExt")->isEnabled());
-        QVERIFY(s.form->publics().StoredPassword.isEmpty());
+        QVERIFY(s.form.publics().StoredPassword.isEmpty());
         // Set: restricted, and the password is on disk at once.
         s.modalScript << changePassword(QString(), QStringLiteral("First1"), QStringLiteral("First1"));
-        s.form->mnuViewHideExt_Click();
+        s.form.mnuViewHideExt_Click();
         QVERIFY(s.find<QAction>("mnuViewExtFeatures")->isEnabled());
         const QByteArray ini = s.machineIni();
         QVERIFY(ini.contains("PassWordHash=") && ini.contains("$argon2id$"));

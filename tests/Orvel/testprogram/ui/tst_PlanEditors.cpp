@@ -1,5 +1,4 @@
-#include "StationCopy.h"
-#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+#include "StationWindow.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/PlanParmsModel.h"
@@ -27,66 +26,52 @@ namespace {
 
 const QString editPlan = QStringLiteral("Edit Plan");
 
-// The sample station with two plans of ours: "Edit Plan" with steps 1-5
-// (tests 3, 5, 3, 5, 3; step 2 has three limits) and "A&B" with its globals
-// only. The form is started and shown, with "Edit Plan" as the current plan.
-struct Station {
-    test::SettingsFiles settings;
-    test::StationCopy files;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<frmMDIVesk> frame;
-    frmVeskExec *form = nullptr;
+// Two plans of ours in the copy: "Edit Plan" with steps 1-5 (tests 3, 5, 3,
+// 5, 3; step 2 has three limits) and "A&B" with its globals only.
+void addEditedPlans(test::StationCopy &files, ScriptedDialogs &dialogs)
+{
+    BuildTestPlan store(dialogs, [](int) { return QString(); });
+    store.Initialize(files.path("TestData/Orvel.mdb"));
+    store.AddTestPlan(editPlan);
+    store.AddTestPlan("A&B");
+    store.setCurrentTestPlanName(editPlan);
+    for (qint16 test : {3, 5, 3, 5, 3})
+        store.AddTest(test);
+    store.database().execute("INSERT INTO \"Edit Plan\" VALUES (2, 5, 1, 3, '0', 1, 2), "
+                             "(2, 5, 1, 4, '0', 0, 5)");
+}
 
-    Station()
-    {
-        {
-            BuildTestPlan store(dialogs, [](int) { return QString(); });
-            store.Initialize(files.path("TestData/Orvel.mdb"));
-            store.AddTestPlan(editPlan);
-            store.AddTestPlan("A&B");
-            store.setCurrentTestPlanName(editPlan);
-            for (qint16 test : {3, 5, 3, 5, 3})
-                store.AddTest(test);
-            store.database().execute("INSERT INTO \"Edit Plan\" VALUES (2, 5, 1, 3, '0', 1, 2), "
-                                     "(2, 5, 1, 4, '0', 0, 5)");
-        }
-        frame = std::make_unique<frmMDIVesk>(dialogs, files.root());
-        form = &frame->mainForm();
-    }
+// The sample station with our two plans; start() loads and shows the form with
+// "Edit Plan" as the current plan.
+struct Station : test::StationWindow {
+    Station() : StationWindow({.prepare = addEditedPlans}) {}
 
     bool start()
     {
-        if (!form->Form_Load())
+        if (!load())
             return false;
-        form->publics().CurrentTestPlan = editPlan;
-        form->defineTab().FillTestPlanCombos();
-        frame->show();
-        frame->activateWindow();
+        form.publics().CurrentTestPlan = editPlan;
+        form.defineTab().FillTestPlanCombos();
         // The editors end their edits on focus changes, which only an active window has.
-        return QTest::qWaitForWindowActive(frame.get());
+        return show(true);
     }
-    template <typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return frame->findChild<T *>(name);
-    }
-    void enter(QWidget &tab) { form->tabs().setCurrentWidget(&tab); }
+    void enter(QWidget &tab) { form.tabs().setCurrentWidget(&tab); }
     // The Global Parameters tab entered: its grid.
     QTableView *globalsGrid()
     {
-        enter(form->globalsTab());
+        enter(form.globalsTab());
         return find<QTableView>("grdGlobals");
     }
-    PlanParmsModel &globals() { return form->globalsTab().globalsModel(); }
+    PlanParmsModel &globals() { return form.globalsTab().globalsModel(); }
     // The Test Specs/Parms tab entered on step 2 (three limits): its limits grid.
     QTableView *step2SpecsGrid()
     {
-        enter(form->specsTab());
+        enter(form.specsTab());
         find<QListWidget>("lstSpecTestSteps")->setCurrentRow(1);
         return find<QTableView>("grdSpecs");
     }
-    PlanSpecsModel &specs() { return form->specsTab().specsModel(); }
-    Database &db() { return form->publics().AppDb; }
+    PlanSpecsModel &specs() { return form.specsTab().specsModel(); }
+    Database &db() { return form.publics().AppDb; }
     QVariant stored(const QString &column, const QString &where)
     {
         return db().scalar("SELECT " + Database::quoteIdentifier(column) + " FROM \"Edit Plan\" WHERE " +
@@ -172,9 +157,9 @@ void tst_PlanEditors::fourPlanListsInNameOrder()
     QCOMPARE(s.find<QComboBox>("cmbRunTestPlans")->currentText(), FixedText(editPlan, 25));
 
     // A current plan no longer listed gives way to the first plan.
-    s.form->publics().CurrentTestPlan = "Gone";
-    s.form->defineTab().FillTestPlanCombos();
-    QCOMPARE(s.form->publics().CurrentTestPlan, FixedText("A&B", 25));
+    s.form.publics().CurrentTestPlan = "Gone";
+    s.form.defineTab().FillTestPlanCombos();
+    QCOMPARE(s.form.publics().CurrentTestPlan, FixedText("A&B", 25));
     QCOMPARE(s.find<QComboBox>("cmbRunTestPlans")->currentIndex(), 0);
     QVERIFY(s.dialogs.asked().isEmpty());
 }
@@ -184,9 +169,9 @@ void tst_PlanEditors::noPlansDisablesWhatNeedsOne()
     Station s;
     QVERIFY(s.start());
     s.db().execute("DELETE FROM \"Test Plan Names\"");
-    s.form->defineTab().FillTestPlanCombos();
+    s.form.defineTab().FillTestPlanCombos();
     // The plan name keeps its fixed width: no plan reads as blanks.
-    QVERIFY(s.form->publics().CurrentTestPlan.trimmed().isEmpty());
+    QVERIFY(s.form.publics().CurrentTestPlan.trimmed().isEmpty());
     const QStringList controls{
         "cmdDefManCopy",    "cmdDefManDel",    "lstPlanAvailTests", "lstDefTestSteps", "cmdDefStepAdd",
         "cmdDefStepRemove", "cmdStartTest",    "lstSpecTestSteps",  "grdSpecs",        "grdParms",
@@ -201,7 +186,7 @@ void tst_PlanEditors::planManagerButtons()
 {
     Station s;
     QVERIFY(s.start());
-    s.enter(s.form->defineTab());
+    s.enter(s.form.defineTab());
     auto *plans = s.find<QComboBox>("cmbPlnTestPlans");
     auto *temporary = s.find<QPushButton>("cmdDefManTemp");
     QVERIFY(temporary->isEnabled());
@@ -217,7 +202,7 @@ void tst_PlanEditors::planManagerButtons()
     // Overwritten from another plan: the file is compacted under the open window.
     s.dialogs.answerMessage(Dialogs::Answer::Yes);
     temporary->click();
-    QCOMPARE(s.dialogs.messages(), QStringList{s.form->publics().Catalogue(13017)});
+    QCOMPARE(s.dialogs.messages(), QStringList{s.form.publics().Catalogue(13017)});
     QCOMPARE(s.db().scalar("SELECT count(*) FROM \"Temporary\" WHERE \"Test Step\" > 0").toInt(), 0);
     QCOMPARE(s.find<QListWidget>("lstDefTestSteps")->count(), 0);
 
@@ -227,9 +212,9 @@ void tst_PlanEditors::planManagerButtons()
     QCOMPARE(s.dialogs.messages().size(), 2);
     for (const char *name : {"cmbRunTestPlans", "cmbSpecTestPlans", "cmbGblTestPlans", "cmbPlnTestPlans"})
         QVERIFY(s.find<QComboBox>(name)->findText(FixedText("Temporary", 25)) < 0);
-    QCOMPARE(s.form->publics().CurrentTestPlan, FixedText("A&B", 25));
+    QCOMPARE(s.form.publics().CurrentTestPlan, FixedText("A&B", 25));
     QCOMPARE(plans->currentText(), FixedText("A&B", 25));
-    QVERIFY(s.form->publics().AppDb.isOpen());
+    QVERIFY(s.form.publics().AppDb.isOpen());
 }
 
 void tst_PlanEditors::stepListStopsAtTheFirstGap()
@@ -237,11 +222,11 @@ void tst_PlanEditors::stepListStopsAtTheFirstGap()
     Station s;
     QVERIFY(s.start());
     s.db().execute("DELETE FROM \"Edit Plan\" WHERE \"Test Step\" IN (3, 5)");
-    s.enter(s.form->defineTab());
+    s.enter(s.form.defineTab());
     auto *steps = s.find<QListWidget>("lstDefTestSteps");
     QCOMPARE(steps->count(), 2);
-    QVERIFY(steps->isVisibleTo(s.frame.get()));
-    s.enter(s.form->specsTab());
+    QVERIFY(steps->isVisibleTo(&s.frame));
+    s.enter(s.form.specsTab());
     QCOMPARE(s.find<QListWidget>("lstSpecTestSteps")->count(), 2);
 }
 
@@ -249,7 +234,7 @@ void tst_PlanEditors::insertAndAppendSteps()
 {
     Station s;
     QVERIFY(s.start());
-    s.enter(s.form->defineTab());
+    s.enter(s.form.defineTab());
     auto *steps = s.find<QListWidget>("lstDefTestSteps");
     auto *available = s.find<QListWidget>("lstPlanAvailTests");
     auto *stopInsert = s.find<QPushButton>("cmdDefStopInst");
@@ -262,26 +247,26 @@ void tst_PlanEditors::insertAndAppendSteps()
     available->setCurrentItem(test2);
 
     steps->setCurrentRow(2);
-    QVERIFY(stopInsert->isVisibleTo(s.frame.get()));
+    QVERIFY(stopInsert->isVisibleTo(&s.frame));
     s.find<QPushButton>("cmdDefStepAdd")->click();
     QCOMPARE(s.steps(), (QStringList{"1:3", "2:5", "3:2", "4:3", "5:5", "6:3"}));
     QCOMPARE(steps->count(), 6);
     QCOMPARE(steps->item(2)->text(), QStringLiteral("Change Channel"));
-    QVERIFY(!s.form->defineTab().StepListUpdating());
+    QVERIFY(!s.form.defineTab().StepListUpdating());
 
     stopInsert->click();
-    QVERIFY(!stopInsert->isVisibleTo(s.frame.get()));
+    QVERIFY(!stopInsert->isVisibleTo(&s.frame));
     s.find<QPushButton>("cmdDefStepAdd")->click();
     QCOMPARE(s.steps().last(), QStringLiteral("7:2"));
     QCOMPARE(steps->count(), 7);
     QCOMPARE(DefineTestPlansTab::selectedStep(*steps), -1);
-    QVERIFY(!stopInsert->isVisibleTo(s.frame.get()));
+    QVERIFY(!stopInsert->isVisibleTo(&s.frame));
 
     steps->setCurrentRow(0);
     s.find<QPushButton>("cmdDefStepRemove")->click();
     QCOMPARE(s.steps(), (QStringList{"1:5", "2:2", "3:3", "4:5", "5:3", "6:2"}));
     QCOMPARE(steps->count(), 6);
-    QVERIFY(!stopInsert->isVisibleTo(s.frame.get()));
+    QVERIFY(!stopInsert->isVisibleTo(&s.frame));
     QVERIFY(s.dialogs.asked().isEmpty());
 }
 
@@ -289,17 +274,17 @@ void tst_PlanEditors::specsTabShowsStepOne()
 {
     Station s;
     QVERIFY(s.start());
-    s.enter(s.form->specsTab());
+    s.enter(s.form.specsTab());
     auto *steps = s.find<QListWidget>("lstSpecTestSteps");
-    const CatalogueText &text = s.form->publics().Catalogue;
+    const CatalogueText &text = s.form.publics().Catalogue;
     QCOMPARE(steps->count(), 5);
     QCOMPARE(steps->currentRow(), 0);
     QCOMPARE(s.find<QGroupBox>("fraParms")->title(), text(10342) + "Change Chan For Channel Range");
-    QCOMPARE(s.form->specsTab().parmsModel().rowCount(), 3);
-    QVERIFY(s.find("grdParms")->isVisibleTo(s.frame.get()));
+    QCOMPARE(s.form.specsTab().parmsModel().rowCount(), 3);
+    QVERIFY(s.find("grdParms")->isVisibleTo(&s.frame));
     // Step 1 has only placeholder limits.
-    QVERIFY(!s.find("grdSpecs")->isVisibleTo(s.frame.get()));
-    QVERIFY(s.find("lblNoSpecs")->isVisibleTo(s.frame.get()));
+    QVERIFY(!s.find("grdSpecs")->isVisibleTo(&s.frame));
+    QVERIFY(s.find("lblNoSpecs")->isVisibleTo(&s.frame));
 
     // A plan without steps: nothing listed, nothing selected, no other plan's rows.
     auto *plans = s.find<QComboBox>("cmbSpecTestPlans");
@@ -307,8 +292,8 @@ void tst_PlanEditors::specsTabShowsStepOne()
     QCOMPARE(steps->count(), 0);
     QCOMPARE(steps->currentRow(), -1);
     QCOMPARE(s.find<QGroupBox>("fraParms")->title(), text(10342));
-    QVERIFY(s.find("lblNoParms")->isVisibleTo(s.frame.get()));
-    QCOMPARE(s.form->publics().CurrentTestPlan.trimmed(), QStringLiteral("A&B"));
+    QVERIFY(s.find("lblNoParms")->isVisibleTo(&s.frame));
+    QCOMPARE(s.form.publics().CurrentTestPlan.trimmed(), QStringLiteral("A&B"));
 }
 
 void tst_PlanEditors::parameterGridKeys()
@@ -376,7 +361,7 @@ void tst_PlanEditors::specsGridKeys()
     QTableView *grid = s.step2SpecsGrid();
     PlanSpecsModel &model = s.specs();
     QCOMPARE(model.rowCount(), 3);
-    QVERIFY(grid->isVisibleTo(s.frame.get()));
+    QVERIFY(grid->isVisibleTo(&s.frame));
     grid->setCurrentIndex(model.index(1, column));
     QTest::keyClick(grid, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(grid->currentIndex(), model.index(row, toColumn));
@@ -396,7 +381,7 @@ void tst_PlanEditors::refusedValueNeverStored()
     QWidget *editor = editCell(*grid, cell, "50");
     QTest::keyClick(editor, Qt::Key_Tab);
     QCOMPARE(s.dialogs.messages(), QStringList{"Only settings of 0.0001 to 10 are allowed."});
-    QCOMPARE(s.dialogs.asked().last().title, s.form->publics().Catalogue(13037));
+    QCOMPARE(s.dialogs.asked().last().title, s.form.publics().Catalogue(13037));
     QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("0.5"));
     QCOMPARE(grid->indexWidget(cell), editor);
 
@@ -410,14 +395,14 @@ void tst_PlanEditors::refusedValueNeverStored()
     // A pasted text and a tab switch: not stored either.
     editor = editCell(*grid, cell);
     qobject_cast<QLineEdit *>(editor)->setText("1x");
-    s.enter(s.form->specsTab());
+    s.enter(s.form.specsTab());
     QCOMPARE(s.dialogs.messages().size(), 3);
     QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("0.5"));
 
     // A good value is written when the tab is left, trimmed.
-    s.enter(s.form->globalsTab());
+    s.enter(s.form.globalsTab());
     editCell(*grid, model.index(interval, 1), " 2 ");
-    s.enter(s.form->specsTab());
+    s.enter(s.form.specsTab());
     QCOMPARE(s.dialogs.messages().size(), 3);
     QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("2"));
 }
@@ -429,7 +414,7 @@ void tst_PlanEditors::listValueShowsTextStoresCode()
     QTableView *grid = s.globalsGrid();
     PlanParmsModel &model = s.globals();
     const QModelIndex cell = model.index(rowNamed(model, "RF Channel Standard"), 1);
-    const CatalogueText &text = s.form->publics().Catalogue;
+    const CatalogueText &text = s.form.publics().Catalogue;
     QCOMPARE(cell.data().toString(), text(30174));
 
     auto *list = qobject_cast<QComboBox *>(editCell(*grid, cell));
@@ -449,12 +434,12 @@ void tst_PlanEditors::ampersandInGlobalsCaption()
 {
     Station s;
     QVERIFY(s.start());
-    s.enter(s.form->globalsTab());
+    s.enter(s.form.globalsTab());
     auto *plans = s.find<QComboBox>("cmbGblTestPlans");
     plans->setCurrentIndex(plans->findText(FixedText("A&B", 25)));
-    QCOMPARE(s.find<QGroupBox>("fraGlobals")->title(), s.form->publics().Catalogue(10343) + "A&&B");
-    QCOMPARE(s.form->publics().CurrentTestPlan.trimmed(), QStringLiteral("A&B"));
-    QCOMPARE(s.form->globalsTab().globalsModel().rowCount(), 14);
+    QCOMPARE(s.find<QGroupBox>("fraGlobals")->title(), s.form.publics().Catalogue(10343) + "A&&B");
+    QCOMPARE(s.form.publics().CurrentTestPlan.trimmed(), QStringLiteral("A&B"));
+    QCOMPARE(s.form.globalsTab().globalsModel().rowCount(), 14);
 }
 
 void tst_PlanEditors::escapeCancelsALimitEdit()
@@ -466,7 +451,7 @@ void tst_PlanEditors::escapeCancelsALimitEdit()
     const QModelIndex lower = model.index(rowNamed(model, "Maximum Output Power (dBm)"), 1);
     QCOMPARE(lower.data().toString(), QStringLiteral("23"));
     QCOMPARE(s.find<QGroupBox>("fraSpecs")->title(),
-             s.form->publics().Catalogue(10341) + "CDMA Maximum RF Output Power");
+             s.form.publics().Catalogue(10341) + "CDMA Maximum RF Output Power");
 
     QWidget *editor = editCell(*grid, lower, "5");
     QTest::keyClick(editor, Qt::Key_Escape);
@@ -497,7 +482,7 @@ void tst_PlanEditors::failedWriteIsToldAndChangesNothing()
     });
     QWidget *editor = editCell(*grid, upper, "31");
     QTest::keyClick(editor, Qt::Key_Tab);
-    QCOMPARE(s.dialogs.messages(), QStringList{s.form->publics().Catalogue(13070) + " disk full"});
+    QCOMPARE(s.dialogs.messages(), QStringList{s.form.publics().Catalogue(13070) + " disk full"});
     QCOMPARE(s.stored("Spec UL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").toDouble(), 30.0);
     QCOMPARE(upper.data().toString(), QStringLiteral("30"));
     QCOMPARE(grid->indexWidget(upper), editor);

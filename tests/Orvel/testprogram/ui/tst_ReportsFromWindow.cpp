@@ -1,5 +1,4 @@
-#include "StationCopy.h"
-#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+#include "StationWindow.h"
 
 #include "Orvel/testprogram/ui/QueryFieldsBinder.h"
 #include "Orvel/testprogram/ui/ReportConnector.h"
@@ -38,33 +37,15 @@ namespace {
 // The window over a copy of the sample station, with an operator who presses
 // the first soft key shown whenever a run waits for one, and printed reports
 // going to numbered PDF files instead of a printer.
-struct Station {
-    test::SettingsFiles settings;
-    test::StationCopy files;
+struct Station : test::StationWindow {
     QTemporaryDir printed;
-    ScriptedDialogs dialogs;
-    frmMDIVesk frame{dialogs, files.root()};
-    frmVeskExec &form = frame.mainForm();
-    QTimer operatorHand;
     int printCount = 0;
 
-    Station()
-    {
-        QObject::connect(&operatorHand, &QTimer::timeout, [this] {
-            if (find("fraSoftkeys")->isHidden())
-                return;
-            for (int i = 1; i <= 6; ++i) {
-                auto *key = find<QPushButton>(QStringLiteral("cmdSoftkeys_%1").arg(i));
-                if (!key->isHidden())
-                    return key->click();
-            }
-        });
-        operatorHand.start(2);
-    }
+    Station() { startOperatorHand(2); }
 
     bool load()
     {
-        if (!form.Form_Load())
+        if (!StationWindow::load())
             return false;
         form.reports()->engine().setPrinterSource([this] {
             auto printer = std::make_unique<QPrinter>();
@@ -75,18 +56,11 @@ struct Station {
         return true;
     }
 
-    template <typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return frame.findChild<T *>(name);
-    }
-
     QComboBox *query(int index) const
     {
         return find<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(index));
     }
-    QString text(int id) { return form.publics().Catalogue(id); }
-    QString status() const { return frame.statusPanel(2)->text(); }
+    QString status() const { return panel(2); }
 
     void runPlan()
     {
@@ -156,9 +130,7 @@ private slots:
         Station s;
         QVERIFY(s.load());
         s.find<QTabWidget>("tabExecTabs")->setCurrentWidget(&s.form.reportTab());
-        s.frame.show();
-        s.frame.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&s.frame));
+        QVERIFY(s.show(true));
         QWidget *field = s.find(control);
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
@@ -284,8 +256,7 @@ private slots:
         Station s;
         QVERIFY(s.load());
         s.frame.setGeometry(40, 50, 900, 700);
-        s.frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+        QVERIFY(s.show());
         s.runPlan();
         s.find<QTabWidget>("tabExecTabs")->setCurrentWidget(&s.form.reportTab());
         s.find<QRadioButton>("optSearchType_1")->setChecked(true);

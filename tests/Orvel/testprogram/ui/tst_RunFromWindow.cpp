@@ -1,6 +1,4 @@
-#include "SoftKeyHand.h"
-#include "StationCopy.h"
-#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+#include "StationWindow.h"
 
 #include "Orvel/testprogram/ui/RunConnector.h"
 #include "Orvel/testprogram/ui/frmGenericFailTest.h"
@@ -37,25 +35,12 @@ namespace {
 // The program's window over a copy of the sample station, and an operator who
 // presses the first soft key whenever the keys are up (the demonstration's
 // Continue), or asks to stop at the first prompt when told to.
-struct Station {
-    test::SettingsFiles settings;
-    test::StationCopy files;
-    ScriptedDialogs dialogs;
-    frmMDIVesk frame{dialogs, files.root()};
-    frmVeskExec &form = frame.mainForm();
+struct Station : test::StationWindow {
     bool stopAtFirstPrompt = false;
-    QTimer operatorHand;
 
     Station()
     {
-        QObject::connect(&operatorHand, &QTimer::timeout, [this] { pressSoftKey(); });
-        operatorHand.start(2);
-    }
-
-    template <typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return frame.findChild<T *>(name);
+        startOperatorHand(2, [this] { pressSoftKey(); });
     }
 
     void pressSoftKey()
@@ -89,7 +74,6 @@ struct Station {
         plans->setCurrentIndex(index);
     }
 
-    QString panel(int index) const { return frame.statusPanel(index)->text(); }
     int storedRuns() { return form.publics().ResultsDb.scalar("SELECT count(*) FROM Summary").toInt(); }
 };
 
@@ -144,8 +128,7 @@ private slots:
 
         // A picture of the window after the run, for a person to look at.
         s.frame.resize(1280, 800);
-        s.frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+        QVERIFY(s.show());
         QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR));
         s.frame.grab().save(
             QStringLiteral(VESK_SCREENSHOT_DIR "/run_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
@@ -165,8 +148,7 @@ private slots:
         QVERIFY(s.form.Form_Load());
         s.find<QCheckBox>("chkShowPassFailScr")->setChecked(true);
         s.choosePlan("CDMA Quick Check");
-        s.frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+        QVERIFY(s.show());
 
         s.find<QPushButton>("cmdStartTest")->click();
 

@@ -1,6 +1,4 @@
-#include "SoftKeyHand.h"
-#include "StationCopy.h"
-#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+#include "StationWindow.h"
 
 #include "Orvel/testprogram/ui/HelpMenuBinder.h"
 #include "Orvel/testprogram/ui/HelpWindow.h"
@@ -50,39 +48,20 @@ void copyStationFolder(const test::StationCopy &files, const QString &folder)
 }
 
 // The program's window over a copy of the sample station, loaded.
-struct Station {
-    test::SettingsFiles settings;
-    test::StationCopy files;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<frmMDIVesk> frame;
-    frmVeskExec *form = nullptr;
-    QTimer operatorHand;
-
+struct Station : test::StationWindow {
     explicit Station(const QStringList &folders = {})
+        : StationWindow({.prepare =
+                             [folders](test::StationCopy &files, ScriptedDialogs &) {
+                                 for (const QString &folder : folders)
+                                     copyStationFolder(files, folder);
+                             },
+                         .load = true,
+                         .strictFind = true})
     {
-        for (const QString &folder : folders)
-            copyStationFolder(files, folder);
-        frame = std::make_unique<frmMDIVesk>(dialogs, files.root());
-        form = &frame->mainForm();
-        if (!form->Form_Load())
-            qFatal("the station copy did not load");
     }
 
-    template <typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        auto *found = frame->findChild<T *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    QString text(int id) const { return form->publics().Catalogue(id); }
     // The operator answers every soft-key prompt of a run with its first key.
-    void pressSoftKeysWhenUp()
-    {
-        QObject::connect(&operatorHand, &QTimer::timeout, [this] { test::pressFirstSoftKey(*frame); });
-        operatorHand.start(5);
-    }
+    void pressSoftKeysWhenUp() { startOperatorHand(5); }
     QAction *action(const char *name) const { return find<QAction>(QLatin1String(name)); }
     bool tabsUnlocked() const
     {
@@ -147,8 +126,7 @@ private slots:
             QCOMPARE(s.find<QLineEdit>(QStringLiteral("txtCustInfo_%1").arg(i))->text(), QString());
         QCOMPARE(s.find<QLineEdit>("txtCustInfo_9")->text(), QStringLiteral("value 9"));
         QCOMPARE(s.find<QLineEdit>("txtCustInfo_10")->text(), QStringLiteral("value 10"));
-        const QString empty =
-            PhoneText::EmptyText(s.form->testFrame().TestApp(), s.form->publics().Catalogue);
+        const QString empty = PhoneText::EmptyText(s.form.testFrame().TestApp(), s.form.publics().Catalogue);
         QVERIFY(!empty.isEmpty());
         QCOMPARE(s.find<QLineEdit>("mebCustInfo_1")->displayText(), empty);
         QCOMPARE(s.find<QLineEdit>("mebCustInfo_2")->displayText(), empty);
@@ -182,8 +160,7 @@ private slots:
     void enterMovesOnAndTheStateEntryIsAddedOnce()
     {
         Station s;
-        s.frame->show();
-        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
+        QVERIFY(s.show(true));
         auto *state = s.find<QComboBox>("cmbCustInfo_1");
         const int items = state->count();
 
@@ -204,22 +181,22 @@ private slots:
         QCOMPARE(state->count(), items + 1);
 
         // A field without a hint leaves the last run's title in the panel.
-        s.form->publics().StatusTitle.Title(QStringLiteral("end of the last run"));
+        s.form.publics().StatusTitle.Title(QStringLiteral("end of the last run"));
         auto *firstName = s.find<QLineEdit>("txtCustInfo_1");
         firstName->setFocus();
         QTRY_VERIFY(firstName->hasFocus());
         QVERIFY(firstName->toolTip().isEmpty());
         QTest::keyClick(firstName, Qt::Key_Return);
         QTRY_VERIFY(!firstName->hasFocus());
-        QCOMPARE(s.frame->statusPanel(2)->text(), QStringLiteral("end of the last run"));
+        QCOMPARE(s.panel(2), QStringLiteral("end of the last run"));
 
         auto *comments = s.find<QLineEdit>("txtCustInfo_8");
         comments->setFocus();
         QTRY_VERIFY(comments->hasFocus());
-        QCOMPARE(s.frame->statusPanel(2)->text(), s.text(12130));
+        QCOMPARE(s.panel(2), s.text(12130));
         QTest::keyClick(comments, Qt::Key_Return);
         QTRY_VERIFY(!comments->hasFocus());
-        QVERIFY(s.frame->statusPanel(2)->text().isEmpty());
+        QVERIFY(s.panel(2).isEmpty());
     }
 
     void resultLinePopup_data()
@@ -245,7 +222,7 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(QString, information);
         Station s;
-        RunState &state = s.form->publics();
+        RunState &state = s.form.publics();
         const QString insert =
             QStringLiteral("INSERT INTO \"Results Info\" (\"Test Title\", "
                            "\"Code Test Title\", \"Customer Information\") VALUES (?, ?, ?)");
@@ -260,7 +237,7 @@ private slots:
 
         emit list->itemClicked(list->topLevelItem(0), 0);
 
-        frmInfo &info = s.form->run()->infoWindow();
+        frmInfo &info = s.form.run()->infoWindow();
         QCOMPARE(info.isVisible(), shown);
         if (!shown)
             return;
@@ -275,9 +252,8 @@ private slots:
     void resultsInfoIsEditedOnTheConfigurationTab()
     {
         Station s;
-        s.frame->show();
-        QVERIFY(QTest::qWaitForWindowActive(s.frame.get()));
-        RunState &state = s.form->publics();
+        QVERIFY(s.show(true));
+        RunState &state = s.form.publics();
         const QString title = QStringLiteral("Voice Quality");
         const QString before =
             state.ResultsInfoDb
@@ -355,10 +331,10 @@ private slots:
         s.find<QPushButton>("cmdStartTest")->click();
 
         QVERIFY(formShown);
-        RunState &state = s.form->publics();
+        RunState &state = s.form.publics();
         const QStringList titles = s.resultTitles();
         if (answer != QLatin1String("done")) {
-            QCOMPARE(s.frame->statusPanel(2)->text(), s.text(13045));
+            QCOMPARE(s.panel(2), s.text(13045));
             QCOMPARE(state.FailCount, 0);
             QVERIFY(!titles.contains(s.text(13517) + QStringLiteral("1A2B3C4D")));
             return;
@@ -413,7 +389,7 @@ private slots:
 
         s.action("mnuVeskHelp")->trigger();
 
-        HelpWindow *help = s.form->run()->helpMenu().helpWindow();
+        HelpWindow *help = s.form.run()->helpMenu().helpWindow();
         if (!stationHasHelp) {
             QVERIFY(!help);
             QCOMPARE(s.dialogs.messages(), QStringList{s.text(13029)});
@@ -441,7 +417,7 @@ private slots:
         QVERIFY(!films.isEmpty());
         emit media->itemClicked(films.first(), 0);
         QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
-        auto *video = dynamic_cast<VideoPlayer *>(s.form->publics().MediaMovie->MoviePlayer());
+        auto *video = dynamic_cast<VideoPlayer *>(s.form.publics().MediaMovie->MoviePlayer());
         QVERIFY(video);
         QMediaPlayer *player = video->player();
         QVERIFY(!player->source().isEmpty());

@@ -1,5 +1,4 @@
-#include "StationCopy.h"
-#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+#include "StationWindow.h"
 
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
@@ -23,13 +22,10 @@ class tst_TabScreenshots : public QObject {
 private slots:
     void writeEachTab()
     {
-        test::SettingsFiles settings;
-        test::StationCopy files;
-        ScriptedDialogs dialogs;
-        frmMDIVesk frame(dialogs, files.root());
-        QVERIFY(frame.mainForm().Form_Load());
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        test::StationWindow station;
+        QVERIFY(station.load());
+        QVERIFY(station.show());
+        frmMDIVesk &frame = station.frame;
 
         const QDir out(QStringLiteral(VESK_SCREENSHOT_DIR));
         QVERIFY(out.mkpath(QStringLiteral(".")));

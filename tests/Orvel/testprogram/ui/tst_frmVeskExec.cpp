@@ -1,5 +1,4 @@
-#include "StationCopy.h"
-#include "tests/Orvel/testprogram/data/SettingsFixture.h"
+#include "StationWindow.h"
 
 #include "Orvel/testprogram/ui/CatalogueCaptions.h"
 #include "Orvel/testprogram/ui/ConfigurationTab.h"
@@ -31,20 +30,9 @@ using namespace vesk;
 
 namespace {
 
-// One started station: the frame over a copy of the sample station.
-struct Station {
-    test::SettingsFiles settings;
-    test::StationCopy files;
-    ScriptedDialogs dialogs;
-    frmMDIVesk frame{dialogs, files.root()};
-    frmVeskExec &form = frame.mainForm();
-
-    bool start() { return form.Form_Load(); }
-    template <typename T = QWidget>
-    T *find(const QString &name) const
-    {
-        return frame.findChild<T *>(name);
-    }
+// The window over a copy of the sample station; start() loads it.
+struct Station : test::StationWindow {
+    bool start() { return load(); }
 };
 
 QString shownText(QObject *control)
