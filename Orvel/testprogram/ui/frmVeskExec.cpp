@@ -3,7 +3,7 @@
 #include "CatalogueCaptions.h"
 #include "ConfigurationTab.h"
 #include "DefineTestPlansTab.h"
-#include "ExtendedFeatures.h"
+#include "ExtendedFeaturesBinder.h"
 #include "FailureCodesPage.h"
 #include "FormText.h"
 #include "GlobalParametersTab.h"
@@ -17,9 +17,7 @@
 #include "StartupRules.h"
 #include "TabSwitcher.h"
 #include "TestSpecsParmsTab.h"
-#include "frmChgPassword.h"
 #include "frmMDIVesk.h"
-#include "frmPassword.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
@@ -93,11 +91,18 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
 
-    m_showModal = [](QDialog &dialog) { dialog.exec(); };
     // The serial ports this machine has, listed before the settings choose one.
     m_configTab->setSerialPorts(LinkSettings::serialPortEntries(
         QSerialPortInfo::availablePorts(), m_configTab->controls().cmbConfSerPort->count()));
     connectConfigurationTab();
+    m_features = new ExtendedFeaturesBinder(
+        {m_publics, m_dialogs, this, m_ui.tabExecTabs, m_runTab, m_reportTab, m_specsTab, m_globalsTab,
+         m_configTab, m_testInterface,
+         // The frame's menu actions exist before the form.
+         m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")),
+         m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")), [this] { return featureBoxes(); },
+         [this] { return m_settings.get(); }, [this] { SaveSettings(); }},
+        this);
     m_tabSwitcher = std::make_unique<TabSwitcher>(
         [this] { return m_ui.tabExecTabs->currentIndex(); },
         [this](const QString &description) {
@@ -388,8 +393,7 @@ MainFormSettings frmVeskExec::settingsFromControls() const
     s.SerFlow = qint16(conf.cmbConfSerFlow->currentIndex());
     const QVariant fileFormat = conf.cmbFileType->currentData();
     s.FileFormat = fileFormat.isValid() ? std::optional<qint16>(qint16(fileFormat.toInt())) : std::nullopt;
-    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
-        s.Extended[size_t(i)] = vbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
+    s.Extended = featureBoxes();
     s.KeepAborted = vbCheck(conf.chkConfKeepAborted);
     s.PrintResults = vbCheck(conf.chkConfPrintResults);
     s.PrintSummary = vbCheck(conf.chkConfPrintSummary);
@@ -553,81 +557,20 @@ std::array<qint16, MainFormSettings::FeatureBoxCount> frmVeskExec::featureBoxes(
     return boxes;
 }
 
-PasswordSecrets frmVeskExec::passwordSecrets() const
-{
-    PasswordSecrets secrets;
-    secrets.storedHash = m_publics.StoredPassword;
-    if (m_settings) {
-        secrets.masterHash = PasswordStore::MasterPasswordHash(*m_settings);
-        secrets.accessCodeHash = PasswordStore::AccessCodeHash(*m_settings);
-    }
-    return secrets;
-}
+void frmVeskExec::mnuViewHideExt_Click() { m_features->mnuViewHideExt_Click(); }
+void frmVeskExec::ShowAllFeatures() { m_features->ShowAllFeatures(); }
+void frmVeskExec::mnuViewExtFeatures_Click() { m_features->mnuViewExtFeatures_Click(); }
+void frmVeskExec::cmdConfChgPswd_Click() { m_features->cmdConfChgPswd_Click(); }
 
-void frmVeskExec::mnuViewHideExt_Click()
+void frmVeskExec::setModalRunner(std::function<void(QDialog &)> runner)
 {
-    if (m_publics.StoredPassword.isEmpty()) {
-        frmChgPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
-        m_showModal(dialog);
-        QCoreApplication::processEvents();
-        if (!dialog.Changed())
-            return;
-        m_publics.StoredPassword = dialog.NewPasswordHash();
-        // Saved at once: a password that only lived until the next save could
-        // be lost to a crash while the features are already hidden behind it.
-        SaveSettings();
-    }
-    applyFeatureView(true);
+    m_features->setModalRunner(std::move(runner));
 }
-
-void frmVeskExec::ShowAllFeatures() { applyFeatureView(false); }
-
-void frmVeskExec::applyFeatureView(bool restricted)
+void frmVeskExec::setPasswordClock(PasswordAttempts::Clock clock)
 {
-    const ExtendedFeatures::View view =
-        restricted ? ExtendedFeatures::Restricted(featureBoxes()) : ExtendedFeatures::Full();
-    // The run tab first: hiding the current tab would make Qt choose another
-    // one and run that tab's actions.
-    if (restricted)
-        m_ui.tabExecTabs->setCurrentIndex(0);
-    for (int k = 1; k < ExtendedFeatures::TabCount; ++k)
-        m_ui.tabExecTabs->setTabVisible(k, view.tabVisible[size_t(k)]);
-    m_reportTab->controls().fraSearchType->setVisible(view.searchType);
-    m_specsTab->controls().fraSpecs->setVisible(view.specs);
-    m_specsTab->controls().fraParms->setVisible(view.parms);
-    m_globalsTab->controls().fraGlobals->setVisible(view.globals);
-    m_testInterface->setVisible(view.testFrame);
-    m_configTab->setCategories(view.categories, m_publics.Catalogue);
-    if (restricted)
-        for (QWidget *frame : {static_cast<QWidget *>(m_runTab->controls().fraStart),
-                               static_cast<QWidget *>(m_runTab->controls().fraUserInfo),
-                               static_cast<QWidget *>(m_runTab->controls().fraCustCntl)})
-            frame->update();
-    controlAs<QAction>(QStringLiteral("mnuViewExtFeatures"))->setEnabled(restricted);
-    controlAs<QAction>(QStringLiteral("mnuViewHideExt"))->setEnabled(!restricted);
+    m_features->setPasswordClock(std::move(clock));
 }
-
-void frmVeskExec::mnuViewExtFeatures_Click()
-{
-    frmPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
-    m_showModal(dialog);
-    if (dialog.DemoModeAsked())
-        m_publics.DemoMode = VbTrue;
-    if (!dialog.Granted())
-        return;
-    ShowAllFeatures();
-    m_ui.tabExecTabs->setCurrentIndex(5);
-    m_configTab->controls().lstConfigs->setCurrentRow(ExtendedFeatures::FullStateCategoryRow);
-}
-
-void frmVeskExec::cmdConfChgPswd_Click()
-{
-    frmChgPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
-    m_showModal(dialog);
-    if (dialog.Changed())
-        m_publics.StoredPassword = dialog.NewPasswordHash();
-    SaveSettings();
-}
+const PasswordAttempts &frmVeskExec::passwordAttempts() const { return m_features->passwordAttempts(); }
 
 // --- Configuration tab ---
 
@@ -641,7 +584,6 @@ void frmVeskExec::connectConfigurationTab()
         });
     connect(conf.chkConfSingleStep, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfSingleStep_Click);
     connect(conf.chkConfStopOnFail, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfStopOnFail_Click);
-    connect(conf.cmdConfChgPswd, &QPushButton::clicked, this, &frmVeskExec::cmdConfChgPswd_Click);
     connect(m_configTab, &ConfigurationTab::saveMaxLeft, this, &frmVeskExec::txtConfSaveMax_LostFocus);
 
     const auto upkeep = [this](void (ResultsUpkeep::*command)()) {
@@ -660,10 +602,6 @@ void frmVeskExec::connectConfigurationTab()
     // The frame's menu actions exist before the form.
     connect(m_frame.findChild<QAction *>(QStringLiteral("mnuSaveResultsDB")), &QAction::triggered, this,
             upkeep(&ResultsUpkeep::CopyResultsDatabase));
-    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")), &QAction::triggered, this,
-            &frmVeskExec::mnuViewExtFeatures_Click);
-    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")), &QAction::triggered, this,
-            &frmVeskExec::mnuViewHideExt_Click);
 }
 
 void frmVeskExec::runCommand(const std::function<void()> &command)

@@ -6,7 +6,6 @@
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/TestSetState.h"
 #include "PasswordAttempts.h"
-#include "PasswordCheck.h"
 
 #include <QHash>
 #include <QList>
@@ -23,6 +22,7 @@ namespace vesk {
 
 class ConfigurationTab;
 class DefineTestPlansTab;
+class ExtendedFeaturesBinder;
 class FailureCodesPage;
 class MergePage;
 class PathLossPage;
@@ -117,15 +117,10 @@ public:
     void SaveSettings();
 
     // --- extended features (the View menu and the Configuration tab) ---
-    // The restricted state: only the features ticked on the Configuration tab
-    // show. With no password set, one is asked for first; cancelled, nothing changes.
+    // Forwarded to the form's ExtendedFeaturesBinder.
     void mnuViewHideExt_Click();
-    // The full state: every tab, frame and category shows.
     void ShowAllFeatures();
-    // Asks for the password; granted, the full state with the Configuration
-    // tab current and "Results Information" selected.
     void mnuViewExtFeatures_Click();
-    // Sets or changes the password and saves the settings at once.
     void cmdConfChgPswd_Click();
 
     // --- Configuration tab ---
@@ -148,13 +143,10 @@ public:
 
     // --- seams for tests and for the program's start ---
     // How a dialog is shown modally (exec by default); tests fill and close it instead.
-    void setModalRunner(std::function<void(QDialog &)> runner) { m_showModal = std::move(runner); }
+    void setModalRunner(std::function<void(QDialog &)> runner);
     // The clock of the wait after a wrong password (milliseconds, monotonic).
-    void setPasswordClock(PasswordAttempts::Clock clock)
-    {
-        m_passwordAttempts = PasswordAttempts(std::move(clock));
-    }
-    const PasswordAttempts &passwordAttempts() const { return m_passwordAttempts; }
+    void setPasswordClock(PasswordAttempts::Clock clock);
+    const PasswordAttempts &passwordAttempts() const;
     // The tab actions run so far ("leave k", "enter k").
     const QStringList &tabActionLog() const;
     // The steps of start-up and shut-down in the order they ran.
@@ -193,10 +185,8 @@ private:
     void bindConfigurationPages();
     void CloseTestSet();
 
-    // Extended features, tab switching and the Configuration tab's commands.
-    void applyFeatureView(bool restricted);
+    // Tab switching and the Configuration tab's commands.
     std::array<qint16, MainFormSettings::FeatureBoxCount> featureBoxes() const;
-    PasswordSecrets passwordSecrets() const;
     void connectConfigurationTab();
     void setTabActions();
     void runPageActions(const QList<std::function<void()>> &actions);
@@ -248,8 +238,7 @@ private:
     QStringList m_stepLog;
     mutable QHash<QString, QObject *> m_controls;
     bool m_runActive = false;
-    PasswordAttempts m_passwordAttempts;
-    std::function<void(QDialog &)> m_showModal;
+    ExtendedFeaturesBinder *m_features = nullptr;
     std::unique_ptr<TabSwitcher> m_tabSwitcher;
     std::array<QList<std::function<void()>>, 6> m_pageEnter;
     std::array<QList<std::function<void()>>, 6> m_pageLeave;
