@@ -1,6 +1,7 @@
 #include "frmVeskExec.h"
 
 #include "CatalogueCaptions.h"
+#include "ConfigurationCommands.h"
 #include "ConfigurationTab.h"
 #include "DefineTestPlansTab.h"
 #include "ExtendedFeaturesBinder.h"
@@ -31,7 +32,6 @@
 #include "Orvel/testprogram/data/PhoneModelList.h"
 #include "Orvel/testprogram/data/PhoneText.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
-#include "Orvel/testprogram/data/ResultsUpkeep.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
 #include "Orvel/testprogram/run/RunDriver.h"
@@ -57,7 +57,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace vesk {
@@ -584,53 +583,11 @@ void frmVeskExec::connectConfigurationTab()
         });
     connect(conf.chkConfSingleStep, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfSingleStep_Click);
     connect(conf.chkConfStopOnFail, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfStopOnFail_Click);
-    connect(m_configTab, &ConfigurationTab::saveMaxLeft, this, &frmVeskExec::txtConfSaveMax_LostFocus);
-
-    const auto upkeep = [this](void (ResultsUpkeep::*command)()) {
-        return [this, command] {
-            runCommand([this, command] { (ResultsUpkeep(m_publics, *m_catalogue, m_dialogs).*command)(); });
-        };
-    };
-    connect(conf.cmdClearResultDB, &QPushButton::clicked, this, upkeep(&ResultsUpkeep::ClearResultsDatabase));
-    connect(conf.cmdCopyResultsDB, &QPushButton::clicked, this, upkeep(&ResultsUpkeep::CopyResultsDatabase));
-    connect(conf.cmdRepairDB, &QPushButton::clicked, this, [this] {
-        runCommand([this] {
-            ResultsUpkeep(m_publics, *m_catalogue, m_dialogs)
-                .RepairDatabase(m_configTab->controls().txtSourceDB->text());
-        });
-    });
     // The frame's menu actions exist before the form.
-    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuSaveResultsDB")), &QAction::triggered, this,
-            upkeep(&ResultsUpkeep::CopyResultsDatabase));
-}
-
-void frmVeskExec::runCommand(const std::function<void()> &command)
-{
-    // A command's failure is told, never the end of the program.
-    try {
-        command();
-    } catch (const AppError &e) {
-        m_dialogs.messageBox(e.description(), QStringLiteral("VeSK"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation, 1);
-    }
-}
-
-void frmVeskExec::txtConfSaveMax_LostFocus()
-{
-    if (!m_catalogue || !m_publics.ResultsDbOpen)
-        return;
-    QLineEdit *box = m_configTab->controls().txtConfSaveMax;
-    runCommand([this, box] {
-        if (const auto corrected =
-                ResultsStore(m_publics, *m_catalogue, m_dialogs).ConfSaveMaxLostFocus(box->text())) {
-            box->setText(*corrected);
-            // Back to the box once the focus change that left it is over.
-            QTimer::singleShot(0, box, [box] {
-                box->setFocus();
-                box->selectAll();
-            });
-        }
-    });
+    m_configCommands = new ConfigurationCommands(
+        {m_publics, m_dialogs, m_configTab, m_frame.findChild<QAction *>(QStringLiteral("mnuSaveResultsDB")),
+         [this] { return static_cast<const Lexdeck *>(m_catalogue.get()); }},
+        this);
 }
 
 void frmVeskExec::ShowConfigGroup() { m_configTab->ShowConfigGroup(); }

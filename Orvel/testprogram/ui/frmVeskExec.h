@@ -20,6 +20,7 @@ class QDialog;
 
 namespace vesk {
 
+class ConfigurationCommands;
 class ConfigurationTab;
 class DefineTestPlansTab;
 class ExtendedFeaturesBinder;
@@ -191,8 +192,6 @@ private:
     void setTabActions();
     void runPageActions(const QList<std::function<void()>> &actions);
     void enterConfigurationTab();
-    void txtConfSaveMax_LostFocus();
-    void runCommand(const std::function<void()> &command);
 
     // The caption loader: every text, tool tip, list and font from the catalogue.
     void ApplyCatalogueTexts();
@@ -239,6 +238,7 @@ private:
     mutable QHash<QString, QObject *> m_controls;
     bool m_runActive = false;
     ExtendedFeaturesBinder *m_features = nullptr;
+    ConfigurationCommands *m_configCommands = nullptr;
     std::unique_ptr<TabSwitcher> m_tabSwitcher;
     std::array<QList<std::function<void()>>, 6> m_pageEnter;
     std::array<QList<std::function<void()>>, 6> m_pageLeave;
