@@ -1,6 +1,6 @@
 #include "frmVeskExec.h"
 
-#include "CatalogueCaptions.h"
+#include "CaptionLoader.h"
 #include "ConfigurationCommands.h"
 #include "ConfigurationTab.h"
 #include "DefineTestPlansTab.h"
@@ -86,6 +86,8 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     m_ombusDirect->setObjectName(QStringLiteral("OmbusDirect"));
     m_plinket = new Plinket(this);
     m_plinket->setObjectName(QStringLiteral("Plinket"));
+    m_captions = std::make_unique<CaptionLoader>(CaptionLoader::Parts{
+        m_publics, this, &m_frame, m_ui.tabExecTabs, m_runTab, m_reportTab, m_configTab, m_testInterface});
 
     connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
@@ -314,7 +316,7 @@ void frmVeskExec::applySettings(const MainFormSettings &s)
     conf.cmbConfSerBaud->setCurrentIndex(s.SerBaud);
     conf.cmbConfSerFlow->setCurrentIndex(s.SerFlow);
     for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
-        setVbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)),
+        setVbCheck(m_captions->controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)),
                    s.Extended[size_t(i)]);
     const std::pair<QCheckBox *, qint16> boxes[] = {{conf.chkConfKeepAborted, s.KeepAborted},
                                                     {conf.chkConfPrintResults, s.PrintResults},
@@ -335,7 +337,8 @@ void frmVeskExec::applySettings(const MainFormSettings &s)
     report.optReportType_2->setChecked(s.ReportType2);
     report.optSearchType_2->setChecked(s.SearchType2);
     for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
-        setItems(controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)), s.Query[size_t(i - 1)]);
+        setItems(m_captions->controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)),
+                 s.Query[size_t(i - 1)]);
     report.mebQueryInfo_1->setText(s.SearchPhoneNum);
     try {
         m_testInterface->FromRegistry(s.TestToVesk);
@@ -410,7 +413,8 @@ MainFormSettings frmVeskExec::settingsFromControls() const
     s.ReportType2 = report.optReportType_2->isChecked();
     s.SearchType2 = report.optSearchType_2->isChecked();
     for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
-        s.Query[size_t(i - 1)] = itemsOf(controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)));
+        s.Query[size_t(i - 1)] =
+            itemsOf(m_captions->controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)));
     s.SearchPhoneNum = report.mebQueryInfo_1->displayText();
     s.TestToVesk = m_testInterface->ToRegistry();
 
@@ -475,7 +479,7 @@ bool frmVeskExec::OpenDatabases()
 void frmVeskExec::FitGrids()
 {
     for (const auto &grid : StartupRules::grids()) {
-        auto *view = controlAs<QTableView>(grid.grid);
+        auto *view = m_captions->controlAs<QTableView>(grid.grid);
         // The grid models colour these columns as entry fields.
         view->setProperty("entryColumns", QVariant::fromValue(grid.columns));
         const int rowHeight = view->verticalHeader()->defaultSectionSize();
@@ -552,7 +556,8 @@ std::array<qint16, MainFormSettings::FeatureBoxCount> frmVeskExec::featureBoxes(
 {
     std::array<qint16, MainFormSettings::FeatureBoxCount> boxes{};
     for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
-        boxes[size_t(i)] = vbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
+        boxes[size_t(i)] =
+            vbCheck(m_captions->controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
     return boxes;
 }
 
@@ -744,7 +749,7 @@ void frmVeskExec::enterConfigurationTab()
     if (conf.optContSerial->isChecked())
         conf.lblConfOmbusPort->setText(text(LinkSettings::SerialPortCaption));
     if (!m_testInterface->FrameName().isEmpty())
-        setCaption(QStringLiteral("chkConfViewFeature_7"), 10336);
+        m_captions->setCaption(QStringLiteral("chkConfViewFeature_7"), 10336);
 }
 
 void frmVeskExec::HideParmInfoColumns()
@@ -790,162 +795,7 @@ void frmVeskExec::CloseMainFrame() { m_frame.close(); }
 
 QString frmVeskExec::text(int id) const { return m_publics.Catalogue(id); }
 
-QObject *frmVeskExec::control(const QString &name) const
-{
-    if (name == objectName())
-        return const_cast<frmVeskExec *>(this);
-    // The window's controls never change after construction; one index of
-    // them spares the caption loader a search of the whole window per name.
-    if (m_controls.isEmpty())
-        for (QObject *object : m_frame.findChildren<QObject *>())
-            if (!object->objectName().isEmpty())
-                m_controls.insert(object->objectName(), object);
-    QObject *found = m_controls.value(name);
-    if (!found)
-        throw AppError(0, tr("The main window has no control named %1").arg(name));
-    return found;
-}
-
-template <typename T>
-T *frmVeskExec::controlAs(const QString &name) const
-{
-    auto *found = qobject_cast<T *>(control(name));
-    if (!found)
-        throw AppError(
-            0,
-            tr("The control %1 is not a %2").arg(name, QString::fromLatin1(T::staticMetaObject.className())));
-    return found;
-}
-
-void frmVeskExec::setCaption(const QString &name, int id)
-{
-    const QString caption = text(id);
-    QObject *target = control(name);
-    if (auto *button = qobject_cast<QAbstractButton *>(target))
-        button->setText(caption);
-    else if (auto *label = qobject_cast<QLabel *>(target))
-        label->setText(caption);
-    else if (auto *group = qobject_cast<QGroupBox *>(target))
-        group->setTitle(caption);
-    else if (auto *menu = qobject_cast<QMenu *>(target))
-        menu->setTitle(caption);
-    else if (auto *action = qobject_cast<QAction *>(target))
-        action->setText(caption);
-    else
-        throw AppError(0, tr("The control %1 takes no caption").arg(name));
-}
-
-void frmVeskExec::setToolTip(const QString &name, int id) { controlAs<QWidget>(name)->setToolTip(text(id)); }
-
-void frmVeskExec::ApplyCatalogueTexts()
-{
-    using CC = CatalogueCaptions;
-    // The parameter grids' value column shows a text that the grid model
-    // formats per parameter type; the models set that up when they are bound.
-
-    for (const auto &caption : CC::menus())
-        setCaption(caption.control, caption.id);
-    for (int k = 0; k < CC::TabCount; ++k)
-        m_ui.tabExecTabs->setTabText(k, text(CC::FirstTabCaption + k));
-    for (const auto &caption : CC::framesBeforeFrameControl())
-        setCaption(caption.control, caption.id);
-    m_testInterface->SetFrameName(text(CC::FrameControlCaption));
-    for (const auto &caption : CC::framesAfterFrameControl())
-        setCaption(caption.control, caption.id);
-    for (const auto &caption : CC::buttons())
-        setCaption(caption.control, caption.id);
-    for (const auto &caption : CC::labels())
-        setCaption(caption.control, caption.id);
-    m_testInterface->SetLables(CC::frameControlLabels(m_testInterface->TestApp(), m_publics.Catalogue));
-    for (const auto &caption : CC::moreLabels())
-        setCaption(caption.control, caption.id);
-
-    QTreeWidget *media = m_runTab->controls().lstMedia;
-    media->setHeaderLabels({text(CC::MediaHeader)});
-    QStringList resultHeaders;
-    for (int i = 0; i < CC::ResultsColumns; ++i)
-        resultHeaders.append(text(CC::FirstResultsHeader + i));
-    m_runTab->controls().lvwResults->setHeaderLabels(resultHeaders);
-    for (const auto &columns : CC::gridColumns()) {
-        auto *grid = controlAs<QTableView>(columns.grid);
-        QStringList headers;
-        for (int i = 0; i < columns.count; ++i)
-            headers.append(text(columns.firstId + i));
-        // Until a grid's model is bound, a model of headers only shows the captions.
-        auto *model = qobject_cast<QStandardItemModel *>(grid->model());
-        if (!grid->model()) {
-            model = new QStandardItemModel(0, columns.count, grid);
-            grid->setModel(model);
-        }
-        if (model)
-            model->setHorizontalHeaderLabels(headers);
-        else
-            for (int i = 0; i < columns.count; ++i)
-                grid->model()->setHeaderData(i, Qt::Horizontal, headers[i]);
-        grid->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-    }
-
-    const QStringList states = CC::stateNames(m_publics.Catalogue);
-    QComboBox *custState = m_runTab->controls().cmbCustInfo_1;
-    QComboBox *queryState = m_reportTab->controls().cmbQueryInfo_6;
-    custState->clear();
-    queryState->clear();
-    for (const QString &state : states) {
-        custState->addItem(state);
-        queryState->addItem(state);
-    }
-    // A filled list chooses nothing until the operator does.
-    custState->setCurrentIndex(-1);
-    queryState->setCurrentIndex(-1);
-
-    for (const auto &caption : CC::optionsAndChecks())
-        setCaption(caption.control, caption.id);
-    for (const auto &tip : CC::toolTips())
-        setToolTip(tip.control, tip.id);
-
-    if (CC::needsLanguageFont(m_publics.Catalogue))
-        applyLanguageFont();
-
-    QComboBox *fileType = m_configTab->controls().cmbFileType;
-    fileType->clear();
-    const auto formats = CC::exportFormats(m_publics.Catalogue);
-    for (const auto &format : formats)
-        fileType->addItem(format.text, format.code);
-    try {
-        fileType->setCurrentIndex(CC::exportSelection(formats, m_savedFileFormat, m_publics.Catalogue));
-    } catch (const AppError &) {
-        // A saved format that cannot be read leaves the list without a choice.
-        fileType->setCurrentIndex(-1);
-    }
-}
-
-void frmVeskExec::applyLanguageFont()
-{
-    using CC = CatalogueCaptions;
-    for (const QString &name : CC::lastNameControls())
-        controlAs<QWidget>(name)->setVisible(false);
-    m_runTab->controls().txtCustInfo_2->clear();
-    m_reportTab->controls().cmbQueryInfo_2->setCurrentText(QString());
-
-    const QString family = text(CC::LanguageFontName);
-    const auto rules = CC::languageFontRules(family);
-    // Each control keeps its own face unless its rule names one; Qt would
-    // otherwise hand the form's new face down to every child.
-    QList<std::pair<QWidget *, QFont>> designFonts;
-    for (const auto &rule : rules) {
-        auto *widget = controlAs<QWidget>(rule.control);
-        designFonts.append({widget, widget->font()});
-    }
-    for (int i = 0; i < rules.size(); ++i) {
-        const auto &[widget, designFont] = designFonts[i];
-        QFont font = designFont;
-        font.setFamily(rules[i].family.isEmpty() ? designFont.family() : rules[i].family);
-        font.setPointSizeF(rules[i].pointSize);
-        widget->setFont(font);
-    }
-    m_testInterface->SetFontName(family);
-    m_testInterface->SetFontSize(9);
-}
+void frmVeskExec::ApplyCatalogueTexts() { m_captions->ApplyCatalogueTexts(m_savedFileFormat); }
 
 void frmVeskExec::bindConfigurationPages()
 {

@@ -7,7 +7,6 @@
 #include "Orvel/testprogram/run/TestSetState.h"
 #include "PasswordAttempts.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -20,6 +19,7 @@ class QDialog;
 
 namespace vesk {
 
+class CaptionLoader;
 class ConfigurationCommands;
 class ConfigurationTab;
 class DefineTestPlansTab;
@@ -193,16 +193,10 @@ private:
     void runPageActions(const QList<std::function<void()>> &actions);
     void enterConfigurationTab();
 
-    // The caption loader: every text, tool tip, list and font from the catalogue.
+    // Every text, tool tip, list and font from the catalogue (the caption loader).
     void ApplyCatalogueTexts();
-    void applyLanguageFont();
 
     QString text(int id) const;
-    QObject *control(const QString &name) const;
-    template <typename T>
-    T *controlAs(const QString &name) const;
-    void setCaption(const QString &name, int id);
-    void setToolTip(const QString &name, int id);
 
     Dialogs &m_dialogs;
     QString m_programDir;
@@ -235,7 +229,7 @@ private:
     MainFormSettings m_loadedSettings;
     TestSetState m_calibration;
     QStringList m_stepLog;
-    mutable QHash<QString, QObject *> m_controls;
+    std::unique_ptr<CaptionLoader> m_captions;
     bool m_runActive = false;
     ExtendedFeaturesBinder *m_features = nullptr;
     ConfigurationCommands *m_configCommands = nullptr;
