@@ -15,6 +15,7 @@
 #include "ReportTab.h"
 #include "RunConnector.h"
 #include "RunTestPlanTab.h"
+#include "SettingsControls.h"
 #include "StartupRules.h"
 #include "TabSwitcher.h"
 #include "TestSpecsParmsTab.h"
@@ -25,7 +26,6 @@
 #include "ExecGeneral/SerialActiveX/OmbusSerial.h"
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
 #include "Orvel/TestInterface/TestInterface.h"
-#include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/FailureCodes.h"
 #include "Orvel/testprogram/data/PasswordStore.h"
@@ -88,6 +88,8 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     m_plinket->setObjectName(QStringLiteral("Plinket"));
     m_captions = std::make_unique<CaptionLoader>(CaptionLoader::Parts{
         m_publics, this, &m_frame, m_ui.tabExecTabs, m_runTab, m_reportTab, m_configTab, m_testInterface});
+    m_settingsControls = std::make_unique<SettingsControls>(SettingsControls::Parts{
+        m_publics, &m_frame, m_runTab, m_reportTab, m_configTab, m_testInterface, *m_captions});
 
     connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
@@ -96,14 +98,15 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     m_configTab->setSerialPorts(LinkSettings::serialPortEntries(
         QSerialPortInfo::availablePorts(), m_configTab->controls().cmbConfSerPort->count()));
     connectConfigurationTab();
-    m_features = new ExtendedFeaturesBinder(
-        {m_publics, m_dialogs, this, m_ui.tabExecTabs, m_runTab, m_reportTab, m_specsTab, m_globalsTab,
-         m_configTab, m_testInterface,
-         // The frame's menu actions exist before the form.
-         m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")),
-         m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")), [this] { return featureBoxes(); },
-         [this] { return m_settings.get(); }, [this] { SaveSettings(); }},
-        this);
+    m_features =
+        new ExtendedFeaturesBinder({m_publics, m_dialogs, this, m_ui.tabExecTabs, m_runTab, m_reportTab,
+                                    m_specsTab, m_globalsTab, m_configTab, m_testInterface,
+                                    // The frame's menu actions exist before the form.
+                                    m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")),
+                                    m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")),
+                                    [this] { return m_settingsControls->featureBoxes(); },
+                                    [this] { return m_settings.get(); }, [this] { SaveSettings(); }},
+                                   this);
     m_tabSwitcher = std::make_unique<TabSwitcher>(
         [this] { return m_ui.tabExecTabs->currentIndex(); },
         [this](const QString &description) {
@@ -223,42 +226,6 @@ void frmVeskExec::SetPhoneMasks()
         field->setInputMask(mask);
 }
 
-namespace {
-
-constexpr double TwipsPerPixel = 15.0;
-
-// Check boxes keep 0 clear, 1 ticked, 2 grey.
-void setVbCheck(QCheckBox *box, qint16 value)
-{
-    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-}
-
-qint16 vbCheck(const QCheckBox *box)
-{
-    switch (box->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
-    }
-}
-
-void setItems(QComboBox *combo, const QStringList &items)
-{
-    combo->clear();
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
-}
-
-QStringList itemsOf(const QComboBox *combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
-    return items;
-}
-
-} // namespace
-
 void frmVeskExec::LoadSettings()
 {
     m_settings = std::make_unique<SettingsStore>(SettingsStore::Locate(
@@ -279,155 +246,7 @@ void frmVeskExec::LoadSettings()
                                             PhoneText::Mask(testApp, m_publics.Catalogue),
                                             m_testInterface->RegistryDefaults()};
     m_loadedSettings = MainFormSettings::load(*m_settings, context);
-    applySettings(m_loadedSettings);
-}
-
-void frmVeskExec::applySettings(const MainFormSettings &s)
-{
-    m_publics.CurrentTestPlan = FixedText(s.CurrentTestPlan, BuildTestPlan::MaxPlanNameLength);
-    m_publics.ResultPath = s.ResultPath;
-    m_publics.AppDataPath = s.AppDataPath;
-    m_publics.PathDataPath = s.PathDataPath;
-    m_publics.ResultInfoDataPath = s.ResultInfoDataPath;
-    m_publics.FailureCodesDataPath = s.FailureCodesDataPath;
-    m_publics.CurrentPhoneModel = s.PhoneModel;
-
-    auto &run = m_runTab->controls();
-    const std::pair<QLineEdit *, QString> customer[] = {
-        {run.txtCustInfo_1, s.CustFirstName}, {run.txtCustInfo_2, s.CustLastName},
-        {run.mebCustInfo_1, s.PhoneNum},      {run.mebCustInfo_2, s.AltPhoneNum},
-        {run.txtCustInfo_3, s.Addr1},         {run.txtCustInfo_4, s.Addr2},
-        {run.txtCustInfo_5, s.City},          {run.txtCustInfo_6, s.Zip},
-        {run.txtCustInfo_7, s.Extension},     {run.txtCustInfo_8, s.Comments},
-        {run.txtCustInfo_9, s.Store},         {run.txtCustInfo_10, s.Operator}};
-    for (const auto &[field, value] : customer)
-        field->setText(value);
-    setItems(run.cmbCustInfo_1, s.State);
-
-    auto &conf = m_configTab->controls();
-    // Setting an option runs its handler, as the operator's click would.
-    conf.optContOmbus->setChecked(s.ContOmbus);
-    conf.optContSerial->setChecked(s.ContSerial);
-    conf.optContPlinket->setChecked(s.ContPlinket);
-    setVbCheck(conf.chkConfOmbusDebug, s.OmbusDebug);
-    conf.cmbConfInstAddr->setCurrentIndex(s.InstAddr);
-    conf.cmbConfOmbusPort->setCurrentIndex(s.OmbusPort);
-    conf.cmbConfSerPort->setCurrentIndex(s.SerPort);
-    conf.cmbConfSerBaud->setCurrentIndex(s.SerBaud);
-    conf.cmbConfSerFlow->setCurrentIndex(s.SerFlow);
-    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
-        setVbCheck(m_captions->controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)),
-                   s.Extended[size_t(i)]);
-    const std::pair<QCheckBox *, qint16> boxes[] = {{conf.chkConfKeepAborted, s.KeepAborted},
-                                                    {conf.chkConfPrintResults, s.PrintResults},
-                                                    {conf.chkConfPrintSummary, s.PrintSummary},
-                                                    {conf.chkConfSingleStep, s.SingleStep},
-                                                    {conf.chkConfStopOnFail, s.StopOnFail},
-                                                    {conf.chkShowPassFailScr, s.ShowPassFail},
-                                                    {conf.chkDoNotShowMeasuredValue, s.ShowMeasValue},
-                                                    {conf.chkDoNotShowLimits, s.ShowLimits},
-                                                    {conf.chkEnableMaxButton, s.EnableMaxButton}};
-    for (const auto &[box, value] : boxes)
-        setVbCheck(box, value);
-    m_publics.StoredPassword = s.PassWordHash;
-
-    auto &report = m_reportTab->controls();
-    report.optReportType_1->setChecked(s.ReportType1);
-    report.optSearchType_1->setChecked(s.SearchType1);
-    report.optReportType_2->setChecked(s.ReportType2);
-    report.optSearchType_2->setChecked(s.SearchType2);
-    for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
-        setItems(m_captions->controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)),
-                 s.Query[size_t(i - 1)]);
-    report.mebQueryInfo_1->setText(s.SearchPhoneNum);
-    try {
-        m_testInterface->FromRegistry(s.TestToVesk);
-    } catch (const AppError &) {
-        m_testInterface->FromRegistry(m_testInterface->RegistryDefaults());
-    }
-    m_savedFileFormat = s.FileFormat;
-    m_publics.DemoMode = toVbBool(s.DemoMode);
-
-    m_frame.move(qRound(s.FormLeft / TwipsPerPixel), qRound(s.FormTop / TwipsPerPixel));
-    m_frame.resize(qRound(s.FormWidth / TwipsPerPixel), qRound(s.FormHeight / TwipsPerPixel));
-    m_frame.setWindowState(s.WindowState == 1   ? Qt::WindowMinimized
-                           : s.WindowState == 2 ? Qt::WindowMaximized
-                                                : Qt::WindowNoState);
-    m_publics.InfoTop = s.InfoTop;
-    m_publics.InfoLeft = s.InfoLeft;
-}
-
-MainFormSettings frmVeskExec::settingsFromControls() const
-{
-    MainFormSettings s = m_loadedSettings;
-    s.CurrentTestPlan = m_publics.CurrentTestPlan;
-    s.ResultPath = m_publics.ResultPath;
-    s.AppDataPath = m_publics.AppDataPath;
-    s.PathDataPath = m_publics.PathDataPath;
-    s.ResultInfoDataPath = m_publics.ResultInfoDataPath;
-    s.FailureCodesDataPath = m_publics.FailureCodesDataPath;
-    s.PhoneModel = m_publics.CurrentPhoneModel;
-
-    const auto &run = m_runTab->controls();
-    s.CustFirstName = run.txtCustInfo_1->text();
-    s.CustLastName = run.txtCustInfo_2->text();
-    s.PhoneNum = run.mebCustInfo_1->displayText();
-    s.AltPhoneNum = run.mebCustInfo_2->displayText();
-    s.Addr1 = run.txtCustInfo_3->text();
-    s.Addr2 = run.txtCustInfo_4->text();
-    s.City = run.txtCustInfo_5->text();
-    s.State = itemsOf(run.cmbCustInfo_1);
-    s.Zip = run.txtCustInfo_6->text();
-    s.Extension = run.txtCustInfo_7->text();
-    s.Comments = run.txtCustInfo_8->text();
-    s.Store = run.txtCustInfo_9->text();
-    s.Operator = run.txtCustInfo_10->text();
-
-    const auto &conf = m_configTab->controls();
-    s.ContOmbus = conf.optContOmbus->isChecked();
-    s.ContSerial = conf.optContSerial->isChecked();
-    s.ContPlinket = conf.optContPlinket->isChecked();
-    s.OmbusDebug = vbCheck(conf.chkConfOmbusDebug);
-    s.InstAddr = qint16(conf.cmbConfInstAddr->currentIndex());
-    s.OmbusPort = qint16(conf.cmbConfOmbusPort->currentIndex());
-    s.SerPort = qint16(conf.cmbConfSerPort->currentIndex());
-    s.SerBaud = qint16(conf.cmbConfSerBaud->currentIndex());
-    s.SerFlow = qint16(conf.cmbConfSerFlow->currentIndex());
-    const QVariant fileFormat = conf.cmbFileType->currentData();
-    s.FileFormat = fileFormat.isValid() ? std::optional<qint16>(qint16(fileFormat.toInt())) : std::nullopt;
-    s.Extended = featureBoxes();
-    s.KeepAborted = vbCheck(conf.chkConfKeepAborted);
-    s.PrintResults = vbCheck(conf.chkConfPrintResults);
-    s.PrintSummary = vbCheck(conf.chkConfPrintSummary);
-    s.SingleStep = vbCheck(conf.chkConfSingleStep);
-    s.StopOnFail = vbCheck(conf.chkConfStopOnFail);
-    s.ShowPassFail = vbCheck(conf.chkShowPassFailScr);
-    s.ShowMeasValue = vbCheck(conf.chkDoNotShowMeasuredValue);
-    s.ShowLimits = vbCheck(conf.chkDoNotShowLimits);
-    s.EnableMaxButton = vbCheck(conf.chkEnableMaxButton);
-    s.PassWordHash = m_publics.StoredPassword;
-
-    const auto &report = m_reportTab->controls();
-    s.ReportType1 = report.optReportType_1->isChecked();
-    s.SearchType1 = report.optSearchType_1->isChecked();
-    s.ReportType2 = report.optReportType_2->isChecked();
-    s.SearchType2 = report.optSearchType_2->isChecked();
-    for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
-        s.Query[size_t(i - 1)] =
-            itemsOf(m_captions->controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)));
-    s.SearchPhoneNum = report.mebQueryInfo_1->displayText();
-    s.TestToVesk = m_testInterface->ToRegistry();
-
-    const Qt::WindowStates state = m_frame.windowState();
-    s.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
-    const QRect geometry = m_frame.geometry();
-    s.FormLeft = float(geometry.x() * TwipsPerPixel);
-    s.FormTop = float(geometry.y() * TwipsPerPixel);
-    s.FormWidth = float(geometry.width() * TwipsPerPixel);
-    s.FormHeight = float(geometry.height() * TwipsPerPixel);
-    s.InfoTop = m_publics.InfoTop;
-    s.InfoLeft = m_publics.InfoLeft;
-    return s;
+    m_settingsControls->apply(m_loadedSettings);
 }
 
 void frmVeskExec::SaveSettings()
@@ -437,7 +256,7 @@ void frmVeskExec::SaveSettings()
     if (!m_settings)
         return;
     m_publics.CurrentTestPlan = m_publics.CurrentTestPlan.trimmed();
-    if (!settingsFromControls().save(*m_settings))
+    if (!m_settingsControls->read(m_loadedSettings).save(*m_settings))
         reportSettingsProblem();
 }
 
@@ -551,15 +370,6 @@ void frmVeskExec::CloseTestSet()
 }
 
 // --- extended features ---
-
-std::array<qint16, MainFormSettings::FeatureBoxCount> frmVeskExec::featureBoxes() const
-{
-    std::array<qint16, MainFormSettings::FeatureBoxCount> boxes{};
-    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
-        boxes[size_t(i)] =
-            vbCheck(m_captions->controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
-    return boxes;
-}
 
 void frmVeskExec::mnuViewHideExt_Click() { m_features->mnuViewHideExt_Click(); }
 void frmVeskExec::ShowAllFeatures() { m_features->ShowAllFeatures(); }
@@ -795,7 +605,10 @@ void frmVeskExec::CloseMainFrame() { m_frame.close(); }
 
 QString frmVeskExec::text(int id) const { return m_publics.Catalogue(id); }
 
-void frmVeskExec::ApplyCatalogueTexts() { m_captions->ApplyCatalogueTexts(m_savedFileFormat); }
+void frmVeskExec::ApplyCatalogueTexts()
+{
+    m_captions->ApplyCatalogueTexts(m_settingsControls->savedFileFormat());
+}
 
 void frmVeskExec::bindConfigurationPages()
 {

@@ -37,6 +37,7 @@ class ReportConnector;
 class ReportTab;
 class RunConnector;
 class RunTestPlanTab;
+class SettingsControls;
 class SettingsStore;
 class TestInterface;
 class TabSwitcher;
@@ -167,8 +168,6 @@ private:
     void CreateCatalogue();
     void SetPhoneMasks();
     void LoadSettings();
-    void applySettings(const MainFormSettings &settings);
-    MainFormSettings settingsFromControls() const;
     void reportSettingsProblem();
     void BindDisplayObjects();
     bool OpenDatabases();
@@ -187,7 +186,6 @@ private:
     void CloseTestSet();
 
     // Tab switching and the Configuration tab's commands.
-    std::array<qint16, MainFormSettings::FeatureBoxCount> featureBoxes() const;
     void connectConfigurationTab();
     void setTabActions();
     void runPageActions(const QList<std::function<void()>> &actions);
@@ -223,13 +221,13 @@ private:
     std::unique_ptr<Lexdeck> m_catalogue;
     QString m_catalogueProgId;
     std::function<QString(int, const QString &)> m_catalogueFilter;
-    std::optional<int> m_savedFileFormat;
     std::unique_ptr<SettingsStore> m_settings;
     // What was loaded, so values the form does not show are written back unchanged.
     MainFormSettings m_loadedSettings;
     TestSetState m_calibration;
     QStringList m_stepLog;
     std::unique_ptr<CaptionLoader> m_captions;
+    std::unique_ptr<SettingsControls> m_settingsControls;
     bool m_runActive = false;
     ExtendedFeaturesBinder *m_features = nullptr;
     ConfigurationCommands *m_configCommands = nullptr;
