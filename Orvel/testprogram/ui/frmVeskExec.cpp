@@ -1,9 +1,10 @@
 #include "frmVeskExec.h"
 
-#include "CatalogueCaptions.h"
+#include "CaptionLoader.h"
+#include "ConfigurationCommands.h"
 #include "ConfigurationTab.h"
 #include "DefineTestPlansTab.h"
-#include "ExtendedFeatures.h"
+#include "ExtendedFeaturesBinder.h"
 #include "FailureCodesPage.h"
 #include "FormText.h"
 #include "GlobalParametersTab.h"
@@ -14,26 +15,23 @@
 #include "ReportTab.h"
 #include "RunConnector.h"
 #include "RunTestPlanTab.h"
+#include "SettingsControls.h"
 #include "StartupRules.h"
 #include "TabSwitcher.h"
 #include "TestSpecsParmsTab.h"
-#include "frmChgPassword.h"
 #include "frmMDIVesk.h"
-#include "frmPassword.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
 #include "ExecGeneral/SerialActiveX/OmbusSerial.h"
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
 #include "Orvel/TestInterface/TestInterface.h"
-#include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/FailureCodes.h"
 #include "Orvel/testprogram/data/PasswordStore.h"
 #include "Orvel/testprogram/data/PhoneModelList.h"
 #include "Orvel/testprogram/data/PhoneText.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
-#include "Orvel/testprogram/data/ResultsUpkeep.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
 #include "Orvel/testprogram/run/RunDriver.h"
@@ -59,7 +57,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace vesk {
@@ -89,15 +86,27 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     m_ombusDirect->setObjectName(QStringLiteral("OmbusDirect"));
     m_plinket = new Plinket(this);
     m_plinket->setObjectName(QStringLiteral("Plinket"));
+    m_captions = std::make_unique<CaptionLoader>(CaptionLoader::Parts{
+        m_publics, this, &m_frame, m_ui.tabExecTabs, m_runTab, m_reportTab, m_configTab, m_testInterface});
+    m_settingsControls = std::make_unique<SettingsControls>(SettingsControls::Parts{
+        m_publics, &m_frame, m_runTab, m_reportTab, m_configTab, m_testInterface, *m_captions});
 
     connect(m_configTab->controls().chkEnableMaxButton, &QCheckBox::toggled, this,
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
 
-    m_showModal = [](QDialog &dialog) { dialog.exec(); };
     // The serial ports this machine has, listed before the settings choose one.
     m_configTab->setSerialPorts(LinkSettings::serialPortEntries(
         QSerialPortInfo::availablePorts(), m_configTab->controls().cmbConfSerPort->count()));
     connectConfigurationTab();
+    m_features =
+        new ExtendedFeaturesBinder({m_publics, m_dialogs, this, m_ui.tabExecTabs, m_runTab, m_reportTab,
+                                    m_specsTab, m_globalsTab, m_configTab, m_testInterface,
+                                    // The frame's menu actions exist before the form.
+                                    m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")),
+                                    m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")),
+                                    [this] { return m_settingsControls->featureBoxes(); },
+                                    [this] { return m_settings.get(); }, [this] { SaveSettings(); }},
+                                   this);
     m_tabSwitcher = std::make_unique<TabSwitcher>(
         [this] { return m_ui.tabExecTabs->currentIndex(); },
         [this](const QString &description) {
@@ -217,42 +226,6 @@ void frmVeskExec::SetPhoneMasks()
         field->setInputMask(mask);
 }
 
-namespace {
-
-constexpr double TwipsPerPixel = 15.0;
-
-// Check boxes keep 0 clear, 1 ticked, 2 grey.
-void setVbCheck(QCheckBox *box, qint16 value)
-{
-    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-}
-
-qint16 vbCheck(const QCheckBox *box)
-{
-    switch (box->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
-    }
-}
-
-void setItems(QComboBox *combo, const QStringList &items)
-{
-    combo->clear();
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
-}
-
-QStringList itemsOf(const QComboBox *combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
-    return items;
-}
-
-} // namespace
-
 void frmVeskExec::LoadSettings()
 {
     m_settings = std::make_unique<SettingsStore>(SettingsStore::Locate(
@@ -273,154 +246,7 @@ void frmVeskExec::LoadSettings()
                                             PhoneText::Mask(testApp, m_publics.Catalogue),
                                             m_testInterface->RegistryDefaults()};
     m_loadedSettings = MainFormSettings::load(*m_settings, context);
-    applySettings(m_loadedSettings);
-}
-
-void frmVeskExec::applySettings(const MainFormSettings &s)
-{
-    m_publics.CurrentTestPlan = FixedText(s.CurrentTestPlan, BuildTestPlan::MaxPlanNameLength);
-    m_publics.ResultPath = s.ResultPath;
-    m_publics.AppDataPath = s.AppDataPath;
-    m_publics.PathDataPath = s.PathDataPath;
-    m_publics.ResultInfoDataPath = s.ResultInfoDataPath;
-    m_publics.FailureCodesDataPath = s.FailureCodesDataPath;
-    m_publics.CurrentPhoneModel = s.PhoneModel;
-
-    auto &run = m_runTab->controls();
-    const std::pair<QLineEdit *, QString> customer[] = {
-        {run.txtCustInfo_1, s.CustFirstName}, {run.txtCustInfo_2, s.CustLastName},
-        {run.mebCustInfo_1, s.PhoneNum},      {run.mebCustInfo_2, s.AltPhoneNum},
-        {run.txtCustInfo_3, s.Addr1},         {run.txtCustInfo_4, s.Addr2},
-        {run.txtCustInfo_5, s.City},          {run.txtCustInfo_6, s.Zip},
-        {run.txtCustInfo_7, s.Extension},     {run.txtCustInfo_8, s.Comments},
-        {run.txtCustInfo_9, s.Store},         {run.txtCustInfo_10, s.Operator}};
-    for (const auto &[field, value] : customer)
-        field->setText(value);
-    setItems(run.cmbCustInfo_1, s.State);
-
-    auto &conf = m_configTab->controls();
-    // Setting an option runs its handler, as the operator's click would.
-    conf.optContOmbus->setChecked(s.ContOmbus);
-    conf.optContSerial->setChecked(s.ContSerial);
-    conf.optContPlinket->setChecked(s.ContPlinket);
-    setVbCheck(conf.chkConfOmbusDebug, s.OmbusDebug);
-    conf.cmbConfInstAddr->setCurrentIndex(s.InstAddr);
-    conf.cmbConfOmbusPort->setCurrentIndex(s.OmbusPort);
-    conf.cmbConfSerPort->setCurrentIndex(s.SerPort);
-    conf.cmbConfSerBaud->setCurrentIndex(s.SerBaud);
-    conf.cmbConfSerFlow->setCurrentIndex(s.SerFlow);
-    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
-        setVbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)),
-                   s.Extended[size_t(i)]);
-    const std::pair<QCheckBox *, qint16> boxes[] = {{conf.chkConfKeepAborted, s.KeepAborted},
-                                                    {conf.chkConfPrintResults, s.PrintResults},
-                                                    {conf.chkConfPrintSummary, s.PrintSummary},
-                                                    {conf.chkConfSingleStep, s.SingleStep},
-                                                    {conf.chkConfStopOnFail, s.StopOnFail},
-                                                    {conf.chkShowPassFailScr, s.ShowPassFail},
-                                                    {conf.chkDoNotShowMeasuredValue, s.ShowMeasValue},
-                                                    {conf.chkDoNotShowLimits, s.ShowLimits},
-                                                    {conf.chkEnableMaxButton, s.EnableMaxButton}};
-    for (const auto &[box, value] : boxes)
-        setVbCheck(box, value);
-    m_publics.StoredPassword = s.PassWordHash;
-
-    auto &report = m_reportTab->controls();
-    report.optReportType_1->setChecked(s.ReportType1);
-    report.optSearchType_1->setChecked(s.SearchType1);
-    report.optReportType_2->setChecked(s.ReportType2);
-    report.optSearchType_2->setChecked(s.SearchType2);
-    for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
-        setItems(controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)), s.Query[size_t(i - 1)]);
-    report.mebQueryInfo_1->setText(s.SearchPhoneNum);
-    try {
-        m_testInterface->FromRegistry(s.TestToVesk);
-    } catch (const AppError &) {
-        m_testInterface->FromRegistry(m_testInterface->RegistryDefaults());
-    }
-    m_savedFileFormat = s.FileFormat;
-    m_publics.DemoMode = toVbBool(s.DemoMode);
-
-    m_frame.move(qRound(s.FormLeft / TwipsPerPixel), qRound(s.FormTop / TwipsPerPixel));
-    m_frame.resize(qRound(s.FormWidth / TwipsPerPixel), qRound(s.FormHeight / TwipsPerPixel));
-    m_frame.setWindowState(s.WindowState == 1   ? Qt::WindowMinimized
-                           : s.WindowState == 2 ? Qt::WindowMaximized
-                                                : Qt::WindowNoState);
-    m_publics.InfoTop = s.InfoTop;
-    m_publics.InfoLeft = s.InfoLeft;
-}
-
-MainFormSettings frmVeskExec::settingsFromControls() const
-{
-    MainFormSettings s = m_loadedSettings;
-    s.CurrentTestPlan = m_publics.CurrentTestPlan;
-    s.ResultPath = m_publics.ResultPath;
-    s.AppDataPath = m_publics.AppDataPath;
-    s.PathDataPath = m_publics.PathDataPath;
-    s.ResultInfoDataPath = m_publics.ResultInfoDataPath;
-    s.FailureCodesDataPath = m_publics.FailureCodesDataPath;
-    s.PhoneModel = m_publics.CurrentPhoneModel;
-
-    const auto &run = m_runTab->controls();
-    s.CustFirstName = run.txtCustInfo_1->text();
-    s.CustLastName = run.txtCustInfo_2->text();
-    s.PhoneNum = run.mebCustInfo_1->displayText();
-    s.AltPhoneNum = run.mebCustInfo_2->displayText();
-    s.Addr1 = run.txtCustInfo_3->text();
-    s.Addr2 = run.txtCustInfo_4->text();
-    s.City = run.txtCustInfo_5->text();
-    s.State = itemsOf(run.cmbCustInfo_1);
-    s.Zip = run.txtCustInfo_6->text();
-    s.Extension = run.txtCustInfo_7->text();
-    s.Comments = run.txtCustInfo_8->text();
-    s.Store = run.txtCustInfo_9->text();
-    s.Operator = run.txtCustInfo_10->text();
-
-    const auto &conf = m_configTab->controls();
-    s.ContOmbus = conf.optContOmbus->isChecked();
-    s.ContSerial = conf.optContSerial->isChecked();
-    s.ContPlinket = conf.optContPlinket->isChecked();
-    s.OmbusDebug = vbCheck(conf.chkConfOmbusDebug);
-    s.InstAddr = qint16(conf.cmbConfInstAddr->currentIndex());
-    s.OmbusPort = qint16(conf.cmbConfOmbusPort->currentIndex());
-    s.SerPort = qint16(conf.cmbConfSerPort->currentIndex());
-    s.SerBaud = qint16(conf.cmbConfSerBaud->currentIndex());
-    s.SerFlow = qint16(conf.cmbConfSerFlow->currentIndex());
-    const QVariant fileFormat = conf.cmbFileType->currentData();
-    s.FileFormat = fileFormat.isValid() ? std::optional<qint16>(qint16(fileFormat.toInt())) : std::nullopt;
-    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
-        s.Extended[size_t(i)] = vbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
-    s.KeepAborted = vbCheck(conf.chkConfKeepAborted);
-    s.PrintResults = vbCheck(conf.chkConfPrintResults);
-    s.PrintSummary = vbCheck(conf.chkConfPrintSummary);
-    s.SingleStep = vbCheck(conf.chkConfSingleStep);
-    s.StopOnFail = vbCheck(conf.chkConfStopOnFail);
-    s.ShowPassFail = vbCheck(conf.chkShowPassFailScr);
-    s.ShowMeasValue = vbCheck(conf.chkDoNotShowMeasuredValue);
-    s.ShowLimits = vbCheck(conf.chkDoNotShowLimits);
-    s.EnableMaxButton = vbCheck(conf.chkEnableMaxButton);
-    s.PassWordHash = m_publics.StoredPassword;
-
-    const auto &report = m_reportTab->controls();
-    s.ReportType1 = report.optReportType_1->isChecked();
-    s.SearchType1 = report.optSearchType_1->isChecked();
-    s.ReportType2 = report.optReportType_2->isChecked();
-    s.SearchType2 = report.optSearchType_2->isChecked();
-    for (int i = 1; i <= MainFormSettings::QueryFieldCount; ++i)
-        s.Query[size_t(i - 1)] = itemsOf(controlAs<QComboBox>(QStringLiteral("cmbQueryInfo_%1").arg(i)));
-    s.SearchPhoneNum = report.mebQueryInfo_1->displayText();
-    s.TestToVesk = m_testInterface->ToRegistry();
-
-    const Qt::WindowStates state = m_frame.windowState();
-    s.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
-    const QRect geometry = m_frame.geometry();
-    s.FormLeft = float(geometry.x() * TwipsPerPixel);
-    s.FormTop = float(geometry.y() * TwipsPerPixel);
-    s.FormWidth = float(geometry.width() * TwipsPerPixel);
-    s.FormHeight = float(geometry.height() * TwipsPerPixel);
-    s.InfoTop = m_publics.InfoTop;
-    s.InfoLeft = m_publics.InfoLeft;
-    return s;
+    m_settingsControls->apply(m_loadedSettings);
 }
 
 void frmVeskExec::SaveSettings()
@@ -430,7 +256,7 @@ void frmVeskExec::SaveSettings()
     if (!m_settings)
         return;
     m_publics.CurrentTestPlan = m_publics.CurrentTestPlan.trimmed();
-    if (!settingsFromControls().save(*m_settings))
+    if (!m_settingsControls->read(m_loadedSettings).save(*m_settings))
         reportSettingsProblem();
 }
 
@@ -472,7 +298,7 @@ bool frmVeskExec::OpenDatabases()
 void frmVeskExec::FitGrids()
 {
     for (const auto &grid : StartupRules::grids()) {
-        auto *view = controlAs<QTableView>(grid.grid);
+        auto *view = m_captions->controlAs<QTableView>(grid.grid);
         // The grid models colour these columns as entry fields.
         view->setProperty("entryColumns", QVariant::fromValue(grid.columns));
         const int rowHeight = view->verticalHeader()->defaultSectionSize();
@@ -545,89 +371,20 @@ void frmVeskExec::CloseTestSet()
 
 // --- extended features ---
 
-std::array<qint16, MainFormSettings::FeatureBoxCount> frmVeskExec::featureBoxes() const
-{
-    std::array<qint16, MainFormSettings::FeatureBoxCount> boxes{};
-    for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
-        boxes[size_t(i)] = vbCheck(controlAs<QCheckBox>(QStringLiteral("chkConfViewFeature_%1").arg(i)));
-    return boxes;
-}
+void frmVeskExec::mnuViewHideExt_Click() { m_features->mnuViewHideExt_Click(); }
+void frmVeskExec::ShowAllFeatures() { m_features->ShowAllFeatures(); }
+void frmVeskExec::mnuViewExtFeatures_Click() { m_features->mnuViewExtFeatures_Click(); }
+void frmVeskExec::cmdConfChgPswd_Click() { m_features->cmdConfChgPswd_Click(); }
 
-PasswordSecrets frmVeskExec::passwordSecrets() const
+void frmVeskExec::setModalRunner(std::function<void(QDialog &)> runner)
 {
-    PasswordSecrets secrets;
-    secrets.storedHash = m_publics.StoredPassword;
-    if (m_settings) {
-        secrets.masterHash = PasswordStore::MasterPasswordHash(*m_settings);
-        secrets.accessCodeHash = PasswordStore::AccessCodeHash(*m_settings);
-    }
-    return secrets;
+    m_features->setModalRunner(std::move(runner));
 }
-
-void frmVeskExec::mnuViewHideExt_Click()
+void frmVeskExec::setPasswordClock(PasswordAttempts::Clock clock)
 {
-    if (m_publics.StoredPassword.isEmpty()) {
-        frmChgPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
-        m_showModal(dialog);
-        QCoreApplication::processEvents();
-        if (!dialog.Changed())
-            return;
-        m_publics.StoredPassword = dialog.NewPasswordHash();
-        // Saved at once: a password that only lived until the next save could
-        // be lost to a crash while the features are already hidden behind it.
-        SaveSettings();
-    }
-    applyFeatureView(true);
+    m_features->setPasswordClock(std::move(clock));
 }
-
-void frmVeskExec::ShowAllFeatures() { applyFeatureView(false); }
-
-void frmVeskExec::applyFeatureView(bool restricted)
-{
-    const ExtendedFeatures::View view =
-        restricted ? ExtendedFeatures::Restricted(featureBoxes()) : ExtendedFeatures::Full();
-    // The run tab first: hiding the current tab would make Qt choose another
-    // one and run that tab's actions.
-    if (restricted)
-        m_ui.tabExecTabs->setCurrentIndex(0);
-    for (int k = 1; k < ExtendedFeatures::TabCount; ++k)
-        m_ui.tabExecTabs->setTabVisible(k, view.tabVisible[size_t(k)]);
-    m_reportTab->controls().fraSearchType->setVisible(view.searchType);
-    m_specsTab->controls().fraSpecs->setVisible(view.specs);
-    m_specsTab->controls().fraParms->setVisible(view.parms);
-    m_globalsTab->controls().fraGlobals->setVisible(view.globals);
-    m_testInterface->setVisible(view.testFrame);
-    m_configTab->setCategories(view.categories, m_publics.Catalogue);
-    if (restricted)
-        for (QWidget *frame : {static_cast<QWidget *>(m_runTab->controls().fraStart),
-                               static_cast<QWidget *>(m_runTab->controls().fraUserInfo),
-                               static_cast<QWidget *>(m_runTab->controls().fraCustCntl)})
-            frame->update();
-    controlAs<QAction>(QStringLiteral("mnuViewExtFeatures"))->setEnabled(restricted);
-    controlAs<QAction>(QStringLiteral("mnuViewHideExt"))->setEnabled(!restricted);
-}
-
-void frmVeskExec::mnuViewExtFeatures_Click()
-{
-    frmPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
-    m_showModal(dialog);
-    if (dialog.DemoModeAsked())
-        m_publics.DemoMode = VbTrue;
-    if (!dialog.Granted())
-        return;
-    ShowAllFeatures();
-    m_ui.tabExecTabs->setCurrentIndex(5);
-    m_configTab->controls().lstConfigs->setCurrentRow(ExtendedFeatures::FullStateCategoryRow);
-}
-
-void frmVeskExec::cmdConfChgPswd_Click()
-{
-    frmChgPassword dialog(passwordSecrets(), m_passwordAttempts, m_dialogs, m_publics.Catalogue, this);
-    m_showModal(dialog);
-    if (dialog.Changed())
-        m_publics.StoredPassword = dialog.NewPasswordHash();
-    SaveSettings();
-}
+const PasswordAttempts &frmVeskExec::passwordAttempts() const { return m_features->passwordAttempts(); }
 
 // --- Configuration tab ---
 
@@ -641,58 +398,11 @@ void frmVeskExec::connectConfigurationTab()
         });
     connect(conf.chkConfSingleStep, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfSingleStep_Click);
     connect(conf.chkConfStopOnFail, &QCheckBox::stateChanged, this, &frmVeskExec::chkConfStopOnFail_Click);
-    connect(conf.cmdConfChgPswd, &QPushButton::clicked, this, &frmVeskExec::cmdConfChgPswd_Click);
-    connect(m_configTab, &ConfigurationTab::saveMaxLeft, this, &frmVeskExec::txtConfSaveMax_LostFocus);
-
-    const auto upkeep = [this](void (ResultsUpkeep::*command)()) {
-        return [this, command] {
-            runCommand([this, command] { (ResultsUpkeep(m_publics, *m_catalogue, m_dialogs).*command)(); });
-        };
-    };
-    connect(conf.cmdClearResultDB, &QPushButton::clicked, this, upkeep(&ResultsUpkeep::ClearResultsDatabase));
-    connect(conf.cmdCopyResultsDB, &QPushButton::clicked, this, upkeep(&ResultsUpkeep::CopyResultsDatabase));
-    connect(conf.cmdRepairDB, &QPushButton::clicked, this, [this] {
-        runCommand([this] {
-            ResultsUpkeep(m_publics, *m_catalogue, m_dialogs)
-                .RepairDatabase(m_configTab->controls().txtSourceDB->text());
-        });
-    });
     // The frame's menu actions exist before the form.
-    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuSaveResultsDB")), &QAction::triggered, this,
-            upkeep(&ResultsUpkeep::CopyResultsDatabase));
-    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")), &QAction::triggered, this,
-            &frmVeskExec::mnuViewExtFeatures_Click);
-    connect(m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")), &QAction::triggered, this,
-            &frmVeskExec::mnuViewHideExt_Click);
-}
-
-void frmVeskExec::runCommand(const std::function<void()> &command)
-{
-    // A command's failure is told, never the end of the program.
-    try {
-        command();
-    } catch (const AppError &e) {
-        m_dialogs.messageBox(e.description(), QStringLiteral("VeSK"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation, 1);
-    }
-}
-
-void frmVeskExec::txtConfSaveMax_LostFocus()
-{
-    if (!m_catalogue || !m_publics.ResultsDbOpen)
-        return;
-    QLineEdit *box = m_configTab->controls().txtConfSaveMax;
-    runCommand([this, box] {
-        if (const auto corrected =
-                ResultsStore(m_publics, *m_catalogue, m_dialogs).ConfSaveMaxLostFocus(box->text())) {
-            box->setText(*corrected);
-            // Back to the box once the focus change that left it is over.
-            QTimer::singleShot(0, box, [box] {
-                box->setFocus();
-                box->selectAll();
-            });
-        }
-    });
+    m_configCommands = new ConfigurationCommands(
+        {m_publics, m_dialogs, m_configTab, m_frame.findChild<QAction *>(QStringLiteral("mnuSaveResultsDB")),
+         [this] { return static_cast<const Lexdeck *>(m_catalogue.get()); }},
+        this);
 }
 
 void frmVeskExec::ShowConfigGroup() { m_configTab->ShowConfigGroup(); }
@@ -849,7 +559,7 @@ void frmVeskExec::enterConfigurationTab()
     if (conf.optContSerial->isChecked())
         conf.lblConfOmbusPort->setText(text(LinkSettings::SerialPortCaption));
     if (!m_testInterface->FrameName().isEmpty())
-        setCaption(QStringLiteral("chkConfViewFeature_7"), 10336);
+        m_captions->setCaption(QStringLiteral("chkConfViewFeature_7"), 10336);
 }
 
 void frmVeskExec::HideParmInfoColumns()
@@ -895,161 +605,9 @@ void frmVeskExec::CloseMainFrame() { m_frame.close(); }
 
 QString frmVeskExec::text(int id) const { return m_publics.Catalogue(id); }
 
-QObject *frmVeskExec::control(const QString &name) const
-{
-    if (name == objectName())
-        return const_cast<frmVeskExec *>(this);
-    // The window's controls never change after construction; one index of
-    // them spares the caption loader a search of the whole window per name.
-    if (m_controls.isEmpty())
-        for (QObject *object : m_frame.findChildren<QObject *>())
-            if (!object->objectName().isEmpty())
-                m_controls.insert(object->objectName(), object);
-    QObject *found = m_controls.value(name);
-    if (!found)
-        throw AppError(0, tr("The main window has no control named %1").arg(name));
-    return found;
-}
-
-template <typename T>
-T *frmVeskExec::controlAs(const QString &name) const
-{
-    auto *found = qobject_cast<T *>(control(name));
-    if (!found)
-        throw AppError(
-            0,
-            tr("The control %1 is not a %2").arg(name, QString::fromLatin1(T::staticMetaObject.className())));
-    return found;
-}
-
-void frmVeskExec::setCaption(const QString &name, int id)
-{
-    const QString caption = text(id);
-    QObject *target = control(name);
-    if (auto *button = qobject_cast<QAbstractButton *>(target))
-        button->setText(caption);
-    else if (auto *label = qobject_cast<QLabel *>(target))
-        label->setText(caption);
-    else if (auto *group = qobject_cast<QGroupBox *>(target))
-        group->setTitle(caption);
-    else if (auto *menu = qobject_cast<QMenu *>(target))
-        menu->setTitle(caption);
-    else if (auto *action = qobject_cast<QAction *>(target))
-        action->setText(caption);
-    else
-        throw AppError(0, tr("The control %1 takes no caption").arg(name));
-}
-
-void frmVeskExec::setToolTip(const QString &name, int id) { controlAs<QWidget>(name)->setToolTip(text(id)); }
-
 void frmVeskExec::ApplyCatalogueTexts()
 {
-    using CC = CatalogueCaptions;
-    // The parameter grids' value column shows a text that the grid model
-    // formats per parameter type; the models set that up when they are bound.
-
-    for (const auto &caption : CC::menus())
-        setCaption(caption.control, caption.id);
-    for (int k = 0; k < CC::TabCount; ++k)
-        m_ui.tabExecTabs->setTabText(k, text(CC::FirstTabCaption + k));
-    for (const auto &caption : CC::framesBeforeFrameControl())
-        setCaption(caption.control, caption.id);
-    m_testInterface->SetFrameName(text(CC::FrameControlCaption));
-    for (const auto &caption : CC::framesAfterFrameControl())
-        setCaption(caption.control, caption.id);
-    for (const auto &caption : CC::buttons())
-        setCaption(caption.control, caption.id);
-    for (const auto &caption : CC::labels())
-        setCaption(caption.control, caption.id);
-    m_testInterface->SetLables(CC::frameControlLabels(m_testInterface->TestApp(), m_publics.Catalogue));
-    for (const auto &caption : CC::moreLabels())
-        setCaption(caption.control, caption.id);
-
-    QTreeWidget *media = m_runTab->controls().lstMedia;
-    media->setHeaderLabels({text(CC::MediaHeader)});
-    QStringList resultHeaders;
-    for (int i = 0; i < CC::ResultsColumns; ++i)
-        resultHeaders.append(text(CC::FirstResultsHeader + i));
-    m_runTab->controls().lvwResults->setHeaderLabels(resultHeaders);
-    for (const auto &columns : CC::gridColumns()) {
-        auto *grid = controlAs<QTableView>(columns.grid);
-        QStringList headers;
-        for (int i = 0; i < columns.count; ++i)
-            headers.append(text(columns.firstId + i));
-        // Until a grid's model is bound, a model of headers only shows the captions.
-        auto *model = qobject_cast<QStandardItemModel *>(grid->model());
-        if (!grid->model()) {
-            model = new QStandardItemModel(0, columns.count, grid);
-            grid->setModel(model);
-        }
-        if (model)
-            model->setHorizontalHeaderLabels(headers);
-        else
-            for (int i = 0; i < columns.count; ++i)
-                grid->model()->setHeaderData(i, Qt::Horizontal, headers[i]);
-        grid->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-    }
-
-    const QStringList states = CC::stateNames(m_publics.Catalogue);
-    QComboBox *custState = m_runTab->controls().cmbCustInfo_1;
-    QComboBox *queryState = m_reportTab->controls().cmbQueryInfo_6;
-    custState->clear();
-    queryState->clear();
-    for (const QString &state : states) {
-        custState->addItem(state);
-        queryState->addItem(state);
-    }
-    // A filled list chooses nothing until the operator does.
-    custState->setCurrentIndex(-1);
-    queryState->setCurrentIndex(-1);
-
-    for (const auto &caption : CC::optionsAndChecks())
-        setCaption(caption.control, caption.id);
-    for (const auto &tip : CC::toolTips())
-        setToolTip(tip.control, tip.id);
-
-    if (CC::needsLanguageFont(m_publics.Catalogue))
-        applyLanguageFont();
-
-    QComboBox *fileType = m_configTab->controls().cmbFileType;
-    fileType->clear();
-    const auto formats = CC::exportFormats(m_publics.Catalogue);
-    for (const auto &format : formats)
-        fileType->addItem(format.text, format.code);
-    try {
-        fileType->setCurrentIndex(CC::exportSelection(formats, m_savedFileFormat, m_publics.Catalogue));
-    } catch (const AppError &) {
-        // A saved format that cannot be read leaves the list without a choice.
-        fileType->setCurrentIndex(-1);
-    }
-}
-
-void frmVeskExec::applyLanguageFont()
-{
-    using CC = CatalogueCaptions;
-    for (const QString &name : CC::lastNameControls())
-        controlAs<QWidget>(name)->setVisible(false);
-    m_runTab->controls().txtCustInfo_2->clear();
-    m_reportTab->controls().cmbQueryInfo_2->setCurrentText(QString());
-
-    const QString family = text(CC::LanguageFontName);
-    const auto rules = CC::languageFontRules(family);
-    // Each control keeps its own face unless its rule names one; Qt would
-    // otherwise hand the form's new face down to every child.
-    QList<std::pair<QWidget *, QFont>> designFonts;
-    for (const auto &rule : rules) {
-        auto *widget = controlAs<QWidget>(rule.control);
-        designFonts.append({widget, widget->font()});
-    }
-    for (int i = 0; i < rules.size(); ++i) {
-        const auto &[widget, designFont] = designFonts[i];
-        QFont font = designFont;
-        font.setFamily(rules[i].family.isEmpty() ? designFont.family() : rules[i].family);
-        font.setPointSizeF(rules[i].pointSize);
-        widget->setFont(font);
-    }
-    m_testInterface->SetFontName(family);
-    m_testInterface->SetFontSize(9);
+    m_captions->ApplyCatalogueTexts(m_settingsControls->savedFileFormat());
 }
 
 void frmVeskExec::bindConfigurationPages()

@@ -6,9 +6,7 @@
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/TestSetState.h"
 #include "PasswordAttempts.h"
-#include "PasswordCheck.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -21,8 +19,11 @@ class QDialog;
 
 namespace vesk {
 
+class CaptionLoader;
+class ConfigurationCommands;
 class ConfigurationTab;
 class DefineTestPlansTab;
+class ExtendedFeaturesBinder;
 class FailureCodesPage;
 class MergePage;
 class PathLossPage;
@@ -36,6 +37,7 @@ class ReportConnector;
 class ReportTab;
 class RunConnector;
 class RunTestPlanTab;
+class SettingsControls;
 class SettingsStore;
 class TestInterface;
 class TabSwitcher;
@@ -117,15 +119,10 @@ public:
     void SaveSettings();
 
     // --- extended features (the View menu and the Configuration tab) ---
-    // The restricted state: only the features ticked on the Configuration tab
-    // show. With no password set, one is asked for first; cancelled, nothing changes.
+    // Forwarded to the form's ExtendedFeaturesBinder.
     void mnuViewHideExt_Click();
-    // The full state: every tab, frame and category shows.
     void ShowAllFeatures();
-    // Asks for the password; granted, the full state with the Configuration
-    // tab current and "Results Information" selected.
     void mnuViewExtFeatures_Click();
-    // Sets or changes the password and saves the settings at once.
     void cmdConfChgPswd_Click();
 
     // --- Configuration tab ---
@@ -148,13 +145,10 @@ public:
 
     // --- seams for tests and for the program's start ---
     // How a dialog is shown modally (exec by default); tests fill and close it instead.
-    void setModalRunner(std::function<void(QDialog &)> runner) { m_showModal = std::move(runner); }
+    void setModalRunner(std::function<void(QDialog &)> runner);
     // The clock of the wait after a wrong password (milliseconds, monotonic).
-    void setPasswordClock(PasswordAttempts::Clock clock)
-    {
-        m_passwordAttempts = PasswordAttempts(std::move(clock));
-    }
-    const PasswordAttempts &passwordAttempts() const { return m_passwordAttempts; }
+    void setPasswordClock(PasswordAttempts::Clock clock);
+    const PasswordAttempts &passwordAttempts() const;
     // The tab actions run so far ("leave k", "enter k").
     const QStringList &tabActionLog() const;
     // The steps of start-up and shut-down in the order they ran.
@@ -174,8 +168,6 @@ private:
     void CreateCatalogue();
     void SetPhoneMasks();
     void LoadSettings();
-    void applySettings(const MainFormSettings &settings);
-    MainFormSettings settingsFromControls() const;
     void reportSettingsProblem();
     void BindDisplayObjects();
     bool OpenDatabases();
@@ -193,27 +185,16 @@ private:
     void bindConfigurationPages();
     void CloseTestSet();
 
-    // Extended features, tab switching and the Configuration tab's commands.
-    void applyFeatureView(bool restricted);
-    std::array<qint16, MainFormSettings::FeatureBoxCount> featureBoxes() const;
-    PasswordSecrets passwordSecrets() const;
+    // Tab switching and the Configuration tab's commands.
     void connectConfigurationTab();
     void setTabActions();
     void runPageActions(const QList<std::function<void()>> &actions);
     void enterConfigurationTab();
-    void txtConfSaveMax_LostFocus();
-    void runCommand(const std::function<void()> &command);
 
-    // The caption loader: every text, tool tip, list and font from the catalogue.
+    // Every text, tool tip, list and font from the catalogue (the caption loader).
     void ApplyCatalogueTexts();
-    void applyLanguageFont();
 
     QString text(int id) const;
-    QObject *control(const QString &name) const;
-    template <typename T>
-    T *controlAs(const QString &name) const;
-    void setCaption(const QString &name, int id);
-    void setToolTip(const QString &name, int id);
 
     Dialogs &m_dialogs;
     QString m_programDir;
@@ -240,16 +221,16 @@ private:
     std::unique_ptr<Lexdeck> m_catalogue;
     QString m_catalogueProgId;
     std::function<QString(int, const QString &)> m_catalogueFilter;
-    std::optional<int> m_savedFileFormat;
     std::unique_ptr<SettingsStore> m_settings;
     // What was loaded, so values the form does not show are written back unchanged.
     MainFormSettings m_loadedSettings;
     TestSetState m_calibration;
     QStringList m_stepLog;
-    mutable QHash<QString, QObject *> m_controls;
+    std::unique_ptr<CaptionLoader> m_captions;
+    std::unique_ptr<SettingsControls> m_settingsControls;
     bool m_runActive = false;
-    PasswordAttempts m_passwordAttempts;
-    std::function<void(QDialog &)> m_showModal;
+    ExtendedFeaturesBinder *m_features = nullptr;
+    ConfigurationCommands *m_configCommands = nullptr;
     std::unique_ptr<TabSwitcher> m_tabSwitcher;
     std::array<QList<std::function<void()>>, 6> m_pageEnter;
     std::array<QList<std::function<void()>>, 6> m_pageLeave;
