@@ -9,11 +9,15 @@
 #include <QStringList>
 #include <QTextStream>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +89,22 @@ private:
     QByteArray m_terminator;
     QByteArray m_pending;
 };
+
+// A blocking TCP client on the loopback address, without Nagle's delay, for
+// the bare side of the comparisons.
+inline int connectToLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        qFatal("connect: %s", std::strerror(errno));
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
 
 // The terminal side of a simulator's pseudo-terminal, raw, as a serial link opens it.
 inline int openRawTerminal(const QString &path)

@@ -9,10 +9,6 @@
 #include "RoundTrip.h"
 
 #include <QFile>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -28,20 +24,6 @@ qint64 residentKb(qint64 pid)
     return -1;
 }
 
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-        qFatal("connect: %s", std::strerror(errno));
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,7 +35,7 @@ int main(int argc, char *argv[])
     vesk::bench::SimProcess simulator({QStringLiteral("--front-end"), QStringLiteral("tcp"),
                                        QStringLiteral("--port"), QStringLiteral("0")});
     const quint16 port = quint16(simulator.where().section(u':', 1).toUInt());
-    vesk::bench::BlockingClient client(connectTo(port), QByteArray("\n"));
+    vesk::bench::BlockingClient client(vesk::bench::connectToLoopback(port), QByteArray("\n"));
     client.write("*IDN?\n");
     client.readAnswer();
     const qint64 atStart = residentKb(simulator.pid());
@@ -86,7 +68,7 @@ int main(int argc, char *argv[])
     const qint64 afterLongLine = residentKb(simulator.pid());
 
     timer.restart();
-    vesk::bench::BlockingClient next(connectTo(port), QByteArray("\n"));
+    vesk::bench::BlockingClient next(vesk::bench::connectToLoopback(port), QByteArray("\n"));
     next.write("*IDN?\n");
     next.readAnswer();
     const double nextClientMs = double(timer.nsecsElapsed()) / 1e6;

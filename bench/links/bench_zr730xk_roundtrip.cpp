@@ -11,26 +11,7 @@
 #include "ExecGeneral/OmbusActiveX/visa/VisaLibrary.h"
 #include "RoundTrip.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 namespace {
-
-int connectTo(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-        qFatal("connect: %s", std::strerror(errno));
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-}
 
 // pyvisa-py's time per query against the simulator, or why there is none.
 QString pyvisaPyTime(quint16 port, int queries)
@@ -76,7 +57,7 @@ int main(int argc, char *argv[])
     link.setTimeoutValue(10);
     if (!link.OpenPort())
         qFatal("ZR730XK: %s", qPrintable(link.ErrorMessage()));
-    vesk::bench::BlockingClient bare(connectTo(port), QByteArray("\n"));
+    vesk::bench::BlockingClient bare(vesk::bench::connectToLoopback(port), QByteArray("\n"));
 
     QString answer;
     const int queries = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 1000;
