@@ -1,5 +1,6 @@
 #include "ResultsList.h"
 
+#include "DisplayErrors.h"
 #include "ResultsView.h"
 
 #include "common/AppError.h"
@@ -11,13 +12,13 @@ namespace vesk {
 namespace {
 constexpr int TextPass = 13099;
 constexpr int TextFail = 13100;
-constexpr qint32 ObjectNotSet = 91;
 } // namespace
 
 ResultsView &ResultsList::view() const
 {
     if (!m_view)
-        throw AppError(ObjectNotSet, QStringLiteral("The results list is not bound to a list control."));
+        throw AppError(DisplayErrors::ObjectNotSet,
+                       QStringLiteral("The results list is not bound to a list control."));
     return *m_view;
 }
 

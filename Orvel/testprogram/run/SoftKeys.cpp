@@ -1,5 +1,6 @@
 #include "SoftKeys.h"
 
+#include "DisplayErrors.h"
 #include "SoftKeysView.h"
 
 #include "common/AppError.h"
@@ -8,7 +9,6 @@
 namespace vesk {
 
 namespace {
-constexpr qint32 ObjectNotSet = 91;
 constexpr qint32 SubscriptOutOfRange = 9;
 // How often the wait looks at the stop request while no key comes.
 constexpr qint64 AbortCheckIntervalMs = 50;
@@ -17,7 +17,8 @@ constexpr qint64 AbortCheckIntervalMs = 50;
 SoftKeysView &SoftKeys::view() const
 {
     if (!m_view)
-        throw AppError(ObjectNotSet, QStringLiteral("The soft keys are not bound to their buttons."));
+        throw AppError(DisplayErrors::ObjectNotSet,
+                       QStringLiteral("The soft keys are not bound to their buttons."));
     return *m_view;
 }
 
