@@ -594,8 +594,13 @@ void LinkControl::ClearStatus()
 void LinkControl::HideDebugForm()
 {
     if (m_modelessAllowed) {
+        // The events are let through so that a shown window goes at once; a
+        // window that is not shown has nothing to repaint, and turning debugging
+        // off at start-up must not repaint the main window half-built.
+        const bool wasShown = m_debugLog.isShown();
         m_debugLog.hide();
-        EventWait::processPendingEvents();
+        if (wasShown)
+            EventWait::processPendingEvents();
     }
 }
 

@@ -4,9 +4,10 @@
 
 #include "common/AppError.h"
 
+#include "Orvel/testprogram/run/widgets/VideoPlayer.h"
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMediaPlayer>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -39,16 +40,11 @@ void MediaPanelControls::connectTo(MediaPanel &panel)
             [&panel](QTreeWidgetItem *item) { panel.lstMedia_ItemClick(item->text(0)); });
 }
 
-void MediaPanelControls::connectFilmEnd(QMediaPlayer *player, MediaPanel &panel)
+void MediaPanelControls::connectFilmEnd(VideoPlayer *player, MediaPanel &panel)
 {
     // Queued: the player is closed after it has finished reporting the end.
     connect(
-        player, &QMediaPlayer::mediaStatusChanged, this,
-        [&panel](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                panel.mciVideo_Done(1);
-        },
-        Qt::QueuedConnection);
+        player, &VideoPlayer::filmEnded, this, [&panel] { panel.mciVideo_Done(1); }, Qt::QueuedConnection);
 }
 
 void MediaPanelControls::setStartAreaShown(bool shown)

@@ -6,13 +6,13 @@
 #include <functional>
 
 class QAbstractButton;
-class QMediaPlayer;
 class QTreeWidget;
 class QWidget;
 
 namespace vesk {
 
 class MediaPanel;
+class VideoPlayer;
 
 // The media panel's view over the Run tab's own controls, found by name:
 // fraStart, fraCustCntl, fraUserInfo, fraMedia, lstMedia, cmdView,
@@ -20,7 +20,7 @@ class MediaPanel;
 // reached through the two functions the program hands in.
 //
 // Binding: construct over the Run tab, build the MediaPanel on it, then
-// connectTo(panel) (and connectFilmEnd with the film player's QMediaPlayer).
+// connectTo(panel) (and connectFilmEnd with the film player).
 class MediaPanelControls : public QObject, public MediaPanelView {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
     // The buttons and the list's clicks go to the panel.
     void connectTo(MediaPanel &panel);
     // A film that plays to its end closes, as the panel asks.
-    void connectFilmEnd(QMediaPlayer *player, MediaPanel &panel);
+    void connectFilmEnd(VideoPlayer *player, MediaPanel &panel);
 
     void setStartAreaShown(bool shown) override;
     void setMediaFrameShown(bool shown) override;

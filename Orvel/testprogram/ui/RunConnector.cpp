@@ -45,7 +45,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QProgressBar>
-#include <QVideoWidget>
 
 namespace vesk {
 
@@ -87,7 +86,7 @@ void RunConnector::bindRunTab()
         *m_mediaControls, MediaDisplays{*m_picture, *m_movie, *m_mediaInfo, *m_runInfo, m_mediaPictureShown},
         m_dialogs, m_state.Catalogue, m_form.programDir());
     m_mediaControls->connectTo(*m_mediaPanel);
-    m_mediaControls->connectFilmEnd(m_videoPlayer->player(), *m_mediaPanel);
+    m_mediaControls->connectFilmEnd(m_videoPlayer.get(), *m_mediaPanel);
 
     m_helpMenu = std::make_unique<HelpMenuBinder>(
         HelpMenuBinder::Parts{m_frame.findChild<QAction *>(QStringLiteral("mnuHelpAbout")),

@@ -35,7 +35,6 @@
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
 #include "Orvel/testprogram/run/RunDriver.h"
-#include "Orvel/testprogram/run/widgets/VideoPlayer.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
 #include "common/FixedText.h"
@@ -59,14 +58,18 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <future>
+
 namespace vesk {
 
 frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame, QWidget *parent)
     : QWidget(parent), m_dialogs(dialogs), m_programDir(std::move(programDir)), m_frame(frame),
       m_catalogueProgId(QString::fromLatin1(LexdeckProgId))
 {
-    // Films play through FFmpeg: the choice must stand before the film control exists.
-    VideoPlayer::chooseMediaBackEnd();
+    // Listing the serial ports asks the device manager about every terminal
+    // device of the machine; it runs beside the building of the tabs.
+    std::future<QList<QSerialPortInfo>> serialPorts =
+        std::async(std::launch::async, [] { return QSerialPortInfo::availablePorts(); });
     m_ui.setupUi(this);
     m_runTab = m_ui.pageRunTestPlan;
     m_reportTab = m_ui.pageReport;
@@ -95,8 +98,8 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
             [this](bool checked) { m_frame.EnableMaxButton(checked); });
 
     // The serial ports this machine has, listed before the settings choose one.
-    m_configTab->setSerialPorts(LinkSettings::serialPortEntries(
-        QSerialPortInfo::availablePorts(), m_configTab->controls().cmbConfSerPort->count()));
+    m_configTab->setSerialPorts(
+        LinkSettings::serialPortEntries(serialPorts.get(), m_configTab->controls().cmbConfSerPort->count()));
     connectConfigurationTab();
     m_features =
         new ExtendedFeaturesBinder({m_publics, m_dialogs, this, m_ui.tabExecTabs, m_runTab, m_reportTab,

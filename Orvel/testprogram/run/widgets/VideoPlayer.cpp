@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QVideoWidget>
 
 namespace vesk {
@@ -18,12 +19,9 @@ constexpr qint64 OpenWaitMs = 5000;
 
 } // namespace
 
-VideoPlayer::VideoPlayer(QVideoWidget *video, QObject *parent)
-    : QObject(parent), m_video(video), m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this))
+VideoPlayer::VideoPlayer(QWidget *screen, QObject *parent) : QObject(parent), m_screen(screen)
 {
-    Q_ASSERT(video);
-    m_player->setVideoOutput(m_video);
-    m_player->setAudioOutput(m_audio);
+    Q_ASSERT(screen);
 }
 
 void VideoPlayer::chooseMediaBackEnd()
@@ -32,9 +30,33 @@ void VideoPlayer::chooseMediaBackEnd()
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
-VideoPlayer::~VideoPlayer() { m_player->stop(); }
+VideoPlayer::~VideoPlayer()
+{
+    if (m_player)
+        m_player->stop();
+}
 
-void VideoPlayer::setShown(bool shown) { m_video->setVisible(shown); }
+QMediaPlayer *VideoPlayer::player()
+{
+    if (m_player)
+        return m_player;
+    chooseMediaBackEnd();
+    m_video = new QVideoWidget(m_screen);
+    auto *layout = m_screen->layout() ? m_screen->layout() : new QVBoxLayout(m_screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_video);
+    m_player = new QMediaPlayer(this);
+    m_audio = new QAudioOutput(this);
+    m_player->setVideoOutput(m_video);
+    m_player->setAudioOutput(m_audio);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            emit filmEnded();
+    });
+    return m_player;
+}
+
+void VideoPlayer::setShown(bool shown) { m_screen->setVisible(shown); }
 
 void VideoPlayer::setFileName(const QString &path) { m_fileName = path; }
 
@@ -42,7 +64,7 @@ void VideoPlayer::open()
 {
     if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile())
         throw DisplayErrors::fileNotFound(m_fileName);
-    m_player->setSource(QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()));
+    player()->setSource(QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()));
     EventWait::waitFor(
         [this] {
             const auto status = m_player->mediaStatus();
@@ -57,10 +79,13 @@ void VideoPlayer::open()
     }
 }
 
-void VideoPlayer::play() { m_player->play(); }
+void VideoPlayer::play() { player()->play(); }
 
 void VideoPlayer::close()
 {
+    // Nothing was ever opened when there is no player: nothing to close.
+    if (!m_player)
+        return;
     m_player->stop();
     m_player->setSource(QUrl());
 }

@@ -22,7 +22,7 @@ private slots:
 
     void init()
     {
-        m_video = std::make_unique<QVideoWidget>();
+        m_video = std::make_unique<QWidget>();
         m_video->setObjectName(QStringLiteral("mciVideo"));
         m_player = std::make_unique<VideoPlayer>(m_video.get());
         m_movie.setMoviePlayer(m_player.get());
@@ -98,6 +98,22 @@ private slots:
         QCOMPARE(m_player->player()->playbackState(), QMediaPlayer::StoppedState);
     }
 
+    // The media back end (FFmpeg and its codecs) starts with the first film,
+    // not with the window: showing, hiding and closing before any film leave
+    // it unstarted, and the film area holds no video widget until then.
+    void theBackEndStartsWithTheFirstFilm()
+    {
+        m_movie.setVisible(false);
+        m_movie.setVisible(true);
+        m_movie.CloseItem();
+        QVERIFY(!m_player->started());
+        QVERIFY(!m_video->findChild<QVideoWidget *>());
+
+        m_player->player();
+        QVERIFY(m_player->started());
+        QVERIFY(m_video->findChild<QVideoWidget *>());
+    }
+
     void visibleShowsAndHidesThePlayer_data()
     {
         QTest::addColumn<bool>("visible");
@@ -115,7 +131,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<QVideoWidget> m_video;
+    std::unique_ptr<QWidget> m_video;
     std::unique_ptr<VideoPlayer> m_player;
     ShowMovie m_movie;
 };

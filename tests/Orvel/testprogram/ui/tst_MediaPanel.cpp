@@ -25,7 +25,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
-#include <QVideoWidget>
 
 using namespace vesk;
 
@@ -149,9 +148,9 @@ struct Rig {
     }
 };
 
-// The real film player over a video widget, in place of the rig's fake.
+// The real film player over a film area, in place of the rig's fake.
 struct RealFilm {
-    QVideoWidget video;
+    QWidget video;
     VideoPlayer player{&video};
 
     explicit RealFilm(Rig &rig)
@@ -159,7 +158,7 @@ struct RealFilm {
         rig.movie.setMoviePlayer(&player);
         video.show();
     }
-    bool available() const { return player.player()->isAvailable(); }
+    bool available() { return player.player()->isAvailable(); }
 };
 
 } // namespace
@@ -381,7 +380,7 @@ private slots:
         if (!film.available())
             QSKIP("This machine has no media back end for Qt Multimedia.");
         QMediaPlayer &player = *film.player.player();
-        rig.controls.connectFilmEnd(&player, rig.panel);
+        rig.controls.connectFilmEnd(&film.player, rig.panel);
         QDir(rig.root.path()).mkpath(QStringLiteral("Media"));
         QVERIFY(test::writeTinyFilm(rig.media(QStringLiteral("clip.avi")), frames));
         rig.open();
