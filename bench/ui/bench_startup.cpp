@@ -1,8 +1,11 @@
 // Time from starting a program to its first shown main window: the station
 // program on a copy of the sample station whose results store holds
 // 1,000,000 result rows, as a ratio to a bare Qt program that shows one empty
-// window (goal: at most 2). Each is started as a process of its own, in
-// turns, and ends as soon as its window is shown; the medians are compared.
+// window (bench_bare_window, linked with Qt Widgets alone; goal: at most 2).
+// Each is started as a process of its own, in turns, and ends as soon as its
+// window is shown; the medians are compared. A third program, this one showing
+// an empty window, tells how much of the difference is only the loading of the
+// libraries the station links (Qt Multimedia, SQL, printing, serial ports...).
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_startup [rounds]
 
@@ -98,11 +101,11 @@ int stationProgram(int argc, char *argv[], const QString &root)
     showAndEnd(frame);
 }
 
-double runMs(const QStringList &arguments)
+double runMs(const QString &program, const QStringList &arguments = {})
 {
     QElapsedTimer clock;
     clock.start();
-    if (QProcess::execute(QCoreApplication::applicationFilePath(), arguments) != 0)
+    if (QProcess::execute(program, arguments) != 0)
         qFatal("a measured program failed");
     return double(clock.nsecsElapsed()) / 1e6;
 }
@@ -132,16 +135,24 @@ int main(int argc, char *argv[])
     std::printf("making a station with %lld result rows...\n", Runs * LinesPerRun);
     makeStation(dir.path());
 
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString bareProgram =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_bare_window"));
     QList<double> bare;
+    QList<double> linked;
     QList<double> station;
     for (int round = 0; round < rounds; ++round) {
-        bare.append(runMs({QStringLiteral("--bare")}));
-        station.append(runMs({QStringLiteral("--station"), dir.path()}));
+        bare.append(runMs(bareProgram));
+        linked.append(runMs(self, {QStringLiteral("--bare")}));
+        station.append(runMs(self, {QStringLiteral("--station"), dir.path()}));
     }
     const double bareMs = median(bare);
+    const double linkedMs = median(linked);
     const double stationMs = median(station);
-    std::printf("bare program, window shown:     %8.1f ms (median of %d)\n", bareMs, rounds);
-    std::printf("station program, window shown:  %8.1f ms (median of %d)\n", stationMs, rounds);
-    std::printf("ratio station / bare:           %8.2f (goal: at most 2)\n", stationMs / bareMs);
+    std::printf("bare Qt program, window shown:         %8.1f ms (median of %d)\n", bareMs, rounds);
+    std::printf("station's libraries, empty window:     %8.1f ms\n", linkedMs);
+    std::printf("station program, window shown:         %8.1f ms\n", stationMs);
+    std::printf("ratio station / bare Qt program:       %8.2f (goal: at most 2)\n", stationMs / bareMs);
+    std::printf("of which loading the station's libraries: %5.2f\n", linkedMs / bareMs);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace vesk {
 
@@ -128,9 +129,15 @@ bool ColumnLimits::enforced(Database &db, const QString &table)
 
 void ColumnLimits::enforceOnEveryTable(Database &db)
 {
+    // One read of the trigger names serves every table (a file may hold
+    // hundreds of plan tables, and this runs at every opening).
+    QSet<QString> triggers;
+    for (const QVariantList &row :
+         db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")).rows)
+        triggers.insert(row.first().toString());
     Database::Transaction transaction(db);
     for (const QString &table : db.tableNames()) {
-        if (enforced(db, table))
+        if (triggers.contains(insertTriggerName(table)))
             continue;
         try {
             enforce(db, table);
