@@ -75,11 +75,29 @@ void makeStation(const QString &root)
 
 // The two programs measured: each shows its window and ends at once, so
 // that neither pays for its shut-down.
-[[noreturn]] void showAndEnd(QWidget &window)
+// Where the station's time goes once its main function runs: the phases'
+// ends in milliseconds since the application object was made.
+struct Phases {
+    QElapsedTimer clock;
+    QList<double> ends;
+    void mark() { ends.append(double(clock.nsecsElapsed()) / 1e6); }
+};
+
+[[noreturn]] void showAndEnd(QWidget &window, Phases *phases = nullptr, const QString &phaseFile = {})
 {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         qFatal("the window was never shown");
+    if (phases && !phaseFile.isEmpty()) {
+        phases->mark();
+        QFile file(phaseFile);
+        if (file.open(QIODevice::Append | QIODevice::Text)) {
+            QStringList line;
+            for (double end : phases->ends)
+                line << QString::number(end, 'f', 2);
+            file.write(line.join(u' ').toLatin1() + '\n');
+        }
+    }
     std::fflush(nullptr);
     std::_Exit(0);
 }
@@ -91,14 +109,19 @@ int bareProgram(int argc, char *argv[])
     showAndEnd(window);
 }
 
-int stationProgram(int argc, char *argv[], const QString &root)
+int stationProgram(int argc, char *argv[], const QString &root, const QString &phaseFile)
 {
+    Phases phases;
+    phases.clock.start();
     QApplication app(argc, argv);
     ScriptedDialogs dialogs;
+    phases.mark();
     frmMDIVesk frame(dialogs, root);
+    phases.mark();
     if (!frame.mainForm().Form_Load())
         qFatal("start-up gave up on a database");
-    showAndEnd(frame);
+    phases.mark();
+    showAndEnd(frame, &phases, phaseFile);
 }
 
 double runMs(const QString &program, const QStringList &arguments = {})
@@ -124,7 +147,8 @@ int main(int argc, char *argv[])
     if (mode == QLatin1String("--bare"))
         return bareProgram(argc, argv);
     if (mode == QLatin1String("--station") && argc > 2)
-        return stationProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return stationProgram(argc, argv, QString::fromLocal8Bit(argv[2]),
+                              argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
 
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
@@ -138,13 +162,14 @@ int main(int argc, char *argv[])
     const QString self = QCoreApplication::applicationFilePath();
     const QString bareProgram =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_bare_window"));
+    const QString phaseFile = dir.filePath(QStringLiteral("phases.txt"));
     QList<double> bare;
     QList<double> linked;
     QList<double> station;
     for (int round = 0; round < rounds; ++round) {
         bare.append(runMs(bareProgram));
         linked.append(runMs(self, {QStringLiteral("--bare")}));
-        station.append(runMs(self, {QStringLiteral("--station"), dir.path()}));
+        station.append(runMs(self, {QStringLiteral("--station"), dir.path(), phaseFile}));
     }
     const double bareMs = median(bare);
     const double linkedMs = median(linked);
@@ -154,5 +179,24 @@ int main(int argc, char *argv[])
     std::printf("station program, window shown:         %8.1f ms\n", stationMs);
     std::printf("ratio station / bare Qt program:       %8.2f (goal: at most 2)\n", stationMs / bareMs);
     std::printf("of which loading the station's libraries: %5.2f\n", linkedMs / bareMs);
+
+    // The station's phases, medians over the rounds.
+    QFile phases(phaseFile);
+    if (!phases.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("the station wrote no phases");
+    QList<QList<double>> columns(4);
+    for (const QByteArray &line : phases.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != columns.size())
+            continue;
+        for (int i = 0; i < columns.size(); ++i)
+            columns[i].append(fields[i].toDouble());
+    }
+    const double made = median(columns[0]), built = median(columns[1]), loaded = median(columns[2]),
+                 shown = median(columns[3]);
+    std::printf(
+        "station phases (ms, medians): before its main function %.1f, application object %.1f,\n"
+        "  building the window %.1f, loading (databases, captions, settings) %.1f, first paint %.1f\n",
+        stationMs - shown, made, built - made, loaded - built, shown - loaded);
     return 0;
 }
