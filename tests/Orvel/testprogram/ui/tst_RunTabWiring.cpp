@@ -31,6 +31,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVideoWidget>
 #include <functional>
 
 using namespace vesk;
@@ -413,12 +414,19 @@ private slots:
         QVERIFY(media->topLevelItemCount() >= 4);
         QVERIFY(s.dialogs.messages().isEmpty());
 
+        // The media back end waits for the first film; the film area then
+        // holds the video widget.
+        auto *video = dynamic_cast<VideoPlayer *>(s.form.publics().MediaMovie->MoviePlayer());
+        QVERIFY(video);
+        QVERIFY(!video->started());
+        QVERIFY(!s.find("mciVideo")->findChild<QVideoWidget *>());
+
         const auto films = media->findItems(QStringLiteral(".avi"), Qt::MatchEndsWith);
         QVERIFY(!films.isEmpty());
         emit media->itemClicked(films.first(), 0);
         QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
-        auto *video = dynamic_cast<VideoPlayer *>(s.form.publics().MediaMovie->MoviePlayer());
-        QVERIFY(video);
+        QVERIFY(video->started());
+        QVERIFY(s.find("mciVideo")->findChild<QVideoWidget *>());
         QMediaPlayer *player = video->player();
         QVERIFY(!player->source().isEmpty());
 
