@@ -11,6 +11,12 @@ namespace {
 // A text in single quotes for SQL, quotes doubled (names are validated before).
 QString literal(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
 
+// What a refusal carries to Database, which reads the number back before the "|".
+QString refusalText(qint32 number, const QString &description)
+{
+    return QString::number(number) + u'|' + description;
+}
+
 QString triggerName(const QString &event, const QString &table)
 {
     return QStringLiteral("Column limits on %1 of the table %2").arg(event, table);
@@ -27,11 +33,12 @@ struct Check {
     QString description;
 };
 
-QList<Check> checksFor(const Database::Column &column, const QString &table)
+// value is how the checks name the column's new value: NEW."x" in a
+// trigger, the bare "x" in a table's own constraint.
+QList<Check> checksFor(const Database::Column &column, const QString &table, const QString &value)
 {
     static const QRegularExpression textWidth(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    const QString value = QStringLiteral("NEW.") + Database::quoteIdentifier(column.name);
     const QString field = table + u'.' + column.name;
     const QString type = column.type.trimmed().toUpper();
     QList<Check> checks;
@@ -55,7 +62,10 @@ QList<Check> checksFor(const Database::Column &column, const QString &table)
                             .arg(highest)};
     };
 
-    if (const QRegularExpressionMatch m = textWidth.match(type); m.hasMatch()) {
+    // Only a text type can match; the other types need not try the pattern.
+    if (const QRegularExpressionMatch m =
+            type.startsWith(QLatin1String("TEXT")) ? textWidth.match(type) : QRegularExpressionMatch();
+        m.hasMatch()) {
         checks << Check{QStringLiteral("typeof(%1) = 'text' AND length(%1) > %2").arg(value, m.captured(1)),
                         ColumnLimits::TooLong,
                         QStringLiteral("The field '%1' is too small to accept the amount of data you "
@@ -95,9 +105,9 @@ void ColumnLimits::enforce(Database &db, const QString &table)
             continue;
         const QString value = QStringLiteral("NEW.") + Database::quoteIdentifier(column.name);
         const QString old = QStringLiteral("OLD.") + Database::quoteIdentifier(column.name);
-        for (const Check &check : checksFor(column, table)) {
+        for (const Check &check : checksFor(column, table, value)) {
             const QString raise = QStringLiteral("SELECT RAISE(ABORT, %1)")
-                                      .arg(literal(QString::number(check.number) + u'|' + check.description));
+                                      .arg(literal(refusalText(check.number, check.description)));
             onInsert << QStringLiteral("%1 WHERE %2;").arg(raise, check.condition);
             onUpdate
                 << QStringLiteral("%1 WHERE %2 IS NOT %3 AND %4;").arg(raise, value, old, check.condition);
@@ -119,10 +129,32 @@ void ColumnLimits::enforce(Database &db, const QString &table)
     transaction.commit();
 }
 
+QString ColumnLimits::createTable(const QString &table, const QList<ColumnType> &columns)
+{
+    QStringList definitions;
+    for (const auto &[columnName, type] : columns) {
+        Database::Column column;
+        column.name = columnName;
+        column.type = type;
+        const QString name = Database::quoteIdentifier(column.name);
+        QString definition = name + u' ' + column.type;
+        for (const Check &check : checksFor(column, table, name))
+            definition += QStringLiteral(" CONSTRAINT %1 CHECK (NOT (%2))")
+                              .arg(quotedName(refusalText(check.number, check.description)), check.condition);
+        definitions << definition;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(Database::quoteIdentifier(table), definitions.join(u", "));
+}
+
 bool ColumnLimits::enforced(Database &db, const QString &table)
 {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?"),
-                     {insertTriggerName(table)})
+    // Its triggers, or the constraints createTable() gives it (named by a
+    // refusal's number and "|", which no other constraint of the file is).
+    return db.scalar(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'trigger' AND name = ?) "
+                                "OR (type = 'table' AND name = ? AND sql GLOB '*CONSTRAINT \"[0-9]*|*')"),
+                 {insertTriggerName(table), table})
                .toInt() > 0;
 }
 

@@ -219,9 +219,11 @@ void Database::fail(const QSqlError &error) const
     if (text.isEmpty())
         text = error.text();
     // A refusal raised by the file's own triggers carries its error number
-    // before a "|" (the engine passes the trigger's text on unchanged).
-    static const QRegularExpression numbered(QStringLiteral("^(\\d{1,9})\\|(.+)$"),
-                                             QRegularExpression::DotMatchesEverythingOption);
+    // before a "|" (the engine passes the trigger's text on unchanged); a
+    // table's own constraint is named so, and the engine puts its words before.
+    static const QRegularExpression numbered(
+        QStringLiteral("^(?:CHECK constraint failed: )?(\\d{1,9})\\|(.+)$"),
+        QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch())
         throw DatabaseError(m.captured(1).toInt(), m.captured(2));
     throw DatabaseError(engineNumber(error), text);

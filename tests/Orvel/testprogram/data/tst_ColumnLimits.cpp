@@ -22,6 +22,7 @@ private slots:
     void limitsHoldOnEveryWritingPath_data();
     void limitsHoldOnEveryWritingPath();
     void updateChecksOnlyTheValuesItChanges();
+    void aTableMadeWithItsLimitsNeedsNoTriggers();
     void namesNeverClashWithAPlanName();
     void everyTableSkipsOnlyForeignNames();
     void anAttachedReadOnlyFileIsLeftAlone();
@@ -172,18 +173,41 @@ void tst_ColumnLimits::limitsHoldOnEveryWritingPath()
 
 void tst_ColumnLimits::updateChecksOnlyTheValuesItChanges()
 {
-    // A row stored before the limits held (here: written with them off).
+    // A row stored before the limits held: an old file's plan, written by
+    // another program without them.
     Database db;
     db.open(m_app);
-    db.execute("DROP TRIGGER " + Database::quoteIdentifier(ColumnLimits::insertTriggerName("Plan A")));
-    db.execute("INSERT INTO \"Plan A\" (\"Test Step\", \"Parm Value\") VALUES (7, ?)", {QString(70, u'x')});
-    ColumnLimits::enforce(db, "Plan A");
+    db.execute("CREATE TABLE \"Old Plan\" (\"Test Step\" INTEGER, \"Parm Value\" TEXT (50))");
+    db.execute("INSERT INTO \"Old Plan\" (\"Test Step\", \"Parm Value\") VALUES (7, ?)", {QString(70, u'x')});
+    ColumnLimits::enforce(db, "Old Plan");
     // Renumbering its step still works; changing the long value to another long one does not.
-    QCOMPARE(db.execute("UPDATE \"Plan A\" SET \"Test Step\" = 8 WHERE \"Test Step\" = 7"), 1);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute("UPDATE \"Plan A\" SET \"Parm Value\" = ? WHERE "
+    QCOMPARE(db.execute("UPDATE \"Old Plan\" SET \"Test Step\" = 8 WHERE \"Test Step\" = 7"), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute("UPDATE \"Old Plan\" SET \"Parm Value\" = ? WHERE "
                                                        "\"Test Step\" = 8",
                                                        {QString(71, u'x')}));
+    QVERIFY(ColumnLimits::enforced(db, "Old Plan"));
+    db.execute("DROP TABLE \"Old Plan\"");
+}
+
+void tst_ColumnLimits::aTableMadeWithItsLimitsNeedsNoTriggers()
+{
+    // The plan store makes its tables with the limits as their own
+    // constraints: they count as enforced, so opening the file adds nothing.
+    Database db;
+    db.open(m_app);
     QVERIFY(ColumnLimits::enforced(db, "Plan A"));
+    db.close();
+    const QByteArray before = test::fileHash(m_app);
+    db.open(m_app);
+    ColumnLimits::enforceOnEveryTable(db);
+    db.close();
+    QCOMPARE(test::fileHash(m_app), before);
+    // A constraint of another kind is not taken for them.
+    const QString path = test::makeDatabase(
+        m_dir.filePath("constrained.mdb"),
+        "CREATE TABLE \"Notes\" (\"Note\" TEXT (5) CONSTRAINT \"short\" CHECK (length(\"Note\") < 9))");
+    db.open(path);
+    QVERIFY(!ColumnLimits::enforced(db, "Notes"));
 }
 
 void tst_ColumnLimits::namesNeverClashWithAPlanName()
