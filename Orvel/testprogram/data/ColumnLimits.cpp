@@ -48,18 +48,17 @@ QList<Check> checksFor(const Database::Column &column, const QString &table, con
             QStringLiteral("Data type conversion error: the field '%1' holds numbers only.").arg(field)};
     };
     // Whole numbers as the engine rounds them into the field: halves away.
+    // One pass of arg() each: a name holding "%2" stays as it is.
     const auto whole = [&](qint64 lowest, qint64 highest) {
         numeric();
+        const QString low = QString::number(lowest);
+        const QString high = QString::number(highest);
         checks << Check{QStringLiteral("typeof(%1) IN ('integer', 'real') AND (%1 <= %2.5 OR %1 >= %3.5)")
-                            .arg(value)
-                            .arg(lowest)
-                            .arg(highest),
+                            .arg(value, low, high),
                         ColumnLimits::Overflow,
                         QStringLiteral("Numeric field overflow: the field '%1' holds whole numbers from %2 "
                                        "to %3.")
-                            .arg(field)
-                            .arg(lowest)
-                            .arg(highest)};
+                            .arg(field, low, high)};
     };
 
     // Only a text type can match; the other types need not try the pattern.

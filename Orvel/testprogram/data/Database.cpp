@@ -241,6 +241,15 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool hoo
         m_schemaNames.reset();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    // A statement without values goes to the engine as it is: preparing it
+    // for bound values would first copy its text twice, character by character.
+    if (values.isEmpty()) {
+        if (!q.exec(sql)) {
+            m_schemaNames.reset();
+            fail(q.lastError());
+        }
+        return q;
+    }
     if (!q.prepare(sql)) {
         m_schemaNames.reset();
         fail(q.lastError());

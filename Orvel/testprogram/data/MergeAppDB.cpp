@@ -13,11 +13,30 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <cmath>
+
 namespace vesk {
 
 namespace {
 
 QString quoted(const QString &name) { return Database::quoteIdentifier(name); }
+
+// Two stored numbers of one type and value, which therefore read as the same
+// text (0 and -0 do not); most fields of two equal plans are such, and
+// comparing them needs no text.
+bool sameStoredNumber(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::LongLong)
+        return a.toLongLong() == b.toLongLong();
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x == y && std::signbit(x) == std::signbit(y);
+    }
+    return false;
+}
 
 constexpr qint32 IdentityError = qint32(0x80040201u);
 constexpr qint32 NoCurrentRecord = 3021;
@@ -121,7 +140,9 @@ bool MergeAppDB::ComparePlanRecord(const QVariantList &source, const QVariantLis
     for (int i = 0; i < ConformPlan::planFields().size(); ++i) {
         const QVariant &a = source.at(i);
         const QVariant &b = target.at(i);
-        if (a.isNull() || b.isNull() || a.toString().trimmed() != b.toString().trimmed())
+        if (a.isNull() || b.isNull())
+            return false;
+        if (!sameStoredNumber(a, b) && a.toString().trimmed() != b.toString().trimmed())
             return false;
     }
     return true;

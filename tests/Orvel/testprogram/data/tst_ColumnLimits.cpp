@@ -23,6 +23,8 @@ private slots:
     void limitsHoldOnEveryWritingPath();
     void updateChecksOnlyTheValuesItChanges();
     void aTableMadeWithItsLimitsNeedsNoTriggers();
+    void namesHoldingArgumentMarkers_data();
+    void namesHoldingArgumentMarkers();
     void namesNeverClashWithAPlanName();
     void everyTableSkipsOnlyForeignNames();
     void anAttachedReadOnlyFileIsLeftAlone();
@@ -208,6 +210,46 @@ void tst_ColumnLimits::aTableMadeWithItsLimitsNeedsNoTriggers()
         "CREATE TABLE \"Notes\" (\"Note\" TEXT (5) CONSTRAINT \"short\" CHECK (length(\"Note\") < 9))");
     db.open(path);
     QVERIFY(!ColumnLimits::enforced(db, "Notes"));
+}
+
+void tst_ColumnLimits::namesHoldingArgumentMarkers_data()
+{
+    QTest::addColumn<bool>("asConstraints");
+    QTest::newRow("triggers") << false;
+    QTest::newRow("constraints") << true;
+}
+
+void tst_ColumnLimits::namesHoldingArgumentMarkers()
+{
+    // "%2" in a name is text, never a place for the limits' numbers.
+    QFETCH(bool, asConstraints);
+    const QString path = m_dir.filePath(asConstraints ? "markers-c.mdb" : "markers-t.mdb");
+    const QString table = "Odd %1 %2";
+    const QString column = "Step %2";
+    const QString createTable =
+        ColumnLimits::createTable(table, {{column, "INTEGER"}, {"Note %3", "TEXT (5)"}});
+    Database::createFile(path);
+    Database db;
+    db.open(path);
+    if (asConstraints) {
+        db.execute(createTable);
+    } else {
+        db.execute("CREATE TABLE \"Odd %1 %2\" (\"Step %2\" INTEGER, \"Note %3\" TEXT (5))");
+        ColumnLimits::enforce(db, table);
+    }
+    QVERIFY(ColumnLimits::enforced(db, table));
+    db.execute("INSERT INTO \"Odd %1 %2\" VALUES (32767, 'abcde')");
+    try {
+        db.execute("INSERT INTO \"Odd %1 %2\" (\"Step %2\") VALUES (32768)");
+        QFAIL("an overflow was stored");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.number(), ColumnLimits::Overflow);
+        QCOMPARE(e.description(), "Numeric field overflow: the field 'Odd %1 %2.Step %2' holds whole numbers "
+                                  "from -32768 to 32767.");
+    }
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute("INSERT INTO \"Odd %1 %2\" (\"Note %3\") VALUES "
+                                                       "('abcdef')"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM \"Odd %1 %2\"").toInt(), 1);
 }
 
 void tst_ColumnLimits::namesNeverClashWithAPlanName()
