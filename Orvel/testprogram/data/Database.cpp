@@ -412,14 +412,15 @@ qint64 Database::schemaVersion()
 
 void Database::executeCreating(const QString &sql, const QString &name)
 {
-    const qint64 before = schemaVersion();
     execute(sql);
-    if (!m_schemaNames || m_schemaNames->version != before)
+    if (!m_schemaNames)
         return;
-    // One step of the version is this statement alone: its name joins the
-    // names read. Any other step means another change too; they are read again.
+    // Every change of the schema, by any connection, steps the version by
+    // one: a single step since the names were read is this statement alone,
+    // and its name joins them. Any other count means other changes too (or a
+    // stale list); the names are then read again at the next check.
     const qint64 after = schemaVersion();
-    if (after == before + 1) {
+    if (after == m_schemaNames->version + 1) {
         m_schemaNames->names << name;
         m_schemaNames->version = after;
     }
