@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace vesk {
@@ -130,20 +132,41 @@ void ColumnLimits::enforce(Database &db, const QString &table)
 
 QString ColumnLimits::createTable(const QString &table, const QList<ColumnType> &columns)
 {
-    QStringList definitions;
-    for (const auto &[columnName, type] : columns) {
-        Database::Column column;
-        column.name = columnName;
-        column.type = type;
-        const QString name = Database::quoteIdentifier(column.name);
-        QString definition = name + u' ' + column.type;
-        for (const Check &check : checksFor(column, table, name))
-            definition += QStringLiteral(" CONSTRAINT %1 CHECK (NOT (%2))")
-                              .arg(quotedName(refusalText(check.number, check.description)), check.condition);
-        definitions << definition;
+    // The statement of one layout differs from table to table only in the
+    // table's name; it is made once per layout with a mark in that place (a
+    // character no name may hold), which each table's name then replaces,
+    // quotes doubled as everywhere the name stands (all within double quotes).
+    static const QChar tableMark(0xFFFF);
+    static QMutex mutex;
+    static QHash<QList<ColumnType>, QString> layouts;
+    Database::checkIdentifier(table);
+    QString statement;
+    {
+        const QMutexLocker lock(&mutex);
+        auto layout = layouts.constFind(columns);
+        if (layout == layouts.constEnd()) {
+            QStringList definitions;
+            for (const auto &[columnName, type] : columns) {
+                Database::Column column;
+                column.name = columnName;
+                column.type = type;
+                const QString name = Database::quoteIdentifier(column.name);
+                QString definition = name + u' ' + column.type;
+                for (const Check &check : checksFor(column, QString(tableMark), name))
+                    definition +=
+                        QStringLiteral(" CONSTRAINT %1 CHECK (NOT (%2))")
+                            .arg(quotedName(refusalText(check.number, check.description)), check.condition);
+                definitions << definition;
+            }
+            layout = layouts.insert(
+                columns,
+                QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(QString(tableMark), definitions.join(u", ")));
+        }
+        statement = *layout;
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)")
-        .arg(Database::quoteIdentifier(table), definitions.join(u", "));
+    QString quotedTable = table;
+    quotedTable.replace(u'"', QStringLiteral("\"\""));
+    return statement.replace(tableMark, quotedTable);
 }
 
 bool ColumnLimits::enforced(Database &db, const QString &table)

@@ -221,35 +221,42 @@ void tst_ColumnLimits::namesHoldingArgumentMarkers_data()
 
 void tst_ColumnLimits::namesHoldingArgumentMarkers()
 {
-    // "%2" in a name is text, never a place for the limits' numbers.
+    // "%2" in a name is text, never a place for the limits' numbers; a quote
+    // in it is doubled wherever the name stands.
     QFETCH(bool, asConstraints);
     const QString path = m_dir.filePath(asConstraints ? "markers-c.mdb" : "markers-t.mdb");
-    const QString table = "Odd %1 %2";
-    const QString column = "Step %2";
-    const QString createTable =
-        ColumnLimits::createTable(table, {{column, "INTEGER"}, {"Note %3", "TEXT (5)"}});
+    const QString table = "Odd \"%1\" %2";
+    const QString quotedTable = Database::quoteIdentifier(table);
     Database::createFile(path);
     Database db;
     db.open(path);
     if (asConstraints) {
-        db.execute(createTable);
+        // A second table of the same layout first: each keeps its own name.
+        db.execute(ColumnLimits::createTable("Even", {{"Step %2", "INTEGER"}, {"Note %3", "TEXT (5)"}}));
+        db.execute(ColumnLimits::createTable(table, {{"Step %2", "INTEGER"}, {"Note %3", "TEXT (5)"}}));
+        try {
+            db.execute("INSERT INTO \"Even\" (\"Step %2\") VALUES (32768)");
+            QFAIL("an overflow was stored");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.description().contains("'Even.Step %2'"), qPrintable(e.description()));
+        }
     } else {
-        db.execute("CREATE TABLE \"Odd %1 %2\" (\"Step %2\" INTEGER, \"Note %3\" TEXT (5))");
+        db.execute("CREATE TABLE " + quotedTable + " (\"Step %2\" INTEGER, \"Note %3\" TEXT (5))");
         ColumnLimits::enforce(db, table);
     }
     QVERIFY(ColumnLimits::enforced(db, table));
-    db.execute("INSERT INTO \"Odd %1 %2\" VALUES (32767, 'abcde')");
+    db.execute("INSERT INTO " + quotedTable + " VALUES (32767, 'abcde')");
     try {
-        db.execute("INSERT INTO \"Odd %1 %2\" (\"Step %2\") VALUES (32768)");
+        db.execute("INSERT INTO " + quotedTable + " (\"Step %2\") VALUES (32768)");
         QFAIL("an overflow was stored");
     } catch (const DatabaseError &e) {
         QCOMPARE(e.number(), ColumnLimits::Overflow);
-        QCOMPARE(e.description(), "Numeric field overflow: the field 'Odd %1 %2.Step %2' holds whole numbers "
-                                  "from -32768 to 32767.");
+        QCOMPARE(e.description(), "Numeric field overflow: the field 'Odd \"%1\" %2.Step %2' holds whole "
+                                  "numbers from -32768 to 32767.");
     }
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute("INSERT INTO \"Odd %1 %2\" (\"Note %3\") VALUES "
-                                                       "('abcdef')"));
-    QCOMPARE(db.scalar("SELECT count(*) FROM \"Odd %1 %2\"").toInt(), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             db.execute("INSERT INTO " + quotedTable + " (\"Note %3\") VALUES ('abcdef')"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM " + quotedTable).toInt(), 1);
 }
 
 void tst_ColumnLimits::namesNeverClashWithAPlanName()
