@@ -1,5 +1,6 @@
 #include "BuildPathLoss.h"
 
+#include "ColumnLimits.h"
 #include "ListedTable.h"
 #include "TableNameRule.h"
 
@@ -38,9 +39,10 @@ QList<ListedTable::Creation> BuildPathLoss::createStatements(const QString &name
     const QString table = quoted(name);
     const QString index = Database::indexName(QStringLiteral("Reference"), name);
     return {
-        {name, QStringLiteral("CREATE TABLE %1 (\"ChanStdID\" LONG, \"Channel\" INTEGER, \"DownLink Loss\" "
-                              "DOUBLE, \"UpLink Loss\" DOUBLE)")
-                   .arg(table)},
+        {name, ColumnLimits::createTable(name, {{QStringLiteral("ChanStdID"), QStringLiteral("LONG")},
+                                                {QStringLiteral("Channel"), QStringLiteral("INTEGER")},
+                                                {QStringLiteral("DownLink Loss"), QStringLiteral("DOUBLE")},
+                                                {QStringLiteral("UpLink Loss"), QStringLiteral("DOUBLE")}})},
         {index, QStringLiteral("CREATE INDEX %1 ON %2 (\"ChanStdID\")").arg(quoted(index), table)}};
 }
 

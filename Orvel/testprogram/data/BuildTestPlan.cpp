@@ -1,5 +1,6 @@
 #include "BuildTestPlan.h"
 
+#include "ColumnLimits.h"
 #include "ListedTable.h"
 #include "TableNameRule.h"
 
@@ -45,10 +46,13 @@ QList<ListedTable::Creation> BuildTestPlan::createStatements(const QString &name
 {
     const QString table = quoted(name);
     QList<ListedTable::Creation> statements{
-        {name,
-         QStringLiteral("CREATE TABLE %1 (\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, "
-                        "\"Spec ID\" LONG, \"Parm Value\" TEXT (50), \"Spec LL\" DOUBLE, \"Spec UL\" DOUBLE)")
-             .arg(table)}};
+        {name, ColumnLimits::createTable(name, {{QStringLiteral("Test Step"), QStringLiteral("INTEGER")},
+                                                {QStringLiteral("Test ID"), QStringLiteral("LONG")},
+                                                {QStringLiteral("Parm ID"), QStringLiteral("LONG")},
+                                                {QStringLiteral("Spec ID"), QStringLiteral("LONG")},
+                                                {QStringLiteral("Parm Value"), QStringLiteral("TEXT (50)")},
+                                                {QStringLiteral("Spec LL"), QStringLiteral("DOUBLE")},
+                                                {QStringLiteral("Spec UL"), QStringLiteral("DOUBLE")}})}};
     const std::pair<const char *, const char *> indexes[] = {
         {"Reference3", "Parm ID"}, {"Reference5", "Test ID"}, {"Reference6", "Spec ID"}};
     for (const auto &[base, column] : indexes) {

@@ -30,6 +30,12 @@ public:
     VbBool Duplicate() const { return m_duplicate; }
 
     void CopyTestPlan(const QString &name);
+    // An empty plan: its table, indexes and column limits and its name row,
+    // without the step 0 that AddTestPlan writes. For callers that fill the
+    // table themselves inside their own transaction (a half-made plan stays
+    // until that transaction rolls back). Returns false, and sets DelAddFail,
+    // when the plan cannot be made (the store has told the operator).
+    bool CreatePlanTable(const QString &name);
     void DeleteTestPlan(const QString &name);
     void AddTestPlan(const QString &name);
     // Step and test errors (a missing plan table, a step below 1) are thrown
@@ -59,7 +65,6 @@ public:
 
 private:
     qint16 MaxTestStep();
-    bool CreatePlanTable(const QString &name);
     bool TestPlanExists(const QString &name);
     bool stepExists(qint16 step);
     QString planTable() const;

@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -11,6 +13,12 @@ namespace {
 
 // A text in single quotes for SQL, quotes doubled (names are validated before).
 QString literal(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// What a refusal carries to Database, which reads the number back before the "|".
+QString refusalText(qint32 number, const QString &description)
+{
+    return QString::number(number) + u'|' + description;
+}
 
 QString triggerName(const QString &event, const QString &table)
 {
@@ -28,11 +36,12 @@ struct Check {
     QString description;
 };
 
-QList<Check> checksFor(const Database::Column &column, const QString &table)
+// value is how the checks name the column's new value: NEW."x" in a
+// trigger, the bare "x" in a table's own constraint.
+QList<Check> checksFor(const Database::Column &column, const QString &table, const QString &value)
 {
     static const QRegularExpression textWidth(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
                                               QRegularExpression::CaseInsensitiveOption);
-    const QString value = QStringLiteral("NEW.") + Database::quoteIdentifier(column.name);
     const QString field = table + u'.' + column.name;
     const QString type = column.type.trimmed().toUpper();
     QList<Check> checks;
@@ -42,21 +51,23 @@ QList<Check> checksFor(const Database::Column &column, const QString &table)
             QStringLiteral("Data type conversion error: the field '%1' holds numbers only.").arg(field)};
     };
     // Whole numbers as the engine rounds them into the field: halves away.
+    // One pass of arg() each: a name holding "%2" stays as it is.
     const auto whole = [&](qint64 lowest, qint64 highest) {
         numeric();
+        const QString low = QString::number(lowest);
+        const QString high = QString::number(highest);
         checks << Check{QStringLiteral("typeof(%1) IN ('integer', 'real') AND (%1 <= %2.5 OR %1 >= %3.5)")
-                            .arg(value)
-                            .arg(lowest)
-                            .arg(highest),
+                            .arg(value, low, high),
                         ColumnLimits::Overflow,
                         QStringLiteral("Numeric field overflow: the field '%1' holds whole numbers from %2 "
                                        "to %3.")
-                            .arg(field)
-                            .arg(lowest)
-                            .arg(highest)};
+                            .arg(field, low, high)};
     };
 
-    if (const QRegularExpressionMatch m = textWidth.match(type); m.hasMatch()) {
+    // Only a text type can match; the other types need not try the pattern.
+    if (const QRegularExpressionMatch m =
+            type.startsWith(QLatin1String("TEXT")) ? textWidth.match(type) : QRegularExpressionMatch();
+        m.hasMatch()) {
         checks << Check{QStringLiteral("typeof(%1) = 'text' AND length(%1) > %2").arg(value, m.captured(1)),
                         ColumnLimits::TooLong,
                         QStringLiteral("The field '%1' is too small to accept the amount of data you "
@@ -96,9 +107,9 @@ void ColumnLimits::enforce(Database &db, const QString &table)
             continue;
         const QString value = QStringLiteral("NEW.") + Database::quoteIdentifier(column.name);
         const QString old = QStringLiteral("OLD.") + Database::quoteIdentifier(column.name);
-        for (const Check &check : checksFor(column, table)) {
+        for (const Check &check : checksFor(column, table, value)) {
             const QString raise = QStringLiteral("SELECT RAISE(ABORT, %1)")
-                                      .arg(literal(QString::number(check.number) + u'|' + check.description));
+                                      .arg(literal(refusalText(check.number, check.description)));
             onInsert << QStringLiteral("%1 WHERE %2;").arg(raise, check.condition);
             onUpdate
                 << QStringLiteral("%1 WHERE %2 IS NOT %3 AND %4;").arg(raise, value, old, check.condition);
@@ -120,10 +131,53 @@ void ColumnLimits::enforce(Database &db, const QString &table)
     transaction.commit();
 }
 
+QString ColumnLimits::createTable(const QString &table, const QList<ColumnType> &columns)
+{
+    // The statement of one layout differs from table to table only in the
+    // table's name; it is made once per layout with a mark in that place (a
+    // character no name may hold), which each table's name then replaces,
+    // quotes doubled as everywhere the name stands (all within double quotes).
+    static const QChar tableMark(0xFFFF);
+    static QMutex mutex;
+    static QHash<QList<ColumnType>, QString> layouts;
+    Database::checkIdentifier(table);
+    QString statement;
+    {
+        const QMutexLocker lock(&mutex);
+        auto layout = layouts.constFind(columns);
+        if (layout == layouts.constEnd()) {
+            QStringList definitions;
+            for (const auto &[columnName, type] : columns) {
+                Database::Column column;
+                column.name = columnName;
+                column.type = type;
+                const QString name = Database::quoteIdentifier(column.name);
+                QString definition = name + u' ' + column.type;
+                for (const Check &check : checksFor(column, QString(tableMark), name))
+                    definition +=
+                        QStringLiteral(" CONSTRAINT %1 CHECK (NOT (%2))")
+                            .arg(quotedName(refusalText(check.number, check.description)), check.condition);
+                definitions << definition;
+            }
+            layout = layouts.insert(
+                columns,
+                QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(QString(tableMark), definitions.join(u", ")));
+        }
+        statement = *layout;
+    }
+    QString quotedTable = table;
+    quotedTable.replace(u'"', QStringLiteral("\"\""));
+    return statement.replace(tableMark, quotedTable);
+}
+
 bool ColumnLimits::enforced(Database &db, const QString &table)
 {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?"),
-                     {insertTriggerName(table)})
+    // Its triggers, or the constraints createTable() gives it (named by a
+    // refusal's number and "|", which no other constraint of the file is).
+    return db.scalar(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'trigger' AND name = ?) "
+                                "OR (type = 'table' AND name = ? AND sql GLOB '*CONSTRAINT \"[0-9]*|*')"),
+                 {insertTriggerName(table), table})
                .toInt() > 0;
 }
 

@@ -18,8 +18,13 @@ QString table(const QString &plan) { return QStringLiteral("main.") + quoted(pla
 // an old file reads as 5. A value that is no number is an error of the file.
 QVariant number(const QVariant &value)
 {
-    bool ok = false;
-    const double read = value.toString().trimmed().toDouble(&ok);
+    // A stored number reads as itself (its text would read back to the same
+    // double); only a text needs reading.
+    const int type = value.isNull() ? QMetaType::UnknownType : value.typeId();
+    bool ok = type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
+    const double read = !ok                         ? value.toString().trimmed().toDouble(&ok)
+                        : type == QMetaType::Double ? value.toDouble()
+                                                    : double(value.toLongLong());
     if (!ok)
         throw DatabaseError(
             DatabaseError::Engine,
@@ -40,12 +45,15 @@ const QStringList &ConformPlan::planFields()
     return fields;
 }
 
-QString ConformPlan::planFieldList()
+const QString &ConformPlan::planFieldList()
 {
-    QStringList fields;
-    for (const QString &field : planFields())
-        fields << quoted(field);
-    return fields.join(u", ");
+    static const QString list = [] {
+        QStringList fields;
+        for (const QString &field : planFields())
+            fields << quoted(field);
+        return fields.join(u", ");
+    }();
+    return list;
 }
 
 const QString &ConformPlan::planOrder()
@@ -102,11 +110,15 @@ bool ConformPlan::CheckParmValue(const QVariantList &row) const
 
 bool ConformPlan::CheckStepSequence(const QString &plan)
 {
-    const Database::Rows steps =
-        m_db.query(QStringLiteral("SELECT \"Test Step\" FROM %1 ORDER BY \"Test Step\"").arg(table(plan)));
-    for (int i = 1; i < steps.size(); ++i) {
-        const double previous = number(steps.rows.at(i - 1).first()).toDouble();
-        const double step = number(steps.rows.at(i).first()).toDouble();
+    return hasStepGap(
+        m_db.query(QStringLiteral("SELECT \"Test Step\" FROM %1 ORDER BY \"Test Step\"").arg(table(plan))));
+}
+
+bool ConformPlan::hasStepGap(const Database::Rows &rowsByStep)
+{
+    for (int i = 1; i < rowsByStep.size(); ++i) {
+        const double previous = number(rowsByStep.rows.at(i - 1).at(TestStep)).toDouble();
+        const double step = number(rowsByStep.rows.at(i).at(TestStep)).toDouble();
         if (step != previous && step != previous + 1)
             return true;
     }
@@ -151,15 +163,17 @@ void ConformPlan::readDefinitions()
     }
 }
 
-void ConformPlan::checkRows(const QString &plan)
+std::optional<Database::Rows> ConformPlan::checkRows(const QString &plan)
 {
-    const Database::Rows rows = m_db.query(
+    Database::Rows rows = m_db.query(
         QStringLiteral("SELECT %1, rowid FROM %2").arg(planFieldList(), table(plan)) + planOrder());
-    for (const QVariantList &row : rows.rows) {
+    bool changed = false;
+    for (const QVariantList &row : std::as_const(rows.rows)) {
         const QVariant rowId = row.at(FieldCount);
         if (IsNullRecord(row)) {
             m_db.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table(plan)), {rowId});
             m_log.WriteMergeLog(QStringLiteral("General"), QStringLiteral("NullRecord"));
+            changed = true;
             continue;
         }
         if (HasNullField(row)) {
@@ -191,30 +205,31 @@ void ConformPlan::checkRows(const QString &plan)
             assignments << QStringLiteral("\"Spec ID\" = 1, \"Spec LL\" = 0, \"Spec UL\" = 0");
         if (!parmValid)
             assignments << QStringLiteral("\"Parm ID\" = 1, \"Parm Value\" = '0'");
-        if (!assignments.isEmpty())
+        if (!assignments.isEmpty()) {
             m_db.execute(
                 QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table(plan), assignments.join(u", ")),
                 {rowId});
+            changed = true;
+        }
     }
+    if (changed)
+        return std::nullopt;
+    return rows;
 }
 
-void ConformPlan::addMissingDefaults(const QString &plan)
+void ConformPlan::addMissingDefaults(const QString &plan, const Database::Rows &rows)
 {
     // What each step holds for its test: (step, test) -> parameter and limit ids.
     using StepTest = std::pair<double, double>;
     QList<StepTest> order;
     QHash<StepTest, QSet<double>> parmsAt;
     QHash<StepTest, QSet<double>> specsAt;
-    for (const QVariantList &row :
-         m_db.query(QStringLiteral("SELECT \"Test Step\", \"Test ID\", \"Parm ID\", \"Spec ID\" FROM %1")
-                        .arg(table(plan)) +
-                    planOrder())
-             .rows) {
-        const StepTest key{number(row.at(0)).toDouble(), number(row.at(1)).toDouble()};
+    for (const QVariantList &row : rows.rows) {
+        const StepTest key{number(row.at(TestStep)).toDouble(), number(row.at(TestId)).toDouble()};
         if (order.isEmpty() || order.last() != key)
             order.append(key);
-        parmsAt[key].insert(number(row.at(2)).toDouble());
-        specsAt[key].insert(number(row.at(3)).toDouble());
+        parmsAt[key].insert(number(row.at(ParmId)).toDouble());
+        specsAt[key].insert(number(row.at(SpecId)).toDouble());
     }
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table(plan), planFieldList());
@@ -260,12 +275,19 @@ void ConformPlan::run(const QString &plan)
         readDefinitions();
         m_definitionsRead = true;
     }
-    checkRows(plan);
-    if (CheckStepSequence(plan)) {
+    // The rows the first walk read are the plan's rows, in the order both
+    // later steps read them, unless it deleted or edited one: then they are
+    // read again.
+    std::optional<Database::Rows> rows = checkRows(plan);
+    if (!rows)
+        rows =
+            m_db.query(QStringLiteral("SELECT %1 FROM %2").arg(planFieldList(), table(plan)) + planOrder());
+    // The merge's order sorts by step first: its steps are in step order.
+    if (hasStepGap(*rows)) {
         m_log.WriteMergeLog(QStringLiteral("General"), QStringLiteral("TestStepSeq"));
         refuse(StepSequenceError, 13498);
     }
-    addMissingDefaults(plan);
+    addMissingDefaults(plan, *rows);
 }
 
 } // namespace vesk

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QVariantList>
 
+#include <optional>
 #include <utility>
 
 namespace vesk {
@@ -29,7 +30,7 @@ public:
     // The seven fields of a plan row, in the order every check reads them.
     static const QStringList &planFields();
     // The same, quoted for a SELECT or INSERT field list.
-    static QString planFieldList();
+    static const QString &planFieldList();
     // The order in which a merge reads a plan: the same on both sides, so equal
     // plans compare row by row; the row id settles ties as the rows were written.
     static const QString &planOrder();
@@ -66,8 +67,12 @@ private:
     };
 
     void readDefinitions();
-    void checkRows(const QString &plan);
-    void addMissingDefaults(const QString &plan);
+    // The first walk; returns the rows it read when it changed none of them.
+    std::optional<Database::Rows> checkRows(const QString &plan);
+    // Rows (the seven fields first) in step order, or in the merge's order.
+    static bool hasStepGap(const Database::Rows &rowsByStep);
+    // rows: the plan's rows in the merge's order.
+    void addMissingDefaults(const QString &plan, const Database::Rows &rows);
     [[noreturn]] void refuse(qint32 number, int textId) const;
 
     Database &m_db;

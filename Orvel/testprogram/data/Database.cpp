@@ -219,9 +219,11 @@ void Database::fail(const QSqlError &error) const
     if (text.isEmpty())
         text = error.text();
     // A refusal raised by the file's own triggers carries its error number
-    // before a "|" (the engine passes the trigger's text on unchanged).
-    static const QRegularExpression numbered(QStringLiteral("^(\\d{1,9})\\|(.+)$"),
-                                             QRegularExpression::DotMatchesEverythingOption);
+    // before a "|" (the engine passes the trigger's text on unchanged); a
+    // table's own constraint is named so, and the engine puts its words before.
+    static const QRegularExpression numbered(
+        QStringLiteral("^(?:CHECK constraint failed: )?(\\d{1,9})\\|(.+)$"),
+        QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch())
         throw DatabaseError(m.captured(1).toInt(), m.captured(2));
     throw DatabaseError(engineNumber(error), text);
@@ -239,6 +241,15 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool hoo
         m_schemaNames.reset();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    // A statement without values goes to the engine as it is: preparing it
+    // for bound values would first copy its text twice, character by character.
+    if (values.isEmpty()) {
+        if (!q.exec(sql)) {
+            m_schemaNames.reset();
+            fail(q.lastError());
+        }
+        return q;
+    }
     if (!q.prepare(sql)) {
         m_schemaNames.reset();
         fail(q.lastError());
@@ -401,14 +412,15 @@ qint64 Database::schemaVersion()
 
 void Database::executeCreating(const QString &sql, const QString &name)
 {
-    const qint64 before = schemaVersion();
     execute(sql);
-    if (!m_schemaNames || m_schemaNames->version != before)
+    if (!m_schemaNames)
         return;
-    // One step of the version is this statement alone: its name joins the
-    // names read. Any other step means another change too; they are read again.
+    // Every change of the schema, by any connection, steps the version by
+    // one: a single step since the names were read is this statement alone,
+    // and its name joins them. Any other count means other changes too (or a
+    // stale list); the names are then read again at the next check.
     const qint64 after = schemaVersion();
-    if (after == before + 1) {
+    if (after == m_schemaNames->version + 1) {
         m_schemaNames->names << name;
         m_schemaNames->version = after;
     }

@@ -82,8 +82,8 @@ public:
     Rows query(const QString &sql, const QVariantList &values = {});
     // Runs a statement that creates the one table, index, view or trigger
     // `name`, keeping the names nameInUse() read in step without reading the
-    // schema again: a table made with its indexes and triggers costs no
-    // schema read at the next check.
+    // schema again: a table made with its indexes costs no schema read at the
+    // next check (only the version number after each statement).
     void executeCreating(const QString &sql, const QString &name);
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});

@@ -1,6 +1,5 @@
 #include "ListedTable.h"
 
-#include "ColumnLimits.h"
 #include "Recordset.h"
 #include "TableNameRule.h"
 
@@ -37,7 +36,6 @@ void create(Database &db, const QString &list, const QString &field, const QStri
     TableNameRule::checkNewTable(db, name, ownTables, kind);
     for (const Creation &statement : createStatements(name))
         db.executeCreating(statement.sql, statement.name);
-    ColumnLimits::enforce(db, name);
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
                    .arg(Database::quoteIdentifier(list), Database::quoteIdentifier(field)),
                {name});

@@ -23,8 +23,8 @@ bool isListed(Database &db, const QString &list, const QString &field, const QSt
 
 // Makes the table that `list` will list under `name` (trimmed): refuses a name
 // that cannot name a new table (TableNameRule::checkNewTable with `ownTables`
-// and `kind`), runs `createStatements(name)` (the table and its indexes),
-// makes its column limits hold and adds its row. Throws a DatabaseError; the
+// and `kind`), runs `createStatements(name)` (the table, made with its column
+// limits by ColumnLimits::createTable, and its indexes) and adds its row. Throws a DatabaseError; the
 // caller's transaction takes a half-made table away again.
 void create(Database &db, const QString &list, const QString &field, const QString &name,
             QList<Creation> (*createStatements)(const QString &trimmedName), const QStringList &ownTables,

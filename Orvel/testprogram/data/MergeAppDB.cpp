@@ -13,11 +13,30 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <cmath>
+
 namespace vesk {
 
 namespace {
 
 QString quoted(const QString &name) { return Database::quoteIdentifier(name); }
+
+// Two stored numbers of one type and value, which therefore read as the same
+// text (0 and -0 do not); most fields of two equal plans are such, and
+// comparing them needs no text.
+bool sameStoredNumber(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::LongLong)
+        return a.toLongLong() == b.toLongLong();
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x == y && std::signbit(x) == std::signbit(y);
+    }
+    return false;
+}
 
 constexpr qint32 IdentityError = qint32(0x80040201u);
 constexpr qint32 NoCurrentRecord = 3021;
@@ -109,12 +128,21 @@ Database::Rows MergeAppDB::planRows(Side side, const QString &plan)
         ConformPlan::planOrder());
 }
 
+bool MergeAppDB::sourceHasRows(const QString &plan)
+{
+    return target()
+        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(tableOf(Side::Source, plan)))
+        .toBool();
+}
+
 bool MergeAppDB::ComparePlanRecord(const QVariantList &source, const QVariantList &target)
 {
     for (int i = 0; i < ConformPlan::planFields().size(); ++i) {
         const QVariant &a = source.at(i);
         const QVariant &b = target.at(i);
-        if (a.isNull() || b.isNull() || a.toString().trimmed() != b.toString().trimmed())
+        if (a.isNull() || b.isNull())
+            return false;
+        if (!sameStoredNumber(a, b) && a.toString().trimmed() != b.toString().trimmed())
             return false;
     }
     return true;
@@ -122,19 +150,18 @@ bool MergeAppDB::ComparePlanRecord(const QVariantList &source, const QVariantLis
 
 bool MergeAppDB::CopyPlan(const QString &name)
 {
-    // The store makes the table, its indexes and its name row by its own
-    // rules (and tells the operator when it cannot).
-    m_store.AddTestPlan(name);
-    if (m_store.DelAddFail()) {
+    // The store makes the table, its indexes, limits and name row by its own
+    // rules (and tells the operator when it cannot); the source's rows are
+    // the plan's rows, step 0 included, so the store writes none of its own.
+    // The caller has found no plan of this name in the target.
+    if (!m_store.CreatePlanTable(name)) {
         m_delAddFail = VbTrue;
         return false;
     }
     try {
-        const QString table = tableOf(Side::Target, name);
-        // The source's own rows replace the step 0 the store wrote.
-        target().execute(QStringLiteral("DELETE FROM %1").arg(table));
-        target().execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
-                             .arg(table, ConformPlan::planFieldList(), tableOf(Side::Source, name)));
+        target().execute(
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                .arg(tableOf(Side::Target, name), ConformPlan::planFieldList(), tableOf(Side::Source, name)));
         m_targetPlans.append(name);
         return true;
     } catch (const AppError &error) {
@@ -221,12 +248,11 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
             log.writeSkippedPlan(name, error.description());
             continue;
         }
-        const Database::Rows sourceRows = planRows(Side::Source, name);
-        if (sourceRows.isEmpty())
-            continue;
-
         const std::optional<QString> targetName = FindPlan(name);
         if (!targetName) {
+            // A source plan without rows is left out.
+            if (!sourceHasRows(name))
+                continue;
             if (target().nameInUse(name)) {
                 log.writeSkippedPlan(name,
                                      QStringLiteral("the name is already used in the target database."));
@@ -238,6 +264,9 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
             continue;
         }
 
+        const Database::Rows sourceRows = planRows(Side::Source, name);
+        if (sourceRows.isEmpty())
+            continue;
         const Database::Rows targetRows = planRows(Side::Target, *targetName);
         int reason = 0;
         if (sourceRows.size() != targetRows.size()) {

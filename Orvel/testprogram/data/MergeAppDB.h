@@ -70,6 +70,7 @@ private:
     // The target's own spelling of a plan's name, when the target has it.
     std::optional<QString> FindPlan(const QString &name);
     Database::Rows planRows(Side side, const QString &plan);
+    bool sourceHasRows(const QString &plan);
     static bool ComparePlanRecord(const QVariantList &source, const QVariantList &target);
     bool CopyPlan(const QString &name);
     bool DeleteTargetPlan(const QString &targetName);

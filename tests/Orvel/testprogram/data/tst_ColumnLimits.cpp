@@ -22,6 +22,9 @@ private slots:
     void limitsHoldOnEveryWritingPath_data();
     void limitsHoldOnEveryWritingPath();
     void updateChecksOnlyTheValuesItChanges();
+    void aTableMadeWithItsLimitsNeedsNoTriggers();
+    void namesHoldingArgumentMarkers_data();
+    void namesHoldingArgumentMarkers();
     void namesNeverClashWithAPlanName();
     void everyTableSkipsOnlyForeignNames();
     void anAttachedReadOnlyFileIsLeftAlone();
@@ -172,18 +175,88 @@ void tst_ColumnLimits::limitsHoldOnEveryWritingPath()
 
 void tst_ColumnLimits::updateChecksOnlyTheValuesItChanges()
 {
-    // A row stored before the limits held (here: written with them off).
+    // A row stored before the limits held: an old file's plan, written by
+    // another program without them.
     Database db;
     db.open(m_app);
-    db.execute("DROP TRIGGER " + Database::quoteIdentifier(ColumnLimits::insertTriggerName("Plan A")));
-    db.execute("INSERT INTO \"Plan A\" (\"Test Step\", \"Parm Value\") VALUES (7, ?)", {QString(70, u'x')});
-    ColumnLimits::enforce(db, "Plan A");
+    db.execute("CREATE TABLE \"Old Plan\" (\"Test Step\" INTEGER, \"Parm Value\" TEXT (50))");
+    db.execute("INSERT INTO \"Old Plan\" (\"Test Step\", \"Parm Value\") VALUES (7, ?)", {QString(70, u'x')});
+    ColumnLimits::enforce(db, "Old Plan");
     // Renumbering its step still works; changing the long value to another long one does not.
-    QCOMPARE(db.execute("UPDATE \"Plan A\" SET \"Test Step\" = 8 WHERE \"Test Step\" = 7"), 1);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute("UPDATE \"Plan A\" SET \"Parm Value\" = ? WHERE "
+    QCOMPARE(db.execute("UPDATE \"Old Plan\" SET \"Test Step\" = 8 WHERE \"Test Step\" = 7"), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute("UPDATE \"Old Plan\" SET \"Parm Value\" = ? WHERE "
                                                        "\"Test Step\" = 8",
                                                        {QString(71, u'x')}));
+    QVERIFY(ColumnLimits::enforced(db, "Old Plan"));
+    db.execute("DROP TABLE \"Old Plan\"");
+}
+
+void tst_ColumnLimits::aTableMadeWithItsLimitsNeedsNoTriggers()
+{
+    // The plan store makes its tables with the limits as their own
+    // constraints: they count as enforced, so opening the file adds nothing.
+    Database db;
+    db.open(m_app);
     QVERIFY(ColumnLimits::enforced(db, "Plan A"));
+    db.close();
+    const QByteArray before = test::fileHash(m_app);
+    db.open(m_app);
+    ColumnLimits::enforceOnEveryTable(db);
+    db.close();
+    QCOMPARE(test::fileHash(m_app), before);
+    // A constraint of another kind is not taken for them.
+    const QString path = test::makeDatabase(
+        m_dir.filePath("constrained.mdb"),
+        "CREATE TABLE \"Notes\" (\"Note\" TEXT (5) CONSTRAINT \"short\" CHECK (length(\"Note\") < 9))");
+    db.open(path);
+    QVERIFY(!ColumnLimits::enforced(db, "Notes"));
+}
+
+void tst_ColumnLimits::namesHoldingArgumentMarkers_data()
+{
+    QTest::addColumn<bool>("asConstraints");
+    QTest::newRow("triggers") << false;
+    QTest::newRow("constraints") << true;
+}
+
+void tst_ColumnLimits::namesHoldingArgumentMarkers()
+{
+    // "%2" in a name is text, never a place for the limits' numbers; a quote
+    // in it is doubled wherever the name stands.
+    QFETCH(bool, asConstraints);
+    const QString path = m_dir.filePath(asConstraints ? "markers-c.mdb" : "markers-t.mdb");
+    const QString table = "Odd \"%1\" %2";
+    const QString quotedTable = Database::quoteIdentifier(table);
+    Database::createFile(path);
+    Database db;
+    db.open(path);
+    if (asConstraints) {
+        // A second table of the same layout first: each keeps its own name.
+        db.execute(ColumnLimits::createTable("Even", {{"Step %2", "INTEGER"}, {"Note %3", "TEXT (5)"}}));
+        db.execute(ColumnLimits::createTable(table, {{"Step %2", "INTEGER"}, {"Note %3", "TEXT (5)"}}));
+        try {
+            db.execute("INSERT INTO \"Even\" (\"Step %2\") VALUES (32768)");
+            QFAIL("an overflow was stored");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.description().contains("'Even.Step %2'"), qPrintable(e.description()));
+        }
+    } else {
+        db.execute("CREATE TABLE " + quotedTable + " (\"Step %2\" INTEGER, \"Note %3\" TEXT (5))");
+        ColumnLimits::enforce(db, table);
+    }
+    QVERIFY(ColumnLimits::enforced(db, table));
+    db.execute("INSERT INTO " + quotedTable + " VALUES (32767, 'abcde')");
+    try {
+        db.execute("INSERT INTO " + quotedTable + " (\"Step %2\") VALUES (32768)");
+        QFAIL("an overflow was stored");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.number(), ColumnLimits::Overflow);
+        QCOMPARE(e.description(), "Numeric field overflow: the field 'Odd \"%1\" %2.Step %2' holds whole "
+                                  "numbers from -32768 to 32767.");
+    }
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             db.execute("INSERT INTO " + quotedTable + " (\"Note %3\") VALUES ('abcdef')"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM " + quotedTable).toInt(), 1);
 }
 
 void tst_ColumnLimits::namesNeverClashWithAPlanName()

@@ -369,6 +369,13 @@ void tst_Database::namesCreatedAreKnownWithoutReadingAgain()
     QVERIFY(db.nameInUse("y"));
     QCOMPARE(reads.size(), 2);
 
+    // A change of its own made without naming it: read again as well.
+    db.execute("CREATE TABLE v (a LONG)");
+    db.executeCreating("CREATE TABLE u (a LONG)", "u");
+    QVERIFY(db.nameInUse("v"));
+    QVERIFY(db.nameInUse("u"));
+    QCOMPARE(reads.size(), 3);
+
     // A statement that fails adds nothing.
     QVERIFY_THROWS_EXCEPTION(DatabaseError, db.executeCreating("CREATE TABLE y (a LONG)", "w"));
     QVERIFY(!db.nameInUse("w"));
