@@ -170,28 +170,37 @@ QString ColumnLimits::createTable(const QString &table, const QList<ColumnType> 
     return statement.replace(tableMark, quotedTable);
 }
 
+namespace {
+// Tables with their limits: those with the insert trigger, and those
+// createTable() made, whose constraints are named by a refusal's number and
+// "|" (which no other constraint of the file is). `table` narrows it to one.
+const QString enforcedTablesQuery = QStringLiteral(
+    "SELECT name FROM sqlite_master WHERE type = 'table' AND (? IS NULL OR name = ?) AND "
+    "(sql GLOB '*CONSTRAINT \"[0-9]*|*' OR EXISTS (SELECT 1 FROM sqlite_master AS t WHERE t.type = "
+    "'trigger' AND t.name = ? || sqlite_master.name))");
+
+// The query's values for one table, or for every table (a Null table).
+QVariantList enforcedTablesValues(const QVariant &table)
+{
+    return {table, table, ColumnLimits::insertTriggerName(QString())};
+}
+} // namespace
+
 bool ColumnLimits::enforced(Database &db, const QString &table)
 {
-    // Its triggers, or the constraints createTable() gives it (named by a
-    // refusal's number and "|", which no other constraint of the file is).
-    return db.scalar(
-                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'trigger' AND name = ?) "
-                                "OR (type = 'table' AND name = ? AND sql GLOB '*CONSTRAINT \"[0-9]*|*')"),
-                 {insertTriggerName(table), table})
-               .toInt() > 0;
+    return !db.query(enforcedTablesQuery, enforcedTablesValues(table)).rows.isEmpty();
 }
 
 void ColumnLimits::enforceOnEveryTable(Database &db)
 {
-    // One read of the trigger names serves every table (a file may hold
-    // hundreds of plan tables, and this runs at every opening).
-    QSet<QString> triggers;
-    for (const QVariantList &row :
-         db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")).rows)
-        triggers.insert(row.first().toString());
+    // One read serves every table (a file may hold hundreds of plan tables,
+    // and this runs at every opening).
+    QSet<QString> done;
+    for (const QVariantList &row : db.query(enforcedTablesQuery, enforcedTablesValues(QVariant())).rows)
+        done.insert(row.first().toString());
     Database::Transaction transaction(db);
     for (const QString &table : db.tableNames()) {
-        if (triggers.contains(insertTriggerName(table)))
+        if (done.contains(table))
             continue;
         try {
             enforce(db, table);
