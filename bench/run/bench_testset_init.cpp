@@ -2,11 +2,12 @@
 // off, a 7361 with the PCS interface, every calibration due) through ZR730XK
 // and our VISA layer over loopback TCP to the simulated test set, against a
 // bare blocking TCP client that replays the same set-up's lines to a second
-// simulator (a line with "?" waits for its answer). The waits of the set-up
-// and time-outs are scaled by 0.001 (a 2 s wait takes 2 ms). Rounds of each are
+// simulator (a line with "?" waits for its answer). The set-up's own pauses
+// (about 6 s nominal: the call's drop, the reset, the zeroing and the
+// channel-power zero) are scaled to nothing; its time-outs stay as they are,
+// so that a busy machine cannot make an answer late and the set-up go another
+// way (none of them runs out in a set-up that goes well). Rounds of each are
 // taken in turn; prints the median time per set-up of each and their ratio.
-// The set-up's own waits (about 6 s nominal: the call's drop, the reset, the
-// zeroing and the channel-power zero) stay in its time, about 6 ms here.
 //
 //   bench_testset_init [rounds]   (default 20)
 #include "TestSetRig.h"
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
         qFatal("bare client: no connection");
     bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
-    const ScopedTimeScale fast(0.001);
+    const ScopedTimeScale noPauses(1.0, 0.0);
     std::vector<double> linkUs;
     std::vector<double> bareUs;
     int lines = 0;
@@ -118,7 +119,12 @@ int main(int argc, char *argv[])
         timer.start();
         control.InitializeTestSet(QStringLiteral("Rho"), 3, 5);
         const double us = double(timer.nsecsElapsed()) / 1000.0;
-        const QStringList transcript = forLink.call([&] { return forLink->testSet.received(); });
+        // The set-up ends with commands that have no answer: a query after
+        // them makes sure the simulator has taken them all into the transcript.
+        link.Enter(QStringLiteral("*OPC?"));
+        QStringList transcript = forLink.call([&] { return forLink->testSet.received(); });
+        if (transcript.isEmpty() || transcript.takeLast() != QLatin1String("*OPC?"))
+            qFatal("simulator: the set-up's transcript is incomplete");
         const double bareRound = replay(bare, transcript);
         if (round == 0)
             continue; // warm-up
