@@ -1,8 +1,9 @@
 // The cost of the instrument set-up of a run (InitializeTestSet with DemoMode
 // off, a 7361 with the PCS interface, every calibration due) through ZR730XK
 // and our VISA layer over loopback TCP to the simulated test set, against a
-// bare blocking TCP client that replays the same set-up's lines to a second
-// simulator (a line with "?" waits for its answer). The set-up's own pauses
+// bare blocking TCP client that replays the same set-up's lines to the same
+// simulator on a connection of its own (a line with "?" waits for its answer),
+// so that a busy core slows the simulator for both alike. The set-up's own pauses
 // (about 6 s nominal: the call's drop, the reset, the zeroing and the
 // channel-power zero) are scaled to nothing; its time-outs stay as they are,
 // so that a busy machine cannot make an answer late and the set-up go another
@@ -65,13 +66,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
-    sim::ServerThread<Simulator> forLink([] { return new Simulator; });
-    sim::ServerThread<Simulator> forBare([] { return new Simulator; });
-    if (!forLink->started || !forBare->started)
-        qFatal("simulator: %s", qPrintable(forLink->error + forBare->error));
+    sim::ServerThread<Simulator> simulator([] { return new Simulator; });
+    if (!simulator->started)
+        qFatal("simulator: %s", qPrintable(simulator->error));
 
     GpibAddressMap map;
-    map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), forLink->frontEnd.port()});
+    map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), simulator->frontEnd.port()});
     VisaLibrary visa(map);
     ZR730XK link(visa);
     link.setTimeoutValue(10);
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
     ombus.OpenTestSet();
 
     QTcpSocket bare;
-    bare.connectToHost(QStringLiteral("127.0.0.1"), forBare->frontEnd.port());
+    bare.connectToHost(QStringLiteral("127.0.0.1"), simulator->frontEnd.port());
     if (!bare.waitForConnected(5000))
         qFatal("bare client: no connection");
     bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
         // A new test set each time: reset, global state and every calibration.
         TestSetState testSet;
         TestSetControl control(state, testSet, utils, ombus, dialogs);
-        forLink.call([&] { forLink->testSet.clearTranscript(); });
+        simulator.call([&] { simulator->testSet.clearTranscript(); });
         QElapsedTimer timer;
         timer.start();
         control.InitializeTestSet(QStringLiteral("Rho"), 3, 5);
@@ -122,10 +122,13 @@ int main(int argc, char *argv[])
         // The set-up ends with commands that have no answer: a query after
         // them makes sure the simulator has taken them all into the transcript.
         link.Enter(QStringLiteral("*OPC?"));
-        QStringList transcript = forLink.call([&] { return forLink->testSet.received(); });
+        QStringList transcript = simulator.call([&] { return simulator->testSet.received(); });
         if (transcript.isEmpty() || transcript.takeLast() != QLatin1String("*OPC?"))
             qFatal("simulator: the set-up's transcript is incomplete");
         const double bareRound = replay(bare, transcript);
+        // Likewise for the replay, so that its last commands are not still
+        // being handled when the next set-up starts.
+        replay(bare, {QStringLiteral("*OPC?")});
         if (round == 0)
             continue; // warm-up
         linkUs.push_back(us);
