@@ -10,8 +10,8 @@ namespace vesk {
 // and nothing waits forever. Tests shrink the time scale instead of waiting.
 //
 // Time-outs and deliberate pauses (the settling delays an instrument needs)
-// have scales of their own: a time-out must leave room for an answer however
-// far it is shrunk, while a pause may be taken away altogether.
+// have scales of their own: a time-out is never shrunk to nothing, or no
+// answer could come in time, while a pause may be taken away altogether.
 class EventWait {
 public:
     // 1.0 is real time; 0.01 makes every wait a hundredth as long. Sets the
