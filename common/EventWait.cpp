@@ -12,29 +12,28 @@ namespace vesk {
 
 namespace {
 std::atomic<double> g_timeScale{1.0};
+std::atomic<double> g_pauseScale{1.0};
 // How often a waiting loop looks at its condition when no event wakes it.
 constexpr qint64 PollSliceMs = 5;
-} // namespace
 
-void EventWait::setTimeScale(double scale) { g_timeScale = scale > 0 ? scale : 1.0; }
-
-double EventWait::timeScale() { return g_timeScale; }
-
-qint64 EventWait::scaled(qint64 ms)
+// A nominal wait shrunk by `scale`; a short one never to nothing unless the
+// scale itself is 0.
+qint64 scaledBy(qint64 ms, double scale)
 {
-    if (ms <= 0)
+    if (ms <= 0 || scale <= 0)
         return 0;
-    const double real = std::ceil(double(ms) * g_timeScale);
+    const double real = std::ceil(double(ms) * scale);
     return std::max<qint64>(1, qint64(real));
 }
 
-bool EventWait::waitFor(const std::function<bool()> &done, qint64 timeoutMs)
+// Lets events run until `done` or `realMs` of real time have passed.
+bool waitWithin(const std::function<bool()> &done, qint64 realMs)
 {
-    QDeadlineTimer deadline(scaled(timeoutMs), Qt::PreciseTimer); // monotonic clock
-    processPendingEvents();
+    QDeadlineTimer deadline(realMs, Qt::PreciseTimer); // monotonic clock
+    EventWait::processPendingEvents();
     if (done())
         return true;
-    if (!QCoreApplication::instance())
+    if (realMs <= 0 || !QCoreApplication::instance())
         return done();
     // The slice timer only guarantees a wake-up; any arriving event (an
     // instrument's answer, a key) ends the blocking call at once, so the
@@ -49,10 +48,32 @@ bool EventWait::waitFor(const std::function<bool()> &done, qint64 timeoutMs)
     }
     return true;
 }
+} // namespace
+
+void EventWait::setTimeScale(double scale)
+{
+    g_timeScale = scale > 0 ? scale : 1.0;
+    g_pauseScale = g_timeScale.load();
+}
+
+double EventWait::timeScale() { return g_timeScale; }
+
+qint64 EventWait::scaled(qint64 ms) { return scaledBy(ms, g_timeScale); }
+
+void EventWait::setPauseScale(double scale) { g_pauseScale = scale >= 0 ? scale : 1.0; }
+
+double EventWait::pauseScale() { return g_pauseScale; }
+
+qint64 EventWait::scaledPause(qint64 ms) { return scaledBy(ms, g_pauseScale); }
+
+bool EventWait::waitFor(const std::function<bool()> &done, qint64 timeoutMs)
+{
+    return waitWithin(done, scaled(timeoutMs));
+}
 
 void EventWait::delay(qint64 ms)
 {
-    waitFor([] { return false; }, ms);
+    waitWithin([] { return false; }, scaledPause(ms));
 }
 
 void EventWait::processPendingEvents()

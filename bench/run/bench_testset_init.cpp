@@ -1,12 +1,14 @@
 // The cost of the instrument set-up of a run (InitializeTestSet with DemoMode
 // off, a 7361 with the PCS interface, every calibration due) through ZR730XK
 // and our VISA layer over loopback TCP to the simulated test set, against a
-// bare blocking TCP client that replays the same set-up's lines to a second
-// simulator (a line with "?" waits for its answer). The waits of the set-up
-// and time-outs are scaled by 0.001 (a 2 s wait takes 2 ms). Rounds of each are
+// bare blocking TCP client that replays the same set-up's lines to the same
+// simulator on a connection of its own (a line with "?" waits for its answer),
+// so that a busy core slows the simulator for both alike. The set-up's own pauses
+// (about 6 s nominal: the call's drop, the reset, the zeroing and the
+// channel-power zero) are scaled to nothing; its time-outs stay as they are,
+// so that a busy machine cannot make an answer late and the set-up go another
+// way (none of them runs out in a set-up that goes well). Rounds of each are
 // taken in turn; prints the median time per set-up of each and their ratio.
-// The set-up's own waits (about 6 s nominal: the call's drop, the reset, the
-// zeroing and the channel-power zero) stay in its time, about 6 ms here.
 //
 //   bench_testset_init [rounds]   (default 20)
 #include "TestSetRig.h"
@@ -64,13 +66,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
-    sim::ServerThread<Simulator> forLink([] { return new Simulator; });
-    sim::ServerThread<Simulator> forBare([] { return new Simulator; });
-    if (!forLink->started || !forBare->started)
-        qFatal("simulator: %s", qPrintable(forLink->error + forBare->error));
+    sim::ServerThread<Simulator> simulator([] { return new Simulator; });
+    if (!simulator->started)
+        qFatal("simulator: %s", qPrintable(simulator->error));
 
     GpibAddressMap map;
-    map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), forLink->frontEnd.port()});
+    map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), simulator->frontEnd.port()});
     VisaLibrary visa(map);
     ZR730XK link(visa);
     link.setTimeoutValue(10);
@@ -100,12 +101,12 @@ int main(int argc, char *argv[])
     ombus.OpenTestSet();
 
     QTcpSocket bare;
-    bare.connectToHost(QStringLiteral("127.0.0.1"), forBare->frontEnd.port());
+    bare.connectToHost(QStringLiteral("127.0.0.1"), simulator->frontEnd.port());
     if (!bare.waitForConnected(5000))
         qFatal("bare client: no connection");
     bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
-    const ScopedTimeScale fast(0.001);
+    const ScopedTimeScale noPauses(1.0, 0.0);
     std::vector<double> linkUs;
     std::vector<double> bareUs;
     int lines = 0;
@@ -113,13 +114,21 @@ int main(int argc, char *argv[])
         // A new test set each time: reset, global state and every calibration.
         TestSetState testSet;
         TestSetControl control(state, testSet, utils, ombus, dialogs);
-        forLink.call([&] { forLink->testSet.clearTranscript(); });
+        simulator.call([&] { simulator->testSet.clearTranscript(); });
         QElapsedTimer timer;
         timer.start();
         control.InitializeTestSet(QStringLiteral("Rho"), 3, 5);
         const double us = double(timer.nsecsElapsed()) / 1000.0;
-        const QStringList transcript = forLink.call([&] { return forLink->testSet.received(); });
+        // The set-up ends with commands that have no answer: a query after
+        // them makes sure the simulator has taken them all into the transcript.
+        link.Enter(QStringLiteral("*OPC?"));
+        QStringList transcript = simulator.call([&] { return simulator->testSet.received(); });
+        if (transcript.isEmpty() || transcript.takeLast() != QLatin1String("*OPC?"))
+            qFatal("simulator: the set-up's transcript is incomplete");
         const double bareRound = replay(bare, transcript);
+        // Likewise for the replay, so that its last commands are not still
+        // being handled when the next set-up starts.
+        replay(bare, {QStringLiteral("*OPC?")});
         if (round == 0)
             continue; // warm-up
         linkUs.push_back(us);

@@ -59,14 +59,61 @@ private slots:
         QCOMPARE(EventWait::scaled(nominal), real);
     }
 
+    // A time-out keeps its own scale however far the pauses are shrunk, so an
+    // answer still has time to come while a pause takes none.
+    void pausesScaleApartFromTimeOuts_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("pauses");
+        QTest::addColumn<qint64>("timeout");
+        QTest::addColumn<qint64>("pause");
+        QTest::newRow("one scale for both") << 0.01 << 0.01 << qint64(5) << qint64(5);
+        QTest::newRow("pauses taken away") << 0.01 << 0.0 << qint64(5) << qint64(0);
+        QTest::newRow("real time-outs, no pauses") << 1.0 << 0.0 << qint64(500) << qint64(0);
+        QTest::newRow("short pause never rounds to nothing") << 1.0 << 0.0001 << qint64(500) << qint64(1);
+        QTest::newRow("negative pause scale is real time") << 0.01 << -1.0 << qint64(5) << qint64(500);
+    }
+    void pausesScaleApartFromTimeOuts()
+    {
+        QFETCH(double, scale);
+        QFETCH(double, pauses);
+        QFETCH(qint64, timeout);
+        QFETCH(qint64, pause);
+        ScopedTimeScale s(scale, pauses);
+        QCOMPARE(EventWait::scaled(500), timeout);
+        QCOMPARE(EventWait::scaledPause(500), pause);
+    }
+
+    void setTimeScaleSetsThePausesToo()
+    {
+        ScopedTimeScale s(1.0, 0.0);
+        EventWait::setTimeScale(0.5);
+        QCOMPARE(EventWait::pauseScale(), 0.5);
+    }
+
+    void pauseScaledToNothingStillRunsPendingEvents()
+    {
+        // Time-outs in real time: an hour's pause that were not taken away
+        // would hold the test far beyond its limit.
+        ScopedTimeScale noPauses(1.0, 0.0);
+        bool fired = false;
+        QMetaObject::invokeMethod(
+            this, [&] { fired = true; }, Qt::QueuedConnection);
+        EventWait::delay(3'600'000);
+        QVERIFY(fired);
+    }
+
     void timeScaleRestored()
     {
         const double before = EventWait::timeScale();
+        const double pausesBefore = EventWait::pauseScale();
         {
-            ScopedTimeScale s(0.5);
+            ScopedTimeScale s(0.5, 0.0);
             QCOMPARE(EventWait::timeScale(), 0.5);
+            QCOMPARE(EventWait::pauseScale(), 0.0);
         }
         QCOMPARE(EventWait::timeScale(), before);
+        QCOMPARE(EventWait::pauseScale(), pausesBefore);
     }
 };
 

@@ -276,7 +276,7 @@ void VeskUtils::Delay(double seconds)
 {
     // A monotonic wait that lets the window's events run, so the Abort button
     // and the link events are serviced, and that a clock change cannot stretch.
-    EventWait::waitFor([] { return false; }, std::llround(seconds * 1000));
+    EventWait::delay(std::llround(seconds * 1000));
 }
 
 double VeskUtils::Log10(double x)

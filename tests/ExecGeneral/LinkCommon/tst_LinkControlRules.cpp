@@ -485,14 +485,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, link.OutputArray(QStringLiteral("LIST"), {}));
     }
 
+    void delayLetsEventsRun_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("pauses");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("shrunk") << 0.01 << 0.01 << 0.5;
+        // Would hold the test for an hour if the pause kept the time-outs' scale.
+        QTest::newRow("pauses taken away") << 1.0 << 0.0 << 3600.0;
+    }
     void delayLetsEventsRun()
     {
-        ScopedTimeScale fast(0.01);
+        QFETCH(double, scale);
+        QFETCH(double, pauses);
+        QFETCH(double, seconds);
+        ScopedTimeScale fast(scale, pauses);
         sim::SimTestSet testSet;
         SimDirectLink link(testSet);
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
-        link.Delay(0.5);
+        link.Delay(seconds);
         QVERIFY(ran);
     }
 };

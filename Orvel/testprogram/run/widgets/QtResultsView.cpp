@@ -17,6 +17,9 @@ constexpr int TwipsPerPixel = 15;
 
 QtResultsView::QtResultsView(QTreeWidget *list, const QStringList &headings) : m_list(list)
 {
+    m_scroll.setSingleShot(true);
+    m_scroll.setInterval(0);
+    QObject::connect(&m_scroll, &QTimer::timeout, &m_scroll, [this] { scrollToTarget(); });
     m_list->setColumnCount(ColumnCount);
     m_list->setHeaderLabels(headings);
     m_list->setRootIsDecorated(false);
@@ -67,7 +70,17 @@ void QtResultsView::setListVisible(bool visible) { m_list->setVisible(visible); 
 
 void QtResultsView::scrollToLine(int index)
 {
-    if (QTreeWidgetItem *item = m_list->topLevelItem(index))
+    m_scrollTarget = index;
+    if (!m_scroll.isActive())
+        m_scroll.start();
+}
+
+void QtResultsView::scrollToTarget()
+{
+    // The line may have gone since (a cleared list): then there is nothing to show.
+    if (!m_list)
+        return;
+    if (QTreeWidgetItem *item = m_list->topLevelItem(m_scrollTarget))
         m_list->scrollToItem(item);
 }
 

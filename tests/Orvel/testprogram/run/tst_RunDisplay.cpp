@@ -31,6 +31,8 @@ private slots:
     void addShowsTheListAgain();
     void closeItemHidesAndEmpties();
     void listKeepsOrderAndColumns();
+    void newestLineComesIntoView();
+    void scrollAfterTheLinesWentIsHarmless();
 
     void pressBeforeTheWaitIsIgnored();
     void emptyValueNeverEndsTheWait();
@@ -144,6 +146,38 @@ void tst_RunDisplay::listKeepsOrderAndColumns()
     d.state.RunResults.RemoveLast();
     QCOMPARE(d.state.RunResults.count(), 2);
     QCOMPARE(d.state.RunResults.line(1).title, QStringLiteral("b"));
+}
+
+void tst_RunDisplay::newestLineComesIntoView()
+{
+    Display d;
+    d.widgets.host.resize(400, 200);
+    d.widgets.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.widgets.host));
+    for (int i = 0; i < 60; ++i)
+        d.state.RunResults.Add(QStringLiteral("line %1").arg(i));
+    QTreeWidget *list = d.widgets.list;
+    // Whether the line's whole height lies within the list's visible rows.
+    const auto inView = [list](int line) {
+        const QRect rows = list->viewport()->rect();
+        const QRect item = list->visualItemRect(list->topLevelItem(line));
+        return item.top() >= rows.top() && item.bottom() <= rows.bottom();
+    };
+    // Scrolled when the window next handles its events.
+    QTRY_VERIFY(inView(59));
+    QVERIFY(!inView(0));
+}
+
+void tst_RunDisplay::scrollAfterTheLinesWentIsHarmless()
+{
+    Display d;
+    for (int i = 0; i < 10; ++i)
+        d.state.RunResults.Add(QStringLiteral("line %1").arg(i));
+    d.state.RunResults.Clear();
+    d.state.RunResults.Add(QStringLiteral("only"));
+    d.state.RunResults.RemoveLast();
+    EventWait::processPendingEvents();
+    QCOMPARE(d.state.RunResults.count(), 0);
 }
 
 void tst_RunDisplay::pressBeforeTheWaitIsIgnored()

@@ -51,6 +51,8 @@ class tst_TestSetControl : public QObject {
 private slots:
     void goldenTranscripts_data();
     void goldenTranscripts();
+    void sameLinesWithoutPauses_data();
+    void sameLinesWithoutPauses();
     void carrierFrequency_data();
     void carrierFrequency();
     void channelHeader_data();
@@ -118,6 +120,30 @@ void tst_TestSetControl::goldenTranscripts()
     // Every command of the set-up is one the test set knows.
     QCOMPARE(rig.sim.errorQueue(), QStringList());
     QCOMPARE(rig.dialogs.messages().filter(QStringLiteral("Testing aborted")), QStringList());
+}
+
+void tst_TestSetControl::sameLinesWithoutPauses_data()
+{
+    QTest::addColumn<Model>("model");
+    QTest::newRow("7361") << Model::Zr7361C;
+    QTest::newRow("7361-pcs") << Model::Zr7361CWithPcs;
+    QTest::newRow("7361e") << Model::Zr7361E;
+}
+
+// With its settling pauses taken away and its time-outs in real time, as the
+// set-up benchmark runs it, the set-up goes the same way: no step relies on a
+// pause to see the test set change.
+void tst_TestSetControl::sameLinesWithoutPauses()
+{
+    QFETCH(Model, model);
+    TestSetRig rig(model);
+    if (model != Model::Zr7361C)
+        rig.setGlobal(QStringLiteral("RF Channel Standard"), QStringLiteral("US PCS"));
+    {
+        const ScopedTimeScale noPauses(1.0, 0.0);
+        rig.control.InitializeTestSet(QStringLiteral("Rho"), 3, 5);
+    }
+    QCOMPARE(rig.transcript(), readTranscript(QString::fromLatin1(QTest::currentDataTag())));
 }
 
 void tst_TestSetControl::carrierFrequency_data()

@@ -36,6 +36,7 @@ private slots:
     void unknownTitleCodeGivesEmptyTitle();
     void abortChecks();
     void helpers();
+    void delayWithoutPausesStillLetsEventsRun();
     void like_data();
     void like();
 };
@@ -338,6 +339,17 @@ void tst_VeskUtils::helpers()
     QCOMPARE(VeskUtils::StripNull(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")),
              QStringLiteral("ab"));
     QCOMPARE(VeskUtils::StripNull(QStringLiteral("abc")), QStringLiteral("abc"));
+}
+
+void tst_VeskUtils::delayWithoutPausesStillLetsEventsRun()
+{
+    // Time-outs in real time: the test set's settling pause of an hour would
+    // hold the test far beyond its limit if it kept their scale.
+    const ScopedTimeScale noPauses(1.0, 0.0);
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    VeskUtils::Delay(3600);
+    QVERIFY(ran);
 }
 
 void tst_VeskUtils::like_data()
