@@ -111,10 +111,12 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
         step(Step::Compact);
         removeIfThere(work);
         database.compactInto(work, Database::CopySync::ByCaller);
-        // The copy goes to the disk while it is checked. Leaving this block
-        // in any way waits for the sync, so the work file is never removed
-        // under it.
-        std::future<void> synced = std::async(std::launch::async, [work] { syncToDisk(work); });
+        // The copy goes to the disk while it is checked, on a second thread
+        // where one can be had (else when it is waited for). Leaving this
+        // block in any way waits for the sync, so the work file is never
+        // removed under it.
+        std::future<void> synced =
+            std::async(std::launch::async | std::launch::deferred, [work] { syncToDisk(work); });
 
         step(Step::Verify);
         {
