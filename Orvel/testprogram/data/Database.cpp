@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QUrl>
 
@@ -12,8 +13,6 @@
 namespace vesk {
 
 namespace {
-
-QString schemaVersionSql() { return QStringLiteral("PRAGMA schema_version"); }
 
 // A rollback can take the schema back to an earlier version number.
 bool rollsBack(const QString &sql)
@@ -402,13 +401,7 @@ bool Database::nameInUse(const QString &name)
     return m_schemaNames->names.contains(name, Qt::CaseInsensitive);
 }
 
-qint64 Database::schemaVersion()
-{
-    QSqlQuery q = run(schemaVersionSql(), {}, false);
-    const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
-    q.finish();
-    return version;
-}
+qint64 Database::schemaVersion() { return setting(QStringLiteral("schema_version")); }
 
 void Database::executeCreating(const QString &sql, const QString &name)
 {
@@ -494,9 +487,47 @@ QString Database::checkVerdict(const QString &pragma)
     return rows.rows.first().first().toString();
 }
 
-void Database::compactInto(const QString &target)
+qint64 Database::setting(const QString &pragma)
 {
-    execute(QStringLiteral("VACUUM INTO ?"), {QFileInfo(target).absoluteFilePath()});
+    QSqlQuery q = run(QStringLiteral("PRAGMA ") + pragma, {}, false);
+    const qint64 value = q.next() ? q.value(0).toLongLong() : -1;
+    q.finish();
+    return value;
+}
+
+void Database::mapWholeFile()
+{
+    // The engine caps the size at its own limit.
+    control(QStringLiteral("PRAGMA mmap_size = 4294967296"));
+}
+
+void Database::compactInto(const QString &target, CopySync sync)
+{
+    const QString vacuumInto = QStringLiteral("VACUUM INTO ?");
+    const QString absoluteTarget = QFileInfo(target).absoluteFilePath();
+    if (sync == CopySync::ByEngine) {
+        execute(vacuumInto, {absoluteTarget});
+    } else {
+        // The engine syncs the copy as it would this connection's own file;
+        // switched off here, it only hands the copy's pages to the system,
+        // and the caller syncs them once. Read through a mapping, the file
+        // spares the engine a read call for every page. The connection's own
+        // settings come back however the copy ends: its later writes must be
+        // synced as before.
+        const qint64 synchronous = setting(QStringLiteral("synchronous"));
+        const qint64 mapped = setting(QStringLiteral("mmap_size"));
+        const auto restore = qScopeGuard([&] {
+            try {
+                control(QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
+                control(QStringLiteral("PRAGMA mmap_size = %1").arg(mapped));
+            } catch (...) {
+                // The connection reports its trouble on its next use.
+            }
+        });
+        control(QStringLiteral("PRAGMA synchronous = OFF"));
+        mapWholeFile();
+        execute(vacuumInto, {absoluteTarget});
+    }
     // The engine makes the copy readable by everyone; a file kept private
     // (it holds customers' names and addresses) must stay so when the copy
     // takes its place.

@@ -118,9 +118,16 @@ public:
     // The same for the file's structure only (pages, records, free list),
     // without matching every index against its table: linear in the file.
     QString quickCheck();
+    // Reads the file through a memory mapping from now on, which spares the
+    // engine a read call for every page of a long scan such as a check.
+    void mapWholeFile();
+    // Who makes a compacted copy durable: the engine, before compactInto
+    // returns, or the caller, who syncs the copy itself (for instance while
+    // it checks it) before the copy takes any file's place.
+    enum class CopySync { ByEngine, ByCaller };
     // Writes a compacted copy of the database to target, which must not
     // exist, with the permissions of the database's own file.
-    void compactInto(const QString &target);
+    void compactInto(const QString &target, CopySync sync = CopySync::ByEngine);
 
     // Savepoint-based transaction, nestable; rolls back unless committed.
     class Transaction {
@@ -151,6 +158,8 @@ private:
     void requireOpen() const;
     qint64 schemaVersion();
     QString checkVerdict(const QString &pragma);
+    // The value of a pragma that answers one number (-1 when it answers none).
+    qint64 setting(const QString &pragma);
     QSqlQuery run(const QString &sql, const QVariantList &values, bool hooked = true);
     void control(const QString &sql);
     [[noreturn]] void fail(const QSqlError &error) const;

@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
+#include <future>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace vesk {
 
@@ -25,6 +29,20 @@ void replaceFile(const QString &from, const QString &to)
         throw DatabaseError(DatabaseError::Engine,
                             QStringLiteral("Could not move '%1' to '%2': %3")
                                 .arg(from, to, QString::fromStdString(error.message())));
+}
+
+// Waits until the file's content is on the disk.
+void syncToDisk(const QString &path)
+{
+    QFile file(path);
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly))
+        problem = file.errorString();
+    else if (::fdatasync(file.handle()) != 0)
+        problem = QString::fromStdString(std::error_code(errno, std::generic_category()).message());
+    if (!problem.isEmpty())
+        throw DatabaseError(DatabaseError::Engine,
+                            QStringLiteral("Could not write '%1' to the disk: %2").arg(path, problem));
 }
 
 void removeIfThere(const QString &path)
@@ -92,7 +110,13 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
 
         step(Step::Compact);
         removeIfThere(work);
-        database.compactInto(work);
+        database.compactInto(work, Database::CopySync::ByCaller);
+        // The copy goes to the disk while it is checked, on a second thread
+        // where one can be had (else when it is waited for). Leaving this
+        // block in any way waits for the sync, so the work file is never
+        // removed under it.
+        std::future<void> synced =
+            std::async(std::launch::async | std::launch::deferred, [work] { syncToDisk(work); });
 
         step(Step::Verify);
         {
@@ -101,14 +125,25 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
             // file's place; a full check would cost more than the rebuild.
             Database check;
             check.open(work, Database::Mode::ReadOnly);
-            // Mapped pages spare the check a read call for every page.
-            check.execute(QStringLiteral("PRAGMA mmap_size = 4294967296"));
-            const QString verdict = check.quickCheck();
+            check.mapWholeFile();
+            // A page too damaged to read fails the check outright instead of
+            // being listed; either way the copy is named in the message.
+            QString verdict;
+            try {
+                verdict = check.quickCheck();
+            } catch (const DatabaseError &error) {
+                verdict = error.description();
+            }
             if (verdict != QLatin1String("ok"))
                 throw DatabaseError(
                     DatabaseError::Engine,
                     QStringLiteral("The compacted copy '%1' is damaged: %2").arg(work, verdict));
         }
+
+        step(Step::Sync);
+        // Only a copy that is on the disk may take the file's place: after a
+        // crash the name must lead to the old content or to the whole new one.
+        synced.get();
 
         step(Step::Close);
         database.close();

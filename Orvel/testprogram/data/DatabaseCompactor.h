@@ -10,14 +10,14 @@
 namespace vesk {
 
 // Compacts a database file after tables or runs were deleted. The compacted
-// copy is written beside the file ("…new"), checked, and put in the file's
-// place in one atomic rename; a copy of the old file ("…bak") is kept until the
+// copy is written beside the file ("…new"), checked and synced, and put in
+// the file's place in one atomic rename; a copy of the old file ("…bak") is kept until the
 // replacement is open and checked. Any failure leaves the file as it was and
 // the database open, and tells the operator with the caller's texts.
 class DatabaseCompactor {
 public:
     // Where a test makes the sequence fail.
-    enum class Step { Backup, Compact, Verify, Close, Replace, Reopen, RemoveBackup };
+    enum class Step { Backup, Compact, Verify, Sync, Close, Replace, Reopen, RemoveBackup };
     using FaultHook = std::function<void(Step)>;
 
     // errorText and title are the catalogue ids of the failure message: the

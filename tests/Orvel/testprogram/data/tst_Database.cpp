@@ -9,6 +9,8 @@
 
 using namespace vesk;
 
+Q_DECLARE_METATYPE(Database::CopySync)
+
 class tst_Database : public QObject {
     Q_OBJECT
 
@@ -34,6 +36,8 @@ private slots:
     void connectionsAreCounted();
     void statementHookCanFailAStatement();
     void scriptKeepsSemicolonsInsideQuotes();
+    void compactIntoKeepsTheConnectionsSettings_data();
+    void compactIntoKeepsTheConnectionsSettings();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -489,6 +493,45 @@ void tst_Database::scriptKeepsSemicolonsInsideQuotes()
     Database db;
     db.open(file);
     QCOMPARE(db.scalar("SELECT \"c;d\" FROM \"a;b\"").toString(), QStringLiteral("x;y"));
+}
+
+void tst_Database::compactIntoKeepsTheConnectionsSettings_data()
+{
+    QTest::addColumn<Database::CopySync>("sync");
+    QTest::addColumn<bool>("targetTaken");
+    QTest::newRow("synced by the engine") << Database::CopySync::ByEngine << false;
+    QTest::newRow("synced by the caller") << Database::CopySync::ByCaller << false;
+    QTest::newRow("synced by the caller, target taken") << Database::CopySync::ByCaller << true;
+}
+
+void tst_Database::compactIntoKeepsTheConnectionsSettings()
+{
+    QFETCH(Database::CopySync, sync);
+    QFETCH(bool, targetTaken);
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE t (x TEXT);"
+                                                           "INSERT INTO t VALUES ('kept');");
+    const QString target = path("a.new");
+    if (targetTaken)
+        test::makeDatabase(target, "CREATE TABLE other (y TEXT);");
+    Database db;
+    db.open(file);
+    // Not the engine's default, so that putting back a default is seen too.
+    db.execute("PRAGMA synchronous = NORMAL");
+
+    if (targetTaken) {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.compactInto(target, sync));
+    } else {
+        db.compactInto(target, sync);
+        Database copy;
+        copy.open(target, Database::Mode::ReadOnly);
+        QCOMPARE(copy.quickCheck(), QStringLiteral("ok"));
+        QCOMPARE(copy.scalar("SELECT x FROM t").toString(), QStringLiteral("kept"));
+    }
+    // The connection's own writes are synced as before, and read as before.
+    QCOMPARE(db.scalar("PRAGMA synchronous").toInt(), 1);
+    QCOMPARE(db.scalar("PRAGMA mmap_size").toLongLong(), 0);
+    db.execute("INSERT INTO t VALUES ('later')");
+    QCOMPARE(db.scalar("SELECT count(*) FROM t").toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

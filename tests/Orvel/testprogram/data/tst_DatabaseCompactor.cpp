@@ -23,6 +23,7 @@ private slots:
     void compactsInPlace();
     void failureAtAnyStepLeavesTheFileAsItWas_data();
     void failureAtAnyStepLeavesTheFileAsItWas();
+    void damagedCopyDoesNotReplaceTheFile();
     void fileOpenElsewhereIsNotCompacted();
     void compactingThroughALinkKeepsTheLink();
     void compactedFileKeepsItsPermissions();
@@ -133,6 +134,7 @@ void tst_DatabaseCompactor::failureAtAnyStepLeavesTheFileAsItWas_data()
     QTest::newRow("backup") << DatabaseCompactor::Step::Backup;
     QTest::newRow("compact") << DatabaseCompactor::Step::Compact;
     QTest::newRow("verify") << DatabaseCompactor::Step::Verify;
+    QTest::newRow("sync") << DatabaseCompactor::Step::Sync;
     QTest::newRow("close") << DatabaseCompactor::Step::Close;
     QTest::newRow("replace") << DatabaseCompactor::Step::Replace;
     QTest::newRow("reopen") << DatabaseCompactor::Step::Reopen;
@@ -146,12 +148,15 @@ void tst_DatabaseCompactor::failureAtAnyStepLeavesTheFileAsItWas()
     ScriptedDialogs dialogs;
     Database db;
     db.open(m_file);
+    const int synchronous = db.scalar("PRAGMA synchronous").toInt();
     DatabaseCompactor compactor(dialogs, test::catalogueText);
     compactor.setFaultHook([&](DatabaseCompactor::Step at) {
         if (at == step)
             throw DatabaseError(DatabaseError::Injected, "disk full (injected)");
     });
     QVERIFY(!compactor.CompactDb(db, m_file));
+    // The connection kept open syncs its writes as before.
+    QCOMPARE(db.scalar("PRAGMA synchronous").toInt(), synchronous);
 
     QCOMPARE(dialogs.asked().size(), 1);
     QCOMPARE(dialogs.asked().first().text,
@@ -159,6 +164,44 @@ void tst_DatabaseCompactor::failureAtAnyStepLeavesTheFileAsItWas()
     QCOMPARE(dialogs.asked().first().title, QStringLiteral("Database Error"));
     QCOMPARE(dialogs.asked().first().icon, Dialogs::Icon::Exclamation);
     QCOMPARE(dialogs.busyDepth(), 0);
+    QVERIFY(db.isOpen());
+    QCOMPARE(db.scalar("SELECT LastRecord FROM Configuration").toInt(), 5);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"results.mdb"});
+    db.close();
+    QCOMPARE(test::fileHash(m_file), before);
+}
+
+void tst_DatabaseCompactor::damagedCopyDoesNotReplaceTheFile()
+{
+    const QByteArray before = test::fileHash(m_file);
+    ScriptedDialogs dialogs;
+    Database db;
+    db.open(m_file);
+    DatabaseCompactor compactor(dialogs, test::catalogueText);
+    // The copy is damaged once written, as a failing disk would leave it:
+    // the header of one of its table pages is overwritten.
+    compactor.setFaultHook([&](DatabaseCompactor::Step at) {
+        if (at != DatabaseCompactor::Step::Verify)
+            return;
+        const QString work = DatabaseCompactor::workPath(m_file);
+        qint64 root = 0;
+        qint64 pageSize = 0;
+        {
+            Database copy;
+            copy.open(work, Database::Mode::ReadOnly);
+            root =
+                copy.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Configuration'").toLongLong();
+            pageSize = copy.scalar("PRAGMA page_size").toLongLong();
+        }
+        QFile file(work);
+        QVERIFY(root > 1 && file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((root - 1) * pageSize));
+        file.write(QByteArray(8, '\xff'));
+    });
+    QVERIFY(!compactor.CompactDb(db, m_file));
+
+    QCOMPARE(dialogs.asked().size(), 1);
+    QVERIFY2(dialogs.asked().first().text.contains("is damaged"), qPrintable(dialogs.asked().first().text));
     QVERIFY(db.isOpen());
     QCOMPARE(db.scalar("SELECT LastRecord FROM Configuration").toInt(), 5);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"results.mdb"});
