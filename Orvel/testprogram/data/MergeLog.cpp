@@ -74,30 +74,25 @@ bool MergeLog::WriteMergeLog(const QString &category, const QString &kind, qint3
     const QString inPlan = QStringLiteral("' in the '") + m_plan + QStringLiteral("' test plan. ");
     QString sentence;
     bool change = false;
-    if (group == QLatin1String("Spec")) {
-        const QString spec = name("Spec Names", "Spec ID", "Spec Name", id1);
+    if (group == QLatin1String("Spec") || group == QLatin1String("Parm")) {
+        // A limit or parameter row of a test: the log calls a limit a "Specification".
+        const bool limit = group == QLatin1String("Spec");
+        const QString row = limit ? name("Spec Names", "Spec ID", "Spec Name", id1)
+                                  : name("Parm Names", "Parm ID", "Parm Name", id1);
         const QString test = name("Test Names", "Test ID", "Test Name", id2);
-        if (kind == QLatin1String("Removed"))
-            sentence = QStringLiteral("Specification '") + spec + QStringLiteral("' is invalid for Test '") +
-                       test + inPlan + text(13482);
-        else if (kind == QLatin1String("Added"))
-            sentence = QStringLiteral("Specification '") + spec + QStringLiteral("' was missing for Test '") +
-                       test + inPlan + text(13483);
-        change = !sentence.isEmpty();
-    } else if (group == QLatin1String("Parm")) {
-        const QString parm = name("Parm Names", "Parm ID", "Parm Name", id1);
-        const QString test = name("Test Names", "Test ID", "Test Name", id2);
+        const QString subject =
+            (limit ? QStringLiteral("Specification '") : QStringLiteral("Parameter '")) + row;
         if (kind == QLatin1String("Removed")) {
-            sentence = QStringLiteral("Parameter '") + parm + QStringLiteral("' is invalid for Test '") +
-                       test + inPlan + text(13484);
+            sentence = subject + QStringLiteral("' is invalid for Test '") + test + inPlan +
+                       text(limit ? 13482 : 13484);
             change = true;
         } else if (kind == QLatin1String("Added")) {
-            sentence = QStringLiteral("Parameter '") + parm + QStringLiteral("' was missing for Test '") +
-                       test + inPlan + text(13485);
+            sentence = subject + QStringLiteral("' was missing for Test '") + test + inPlan +
+                       text(limit ? 13483 : 13485);
             change = true;
-        } else if (kind == QLatin1String("ParmValue")) {
+        } else if (!limit && kind == QLatin1String("ParmValue")) {
             sentence = QStringLiteral("An invalid parameter value (one of many) was found for parameter '") +
-                       parm + QStringLiteral("' for Test '") + test + inPlan + text(13486);
+                       row + QStringLiteral("' for Test '") + test + inPlan + text(13486);
         }
     } else if (group == QLatin1String("General")) {
         if (kind == QLatin1String("NullField")) {

@@ -5,7 +5,7 @@
 #include "GlobalParametersTab.h"
 #include "ReportTab.h"
 #include "RunTestPlanTab.h"
-#include "TestSpecsParmsTab.h"
+#include "TestLimitsParmsTab.h"
 #include "frmChgPassword.h"
 #include "frmPassword.h"
 
@@ -74,8 +74,8 @@ void ExtendedFeaturesBinder::applyFeatureView(bool restricted)
     for (int k = 1; k < ExtendedFeatures::TabCount; ++k)
         m_parts.tabs->setTabVisible(k, view.tabVisible[size_t(k)]);
     m_parts.reportTab->controls().fraSearchType->setVisible(view.searchType);
-    m_parts.specsTab->controls().fraSpecs->setVisible(view.specs);
-    m_parts.specsTab->controls().fraParms->setVisible(view.parms);
+    m_parts.limitsTab->controls().fraSpecs->setVisible(view.specs);
+    m_parts.limitsTab->controls().fraParms->setVisible(view.parms);
     m_parts.globalsTab->controls().fraGlobals->setVisible(view.globals);
     m_parts.testFrame->setVisible(view.testFrame);
     m_parts.configTab->setCategories(view.categories, m_parts.publics.Catalogue);

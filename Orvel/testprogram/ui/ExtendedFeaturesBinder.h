@@ -22,7 +22,7 @@ class ReportTab;
 struct RunState;
 class RunTestPlanTab;
 class SettingsStore;
-class TestSpecsParmsTab;
+class TestLimitsParmsTab;
 
 // The extended features of the main form: the View menu's two entries, the
 // password that guards the full state and the Configuration tab's button
@@ -41,7 +41,7 @@ public:
         QTabWidget *tabs;
         RunTestPlanTab *runTab;
         ReportTab *reportTab;
-        TestSpecsParmsTab *specsTab;
+        TestLimitsParmsTab *limitsTab;
         GlobalParametersTab *globalsTab;
         ConfigurationTab *configTab;
         QWidget *testFrame;

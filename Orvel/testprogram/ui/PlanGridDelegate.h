@@ -11,7 +11,7 @@ namespace vesk {
 class Dialogs;
 class PlanRowsModel;
 
-// The editing of a plan grid (specifications or parameters): a line editor
+// The editing of a plan grid (limits or parameters): a line editor
 // whose typed keys go through the model's key filter, or a drop-down of the
 // list's texts for a list parameter; Tab, Shift+Tab and Enter move the way
 // the model's rule says, and only after the edit was stored: a value the

@@ -18,7 +18,7 @@
 #include "SettingsControls.h"
 #include "StartupRules.h"
 #include "TabSwitcher.h"
-#include "TestSpecsParmsTab.h"
+#include "TestLimitsParmsTab.h"
 #include "frmMDIVesk.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
@@ -74,7 +74,7 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     m_runTab = m_ui.pageRunTestPlan;
     m_reportTab = m_ui.pageReport;
     m_defineTab = m_ui.pageDefineTestPlans;
-    m_specsTab = m_ui.pageTestSpecsParms;
+    m_limitsTab = m_ui.pageTestLimitsParms;
     m_globalsTab = m_ui.pageGlobalParameters;
     m_configTab = m_ui.pageConfiguration;
 
@@ -103,7 +103,7 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     connectConfigurationTab();
     m_features =
         new ExtendedFeaturesBinder({m_publics, m_dialogs, this, m_ui.tabExecTabs, m_runTab, m_reportTab,
-                                    m_specsTab, m_globalsTab, m_configTab, m_testInterface,
+                                    m_limitsTab, m_globalsTab, m_configTab, m_testInterface,
                                     // The frame's menu actions exist before the form.
                                     m_frame.findChild<QAction *>(QStringLiteral("mnuViewExtFeatures")),
                                     m_frame.findChild<QAction *>(QStringLiteral("mnuViewHideExt")),
@@ -128,20 +128,20 @@ void frmVeskExec::bindPlanEditors()
     DefineTestPlansTab::PlanControls others;
     others.cmbRunTestPlans = m_runTab->controls().cmbRunTestPlans;
     others.cmdStartTest = m_runTab->controls().cmdStartTest;
-    others.cmbSpecTestPlans = m_specsTab->controls().cmbSpecTestPlans;
-    others.lstSpecTestSteps = m_specsTab->controls().lstSpecTestSteps;
-    others.grdSpecs = m_specsTab->controls().grdSpecs;
-    others.grdParms = m_specsTab->controls().grdParms;
+    others.cmbSpecTestPlans = m_limitsTab->controls().cmbSpecTestPlans;
+    others.lstSpecTestSteps = m_limitsTab->controls().lstSpecTestSteps;
+    others.grdSpecs = m_limitsTab->controls().grdSpecs;
+    others.grdParms = m_limitsTab->controls().grdParms;
     others.cmbGblTestPlans = m_globalsTab->controls().cmbGblTestPlans;
     others.grdGlobals = m_globalsTab->controls().grdGlobals;
     m_defineTab->bind(m_publics, m_dialogs, others);
-    m_specsTab->bind(m_publics, m_dialogs, *m_defineTab);
+    m_limitsTab->bind(m_publics, m_dialogs, *m_defineTab);
     m_globalsTab->bind(m_publics, m_dialogs);
     // The three editor tabs open their stores when entered and close them when left.
     addTabActions(
         2, [this] { m_defineTab->enterTab(); }, [this] { m_defineTab->leaveTab(); });
     addTabActions(
-        3, [this] { m_specsTab->enterTab(); }, [this] { m_specsTab->leaveTab(); });
+        3, [this] { m_limitsTab->enterTab(); }, [this] { m_limitsTab->leaveTab(); });
     addTabActions(
         4, [this] { m_globalsTab->enterTab(); }, [this] { m_globalsTab->leaveTab(); });
 }
@@ -465,11 +465,11 @@ void frmVeskExec::setTabActions()
 {
     TabSwitcher::Actions actions;
     actions.always = [this] {
-        m_specsTab->controls().grdSpecs->setVisible(false);
-        m_specsTab->controls().grdParms->setVisible(false);
+        m_limitsTab->controls().grdSpecs->setVisible(false);
+        m_limitsTab->controls().grdParms->setVisible(false);
         m_globalsTab->controls().grdGlobals->setVisible(false);
         update();
-        m_specsTab->controls().lstSpecTestSteps->setVisible(false);
+        m_limitsTab->controls().lstSpecTestSteps->setVisible(false);
         m_defineTab->controls().lstDefTestSteps->setVisible(false);
     };
     actions.leave[0] = [this] {
@@ -568,7 +568,7 @@ void frmVeskExec::enterConfigurationTab()
 void frmVeskExec::HideParmInfoColumns()
 {
     // Parm Type, Parm Info and Code Parm Info are for the program, not the operator.
-    for (QTableView *grid : {m_globalsTab->controls().grdGlobals, m_specsTab->controls().grdParms}) {
+    for (QTableView *grid : {m_globalsTab->controls().grdGlobals, m_limitsTab->controls().grdParms}) {
         if (!grid->model() || grid->model()->columnCount() < 5)
             continue;
         for (int column = 2; column <= 4; ++column)

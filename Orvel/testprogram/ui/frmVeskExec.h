@@ -41,7 +41,7 @@ class SettingsControls;
 class SettingsStore;
 class TestInterface;
 class TabSwitcher;
-class TestSpecsParmsTab;
+class TestLimitsParmsTab;
 class ZR730XK;
 class frmMDIVesk;
 
@@ -98,7 +98,7 @@ public:
     RunTestPlanTab &runTab() { return *m_runTab; }
     ReportTab &reportTab() { return *m_reportTab; }
     DefineTestPlansTab &defineTab() { return *m_defineTab; }
-    TestSpecsParmsTab &specsTab() { return *m_specsTab; }
+    TestLimitsParmsTab &limitsTab() { return *m_limitsTab; }
     GlobalParametersTab &globalsTab() { return *m_globalsTab; }
     ConfigurationTab &configTab() { return *m_configTab; }
     // The Configuration tab's pages; the tab switch calls pathLossPage()'s enterTab()/leaveTab().
@@ -204,7 +204,7 @@ private:
     RunTestPlanTab *m_runTab = nullptr;
     ReportTab *m_reportTab = nullptr;
     DefineTestPlansTab *m_defineTab = nullptr;
-    TestSpecsParmsTab *m_specsTab = nullptr;
+    TestLimitsParmsTab *m_limitsTab = nullptr;
     GlobalParametersTab *m_globalsTab = nullptr;
     ConfigurationTab *m_configTab = nullptr;
     PathLossPage *m_pathLossPage = nullptr;

@@ -1,11 +1,11 @@
 #include "StationWindow.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/PlanLimitsModel.h"
 #include "Orvel/testprogram/data/PlanParmsModel.h"
-#include "Orvel/testprogram/data/PlanSpecsModel.h"
 #include "Orvel/testprogram/ui/DefineTestPlansTab.h"
 #include "Orvel/testprogram/ui/GlobalParametersTab.h"
-#include "Orvel/testprogram/ui/TestSpecsParmsTab.h"
+#include "Orvel/testprogram/ui/TestLimitsParmsTab.h"
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
 
@@ -66,11 +66,11 @@ struct Station : test::StationWindow {
     // The Test Specs/Parms tab entered on step 2 (three limits): its limits grid.
     QTableView *step2SpecsGrid()
     {
-        enter(form.specsTab());
+        enter(form.limitsTab());
         find<QListWidget>("lstSpecTestSteps")->setCurrentRow(1);
         return find<QTableView>("grdSpecs");
     }
-    PlanSpecsModel &specs() { return form.specsTab().specsModel(); }
+    PlanLimitsModel &specs() { return form.limitsTab().limitsModel(); }
     Database &db() { return form.publics().AppDb; }
     QVariant stored(const QString &column, const QString &where)
     {
@@ -134,7 +134,7 @@ private slots:
     void planManagerButtons();
     void stepListStopsAtTheFirstGap();
     void insertAndAppendSteps();
-    void specsTabShowsStepOne();
+    void limitsTabShowsStepOne();
     void parameterGridKeys();
     void specsGridKeys_data();
     void specsGridKeys();
@@ -226,7 +226,7 @@ void tst_PlanEditors::stepListStopsAtTheFirstGap()
     auto *steps = s.find<QListWidget>("lstDefTestSteps");
     QCOMPARE(steps->count(), 2);
     QVERIFY(steps->isVisibleTo(&s.frame));
-    s.enter(s.form.specsTab());
+    s.enter(s.form.limitsTab());
     QCOMPARE(s.find<QListWidget>("lstSpecTestSteps")->count(), 2);
 }
 
@@ -270,17 +270,17 @@ void tst_PlanEditors::insertAndAppendSteps()
     QVERIFY(s.dialogs.asked().isEmpty());
 }
 
-void tst_PlanEditors::specsTabShowsStepOne()
+void tst_PlanEditors::limitsTabShowsStepOne()
 {
     Station s;
     QVERIFY(s.start());
-    s.enter(s.form.specsTab());
+    s.enter(s.form.limitsTab());
     auto *steps = s.find<QListWidget>("lstSpecTestSteps");
     const CatalogueText &text = s.form.publics().Catalogue;
     QCOMPARE(steps->count(), 5);
     QCOMPARE(steps->currentRow(), 0);
     QCOMPARE(s.find<QGroupBox>("fraParms")->title(), text(10342) + "Change Chan For Channel Range");
-    QCOMPARE(s.form.specsTab().parmsModel().rowCount(), 3);
+    QCOMPARE(s.form.limitsTab().parmsModel().rowCount(), 3);
     QVERIFY(s.find("grdParms")->isVisibleTo(&s.frame));
     // Step 1 has only placeholder limits.
     QVERIFY(!s.find("grdSpecs")->isVisibleTo(&s.frame));
@@ -359,7 +359,7 @@ void tst_PlanEditors::specsGridKeys()
     Station s;
     QVERIFY(s.start());
     QTableView *grid = s.step2SpecsGrid();
-    PlanSpecsModel &model = s.specs();
+    PlanLimitsModel &model = s.specs();
     QCOMPARE(model.rowCount(), 3);
     QVERIFY(grid->isVisibleTo(&s.frame));
     grid->setCurrentIndex(model.index(1, column));
@@ -395,14 +395,14 @@ void tst_PlanEditors::refusedValueNeverStored()
     // A pasted text and a tab switch: not stored either.
     editor = editCell(*grid, cell);
     qobject_cast<QLineEdit *>(editor)->setText("1x");
-    s.enter(s.form.specsTab());
+    s.enter(s.form.limitsTab());
     QCOMPARE(s.dialogs.messages().size(), 3);
     QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("0.5"));
 
     // A good value is written when the tab is left, trimmed.
     s.enter(s.form.globalsTab());
     editCell(*grid, model.index(interval, 1), " 2 ");
-    s.enter(s.form.specsTab());
+    s.enter(s.form.limitsTab());
     QCOMPARE(s.dialogs.messages().size(), 3);
     QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("2"));
 }
@@ -447,7 +447,7 @@ void tst_PlanEditors::escapeCancelsALimitEdit()
     Station s;
     QVERIFY(s.start());
     QTableView *grid = s.step2SpecsGrid();
-    PlanSpecsModel &model = s.specs();
+    PlanLimitsModel &model = s.specs();
     const QModelIndex lower = model.index(rowNamed(model, "Maximum Output Power (dBm)"), 1);
     QCOMPARE(lower.data().toString(), QStringLiteral("23"));
     QCOMPARE(s.find<QGroupBox>("fraSpecs")->title(),
@@ -474,7 +474,7 @@ void tst_PlanEditors::failedWriteIsToldAndChangesNothing()
     Station s;
     QVERIFY(s.start());
     QTableView *grid = s.step2SpecsGrid();
-    PlanSpecsModel &model = s.specs();
+    PlanLimitsModel &model = s.specs();
     const QModelIndex upper = model.index(rowNamed(model, "Maximum Output Power (dBm)"), 2);
     model.database().setStatementHook([](const QString &sql) {
         if (sql.startsWith("UPDATE"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_TestSpecsParmsTab.h"
+#include "ui_TestLimitsParmsTab.h"
 
 #include <QWidget>
 
@@ -9,24 +9,24 @@ namespace vesk {
 class DefineTestPlansTab;
 class Dialogs;
 class PlanParmsModel;
-class PlanSpecsModel;
+class PlanLimitsModel;
 struct DefPublics;
 
 // The Test Specs/Parms tab: the plan's steps and, for the chosen step, its
 // limits and parameter grids.
 // Its controls carry their names as objectName.
-class TestSpecsParmsTab : public QWidget {
+class TestLimitsParmsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TestSpecsParmsTab(QWidget *parent = nullptr);
+    explicit TestLimitsParmsTab(QWidget *parent = nullptr);
 
-    Ui::TestSpecsParmsTab &controls() { return m_ui; }
+    Ui::TestLimitsParmsTab &controls() { return m_ui; }
 
     // Wires the tab to the shared state; the step list is filled the way the
     // Define Test Plans tab fills its own. Called once by the main form.
     void bind(DefPublics &publics, Dialogs &dialogs, DefineTestPlansTab &planTab);
 
-    PlanSpecsModel &specsModel() { return *m_specs; }
+    PlanLimitsModel &limitsModel() { return *m_specs; }
     PlanParmsModel &parmsModel() { return *m_parms; }
 
     // The tab switching: entering opens the grids on the application database
@@ -42,10 +42,10 @@ private:
     void cmbSpecTestPlans_Click();
     void lstSpecTestSteps_Click();
 
-    Ui::TestSpecsParmsTab m_ui;
+    Ui::TestLimitsParmsTab m_ui;
     DefPublics *m_publics = nullptr;
     DefineTestPlansTab *m_planTab = nullptr;
-    PlanSpecsModel *m_specs = nullptr;
+    PlanLimitsModel *m_specs = nullptr;
     PlanParmsModel *m_parms = nullptr;
 };
 

@@ -1,16 +1,16 @@
-#include "PlanSpecsModel.h"
+#include "PlanLimitsModel.h"
 
 #include "common/NumberText.h"
 
 namespace vesk {
 
-PlanSpecsModel::PlanSpecsModel(QObject *parent)
+PlanLimitsModel::PlanLimitsModel(QObject *parent)
     : PlanRowsModel({QStringLiteral("Spec Name"), QStringLiteral("Spec LL"), QStringLiteral("Spec UL")},
                     {LowerColumn, UpperColumn}, parent)
 {
 }
 
-void PlanSpecsModel::ShowStepSpecs(const QString &plan, qint16 step)
+void PlanLimitsModel::ShowStepSpecs(const QString &plan, qint16 step)
 {
     showPlanRows(
         plan,
@@ -21,7 +21,7 @@ void PlanSpecsModel::ShowStepSpecs(const QString &plan, qint16 step)
         {step});
 }
 
-GridKeys::Typed PlanSpecsModel::KeyPress(const QModelIndex &, const QString &text, QChar key) const
+GridKeys::Typed PlanLimitsModel::KeyPress(const QModelIndex &, const QString &text, QChar key) const
 {
     // Escape cancels the edit (the grid's own handling) instead of blanking the cell.
     if (key == QChar(GridKeys::Escape))
@@ -29,7 +29,7 @@ GridKeys::Typed PlanSpecsModel::KeyPress(const QModelIndex &, const QString &tex
     return GridKeys::NumericKeyFilter(text, key);
 }
 
-GridKeys::Move PlanSpecsModel::SpecTabKeyDown(int key, int shift, int column)
+GridKeys::Move PlanLimitsModel::SpecTabKeyDown(int key, int shift, int column)
 {
     if (key == GridKeys::TabKey && shift == GridKeys::ShiftMask && column == LowerColumn)
         return {GridKeys::UpKey, column};
@@ -38,12 +38,12 @@ GridKeys::Move PlanSpecsModel::SpecTabKeyDown(int key, int shift, int column)
     return {key, column};
 }
 
-GridKeys::Move PlanSpecsModel::TabKeyDown(int key, int shift, int column) const
+GridKeys::Move PlanLimitsModel::TabKeyDown(int key, int shift, int column) const
 {
     return SpecTabKeyDown(key, shift, column);
 }
 
-std::optional<QVariantList> PlanSpecsModel::edited(QVariantList row, int column, const QVariant &value)
+std::optional<QVariantList> PlanLimitsModel::edited(QVariantList row, int column, const QVariant &value)
 {
     const QString entry = value.toString().trimmed();
     if ((column != LowerColumn && column != UpperColumn) || !num::IsDecimalText(entry))

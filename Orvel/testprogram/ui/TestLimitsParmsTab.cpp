@@ -1,12 +1,12 @@
-#include "TestSpecsParmsTab.h"
+#include "TestLimitsParmsTab.h"
 
 #include "DefineTestPlansTab.h"
 #include "PlanGridDelegate.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DefPublics.h"
+#include "Orvel/testprogram/data/PlanLimitsModel.h"
 #include "Orvel/testprogram/data/PlanParmsModel.h"
-#include "Orvel/testprogram/data/PlanSpecsModel.h"
 #include "common/EventWait.h"
 #include "common/FixedText.h"
 
@@ -14,15 +14,15 @@
 
 namespace vesk {
 
-TestSpecsParmsTab::TestSpecsParmsTab(QWidget *parent) : QWidget(parent) { m_ui.setupUi(this); }
+TestLimitsParmsTab::TestLimitsParmsTab(QWidget *parent) : QWidget(parent) { m_ui.setupUi(this); }
 
-void TestSpecsParmsTab::bind(DefPublics &publics, Dialogs &dialogs, DefineTestPlansTab &planTab)
+void TestLimitsParmsTab::bind(DefPublics &publics, Dialogs &dialogs, DefineTestPlansTab &planTab)
 {
     m_publics = &publics;
     // The catalogue is made at start-up, after the tabs: look it up when needed.
     const CatalogueText catalogue = [&publics](int id) { return publics.Catalogue(id); };
     m_planTab = &planTab;
-    m_specs = new PlanSpecsModel(this);
+    m_specs = new PlanLimitsModel(this);
     m_parms = new PlanParmsModel(dialogs, catalogue, this);
     m_ui.grdSpecs->setModel(m_specs);
     m_ui.grdParms->setModel(m_parms);
@@ -39,7 +39,7 @@ void TestSpecsParmsTab::bind(DefPublics &publics, Dialogs &dialogs, DefineTestPl
     });
 }
 
-void TestSpecsParmsTab::enterTab()
+void TestLimitsParmsTab::enterTab()
 {
     m_specs->open(m_publics->AppDataPath);
     m_parms->open(m_publics->AppDataPath);
@@ -52,7 +52,7 @@ void TestSpecsParmsTab::enterTab()
                                    [this] { cmbSpecTestPlans_Click(); });
 }
 
-void TestSpecsParmsTab::leaveTab()
+void TestLimitsParmsTab::leaveTab()
 {
     // An open editor hands its value to the model (which may refuse it) before the grids close.
     for (QTableView *grid : {m_ui.grdSpecs, m_ui.grdParms}) {
@@ -63,7 +63,7 @@ void TestSpecsParmsTab::leaveTab()
     m_parms->close();
 }
 
-void TestSpecsParmsTab::cmbSpecTestPlans_Click()
+void TestLimitsParmsTab::cmbSpecTestPlans_Click()
 {
     EventWait::processPendingEvents();
     QListWidget &steps = *m_ui.lstSpecTestSteps;
@@ -81,13 +81,13 @@ void TestSpecsParmsTab::cmbSpecTestPlans_Click()
     m_ui.cmbSpecTestPlans->setFocus();
 }
 
-void TestSpecsParmsTab::lstSpecTestSteps_Click()
+void TestLimitsParmsTab::lstSpecTestSteps_Click()
 {
     ShowStepSpecsParms();
     m_ui.lstSpecTestSteps->setFocus();
 }
 
-void TestSpecsParmsTab::ShowStepSpecsParms()
+void TestLimitsParmsTab::ShowStepSpecsParms()
 {
     const CatalogueText &text = m_publics->Catalogue;
     const int step = m_ui.lstSpecTestSteps->currentRow();

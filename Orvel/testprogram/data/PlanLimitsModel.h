@@ -4,17 +4,17 @@
 
 namespace vesk {
 
-// A step's limits (its specs) for the specs grid: name, lower
+// A step's limits for the limits grid (grdSpecs): name, lower
 // and upper limit, in name order; placeholder rows (Spec ID 1) left out.
 // A limit holds only a number: anything else is refused and not stored, so
 // the column stays numeric.
-class PlanSpecsModel : public PlanRowsModel {
+class PlanLimitsModel : public PlanRowsModel {
     Q_OBJECT
 
 public:
     enum Column { NameColumn, LowerColumn, UpperColumn };
 
-    explicit PlanSpecsModel(QObject *parent = nullptr);
+    explicit PlanLimitsModel(QObject *parent = nullptr);
 
     void ShowStepSpecs(const QString &plan, qint16 step);
 
