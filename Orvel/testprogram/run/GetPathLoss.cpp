@@ -28,6 +28,23 @@ double lossOf(const QVariant &value)
     return loss;
 }
 
+// The path's table under the name the path list gives it, or an empty name
+// when the path is not listed, has no table or the list cannot be read: only
+// a listed path is ever read.
+QString listedPathTable(Database &db, const QString &path)
+{
+    try {
+        for (const QVariantList &row : db.query(QStringLiteral("SELECT \"Paths\" FROM \"PathNames\"")).rows) {
+            if (sameName(row.at(0), path)) {
+                const QString table = row.at(0).toString().trimmed();
+                return db.tableExists(table) ? table : QString();
+            }
+        }
+    } catch (const AppError &) {
+    }
+    return {};
+}
+
 } // namespace
 
 GetPathLoss::GetPathLoss(CatalogueText catalogue) : m_catalogue(std::move(catalogue)) {}
@@ -54,8 +71,12 @@ void GetPathLoss::Initialize(Database &database, const QString &phoneModel, AddR
         // list compares names: trimmed and without regard to case.
         for (const QVariantList &row : models.rows) {
             if (sameName(row.at(0), phoneModel)) {
-                m_pathTable = row.at(1).toString().trimmed();
-                m_database = &database;
+                // The path list and tables stay as they are until CloseItem,
+                // so the path is resolved once here; an unusable path is
+                // reported at the first lookup, as no database is kept.
+                m_pathTable = listedPathTable(database, row.at(1).toString().trimmed());
+                if (!m_pathTable.isEmpty())
+                    m_database = &database;
                 return;
             }
         }
@@ -77,18 +98,7 @@ double GetPathLoss::LookupLoss(const QString &lossColumn)
         if (!m_database)
             throw LookupFailure{13121};
         Database &db = *m_database;
-        // The path comes from the phone model's row: only a listed path is
-        // read, under the name the path list gives it.
-        QString table;
-        for (const QVariantList &row : db.query(QStringLiteral("SELECT \"Paths\" FROM \"PathNames\"")).rows) {
-            if (sameName(row.at(0), m_pathTable)) {
-                table = row.at(0).toString().trimmed();
-                break;
-            }
-        }
-        if (table.isEmpty() || !db.tableExists(table))
-            throw LookupFailure{13121};
-        const QString t = Database::quoteIdentifier(table);
+        const QString t = Database::quoteIdentifier(m_pathTable);
         const QString loss = Database::quoteIdentifier(lossColumn);
         const Database::Rows rows = db.query(
             QStringLiteral(

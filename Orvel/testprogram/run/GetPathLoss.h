@@ -35,8 +35,8 @@ public:
     QString ChannelStandard() const { return m_channelStandard; }
     // Lets go of the database and the results list (the database stays open).
     void CloseItem();
-    // Finds the phone model's path; `database` must outlive the object's use
-    // until CloseItem or the next Initialize.
+    // Finds the phone model's path and its table; `database` must outlive
+    // the object's use until CloseItem or the next Initialize.
     void Initialize(Database &database, const QString &phoneModel, AddResultLine results);
     // Phone to test set.
     double UpLinkLoss();
@@ -55,8 +55,9 @@ private:
     bool m_notFound = false;
     bool m_errorReported = false;
     AddResultLine m_results;
-    QString m_pathTable; // the path's name as the phone model gives it
+    QString m_pathTable; // the path's table, as the path list names it
     QString m_channelStandard;
+    // Set only once the path's table is known to be there.
     Database *m_database = nullptr;
 };
 
