@@ -99,10 +99,7 @@ void TestSetCalibration::CalibrateTestSet()
 
 bool TestSetCalibration::CalibrateSixKhzFilter()
 {
-    m_link.SendCommand(QStringLiteral("SAVE '_ztempz_'"));
-    m_link.SelectDisplay(QStringLiteral("DUPLEX"));
-    double idle = 0;
-    m_link.ReadMeasurement(QStringLiteral("STAT:OPER:COND?"), idle, 20, 1.0);
+    m_utilities.SaveStateAndShow(QStringLiteral("DUPLEX"));
     for (const char *command :
          {"CONF:RFD 'FREQ';OMODE 'On';OFR 0", "RFAN:FREQ 881.52MHZ;:RFG:FREQ 881.52MHZ", "RFG:AMPL -25 DBM",
           "AFG1:DEST 'FM';FM 2000;FREQ 6000", "AFAN:INP 'FM Demod';DET 'RMS*SQRT2'",
@@ -131,10 +128,7 @@ bool TestSetCalibration::CalibrateSixKhzFilter()
             m_testSet.SixkhzBPF6030 = float(reference - f6030);
         }
     }
-    status(TextRecallingState);
-    m_link.SendCommand(QStringLiteral("REC '_ztempz_'"));
-    m_link.SendCommand(QStringLiteral("CLE '_ztempz_'"));
-    m_link.ReadMeasurement(QStringLiteral("STAT:OPER:COND?"), idle, 20, 1.0);
+    m_utilities.RecallSavedState(TextRecallingState);
     return measured;
 }
 

@@ -243,10 +243,7 @@ void TestSetUtilities::SetCdmaSourceLevel(double level)
 
 bool TestSetUtilities::MeasureCdmaChannelPower()
 {
-    m_link.SendCommand(QStringLiteral("SAVE '_ztempz_'"));
-    m_link.SelectDisplay(QStringLiteral("CCNT"));
-    double idle = 0;
-    m_link.ReadMeasurement(QStringLiteral("STAT:OPER:COND?"), idle, 20, 1.0);
+    SaveStateAndShow(QStringLiteral("CCNT"));
     m_link.SendCommand(QStringLiteral("CONF:RFD 'FREQ';OFR 0"));
     const QString f = num::Str(FNCalculateTxRxFrequency(QStringLiteral("TX"), CalibrationChannel, true));
     m_link.SendCommand(QStringLiteral("RFAN:FREQ ") + f + QStringLiteral("MHZ;:RFG:FREQ ") + f +
@@ -258,11 +255,29 @@ bool TestSetUtilities::MeasureCdmaChannelPower()
     m_link.ReadMeasurement(QStringLiteral("MEAS:CDM:CHAN:UNC?"), value, 5, 1.0);
     const bool uncalibrated = value == 1 || value >= NoAnswerBound;
 
-    m_state.StatusTitle.Title(m_state.Text(TextRecallingState));
+    RecallSavedState(TextRecallingState);
+    return uncalibrated;
+}
+
+void TestSetUtilities::SaveStateAndShow(const QString &screen)
+{
+    m_link.SendCommand(QStringLiteral("SAVE '_ztempz_'"));
+    m_link.SelectDisplay(screen);
+    m_operationCondition = 0;
+    readOperationCondition();
+}
+
+void TestSetUtilities::RecallSavedState(int statusTextId)
+{
+    m_state.StatusTitle.Title(m_state.Text(statusTextId));
     m_link.SendCommand(QStringLiteral("REC '_ztempz_'"));
     m_link.SendCommand(QStringLiteral("CLE '_ztempz_'"));
-    m_link.ReadMeasurement(QStringLiteral("STAT:OPER:COND?"), idle, 20, 1.0);
-    return uncalibrated;
+    readOperationCondition();
+}
+
+void TestSetUtilities::readOperationCondition()
+{
+    m_link.ReadMeasurement(QStringLiteral("STAT:OPER:COND?"), m_operationCondition, 20, 1.0);
 }
 
 void TestSetUtilities::SetFastTrigger()

@@ -49,18 +49,30 @@ public:
     // True when the channel-power meter needs calibrating (or did not say).
     bool MeasureCdmaChannelPower();
     void SetFastTrigger();
+    // Keeps the test set's whole set-up under a scratch name and shows
+    // `screen`, so a calibration can change settings freely...
+    void SaveStateAndShow(const QString &screen);
+    // ...and brings the kept set-up back (the status title saying so with
+    // `statusTextId`) and deletes the scratch copy.
+    void RecallSavedState(int statusTextId);
 
     // A critical message, then the run ends through the error path.
     [[noreturn]] void abortWith(const QString &message);
 
 private:
     float narrowOffset(bool applyNarrowOffset) const;
+    // Paces the test set after a save, recall or screen change; the answer
+    // itself is not used.
+    void readOperationCondition();
 
     RunState &m_state;
     TestSetState &m_testSet;
     VeskUtils &m_utils;
     OmbusControl &m_link;
     Dialogs &m_dialogs;
+    // The last operation condition read: a read starts from the one before,
+    // as the link keeps a value it was not sent.
+    double m_operationCondition = 0;
 };
 
 } // namespace vesk
