@@ -38,12 +38,11 @@ constexpr int TextCalibrationSkipped = 13380;
 constexpr int TextReconnectMobile = 13381;
 constexpr int TextRecallingState = 13387;
 
-// The test set's "no power" reading (W) and the level above which the phone
-// is still transmitting (dBm).
-constexpr double NoPowerReading = 9.91E+37;
+// The level above which the phone is still transmitting (dBm).
 constexpr double TransmittingAboveDbm = 5;
 constexpr qint64 ZeroingPatienceMs = 6000;
 constexpr int CalibrationFailedBit = 6;
+constexpr qint64 CalibrationLifeSeconds = 24 * 3600;
 
 // "-" and the loss as an offset: a zero or negative loss still gives one
 // well-formed number.
@@ -55,6 +54,13 @@ TestSetCalibration::TestSetCalibration(RunState &state, TestSetState &testSet, V
     : m_state(state), m_testSet(testSet), m_utils(utils), m_link(link), m_dialogs(dialogs),
       m_utilities(utilities), m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
+}
+
+bool TestSetCalibration::calibrationExpired() const
+{
+    const QDateTime calibrated = QDateTime::fromString(m_testSet.OldDate, Qt::ISODate);
+    const QDateTime now = m_clock();
+    return !calibrated.isValid() || calibrated > now || calibrated.secsTo(now) >= CalibrationLifeSeconds;
 }
 
 void TestSetCalibration::status(int textId) { m_state.StatusTitle.Title(m_state.Text(textId)); }
@@ -73,7 +79,7 @@ void TestSetCalibration::noteSkipped(int whatTextId)
 
 void TestSetCalibration::CalibrateTestSet()
 {
-    if (!m_state.TestSetModel.contains(QLatin1String("5183")) && !m_testSet.FilterCal) {
+    if (!m_testSet.TestSetIs5183 && !m_testSet.FilterCal) {
         status(TextCalculatingFilter);
         if (CalibrateSixKhzFilter())
             m_testSet.FilterCal = true;
@@ -143,7 +149,8 @@ void TestSetCalibration::zeroAveragePower()
         m_link.SendCommand(QStringLiteral("MEAS:RFR:POW:STATE ON"));
         double watts = 0;
         m_link.ReadMeasurement(QStringLiteral("MEAS:RFR:POW?"), watts, 2, 1.0);
-        if (watts >= NoPowerReading)
+        // The test set's "no power" reading.
+        if (watts >= VeskUtils::NoMeasurementValue)
             watts = 0;
         level = TestSetUtilities::WattsToDbm(watts);
     } while (!waited.hasExpired(EventWait::scaled(ZeroingPatienceMs)) && level > TransmittingAboveDbm);

@@ -30,6 +30,9 @@ public:
 
     // The station's clock for the calibration time (UTC).
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Whether the calibrations made at the stored calibration time are too
+    // old (or the time is unreadable or lies ahead of the clock).
+    bool calibrationExpired() const;
 
     void CalibrateTestSet();
     void SetRfPortMode();

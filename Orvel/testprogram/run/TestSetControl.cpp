@@ -19,7 +19,6 @@ namespace vesk {
 
 namespace {
 constexpr int TextLanguageCode = 10011;
-constexpr int TextGenericFailureTest = 13228;
 constexpr int TextHardwareDoesNotSupport = 13333;
 constexpr int TextReconfigure = 13334;
 constexpr int TextChangeStandard = 13335;
@@ -42,12 +41,10 @@ constexpr int TextTestingAborted = 13407;
 constexpr int TextCallStillConnected = 13466;
 constexpr int TextInitializationDone = 15010;
 
-constexpr double NoAnswer = 9.91E+37;
 constexpr qint32 ConnectedBit = 3;
 constexpr qint16 PowerOnBit = 7;
 constexpr qint16 RecallFailedBit = 4;
 constexpr qint64 CallDropPatienceMs = 5000;
-constexpr qint64 CalibrationLifeSeconds = 24 * 3600;
 constexpr int KoreanLanguage = 1042;
 const QString PcsInterfaceUnit = QStringLiteral("63019");
 
@@ -111,8 +108,7 @@ TestSetControl::TestSetControl(RunState &state, TestSetState &testSet, VeskUtils
       m_saveCalibration(std::move(saveCalibration)), m_utilities(state, testSet, utils, link, dialogs),
       m_calibration(state, testSet, utils, link, dialogs, m_utilities),
       m_demo(state, utils, [this] { return m_state.TestFrame ? m_state.TestFrame->AnalogCntChan() : 0; }),
-      m_pathLoss([&state](int id) { return state.Catalogue(id); }),
-      m_clock([] { return QDateTime::currentDateTimeUtc(); })
+      m_pathLoss([&state](int id) { return state.Catalogue(id); })
 {
     if (!m_state.PathLoss)
         m_state.PathLoss = &m_pathLoss;
@@ -124,11 +120,7 @@ TestSetControl::~TestSetControl()
         m_state.PathLoss = nullptr;
 }
 
-void TestSetControl::setClock(TestSetCalibration::Clock clock)
-{
-    m_clock = clock;
-    m_calibration.setClock(std::move(clock));
-}
+void TestSetControl::setClock(TestSetCalibration::Clock clock) { m_calibration.setClock(std::move(clock)); }
 
 QString TestSetControl::parm(const QString &code) { return m_utils.FNFindParm(code).toString(); }
 
@@ -237,13 +229,6 @@ void TestSetControl::resetTestSet()
     m_testSet.FastSetup = false;
 }
 
-bool TestSetControl::calibrationExpired() const
-{
-    const QDateTime calibrated = QDateTime::fromString(m_testSet.OldDate, Qt::ISODate);
-    const QDateTime now = m_clock();
-    return !calibrated.isValid() || calibrated > now || calibrated.secsTo(now) >= CalibrationLifeSeconds;
-}
-
 void TestSetControl::resetOrRecall(const QString &newSerial)
 {
     const bool sameTestSet = newSerial.trimmed() == m_testSet.TestSetSerial.trimmed();
@@ -254,7 +239,7 @@ void TestSetControl::resetOrRecall(const QString &newSerial)
                 false;
         return;
     }
-    if (calibrationExpired())
+    if (m_calibration.calibrationExpired())
         m_testSet.AnalogZero = m_testSet.RFGenCal = m_testSet.ChannelPowerCal = false;
 
     m_link.SendCommand(QStringLiteral("*ESE 128"));
@@ -368,7 +353,7 @@ void TestSetControl::QueryTestSetIdentity(QString &serial)
     QStringList fields;
     m_link.ReadValueList(QStringLiteral("*IDN?"), fields);
     // An ignored time-out leaves every field empty: no identity either.
-    if (num::Val(fields.value(0)) >= NoAnswer || noFields(fields))
+    if (num::Val(fields.value(0)) >= VeskUtils::NoMeasurementValue || noFields(fields))
         m_utilities.abortWith(m_state.Text(TextIdentityInvalid));
     m_state.TestSetModel = fields.value(1);
     serial = fields.value(2);
@@ -379,9 +364,9 @@ QString TestSetControl::QueryTestSetOptions()
 {
     QStringList fields;
     m_link.ReadValueList(QStringLiteral("*OPT?"), fields);
-    if (num::Val(fields.value(0)) >= NoAnswer || noFields(fields))
+    if (num::Val(fields.value(0)) >= VeskUtils::NoMeasurementValue || noFields(fields))
         m_utilities.abortWith(m_state.Text(TextOptionsInvalid));
-    if (m_state.TestSetModel.contains(QLatin1String("5183"))) {
+    if (m_testSet.TestSetIs5183) {
         m_testSet.AudioFilter1 = fields.value(1);
         m_testSet.AudioFilter2 = fields.value(2);
         return PcsInterfaceUnit;
@@ -554,8 +539,7 @@ void TestSetControl::SelectChannelStandard(QString &testName)
         m_calibration.SetRfPortMode();
     }
     UpdateNarrowChannelType();
-    if (testName.trimmed() != m_state.Text(TextGenericFailureTest) &&
-        m_state.CurrentChannel != m_state.LastHeaderChannel) {
+    if (!m_utils.isGenericFailureStep(testName) && m_state.CurrentChannel != m_state.LastHeaderChannel) {
         m_utilities.PrintChannelHeader(m_state.CurrentChannel);
         m_state.LastHeaderChannel = m_state.CurrentChannel;
     }

@@ -45,7 +45,8 @@ public:
     void ClosePathLoss() override;
 
     void QueryTestSetIdentity(QString &serial);
-    // The PCS interface field of *OPT?; sets the two audio filters.
+    // The PCS interface field of *OPT?; sets the two audio filters. The
+    // fields' places depend on the model flags, which checkModel sets first.
     QString QueryTestSetOptions();
     // 24 (MIN1) and 10 (MIN2) "0"/"1" characters.
     static QString FormatMin1(qint32 exchange, qint32 line);
@@ -62,7 +63,6 @@ private:
     void waitForCallToDrop();
     void resetOrRecall(const QString &newSerial);
     void resetTestSet();
-    bool calibrationExpired() const;
     void checkModel();
     void enterMin(int firstTestId);
     qint32 askNumber(int promptId, const QString &fallback, qint32 highest, QString *answerText = nullptr);
@@ -87,7 +87,6 @@ private:
     TestSetCalibration m_calibration;
     DemoTestSet m_demo;
     GetPathLoss m_pathLoss;
-    TestSetCalibration::Clock m_clock;
 };
 
 } // namespace vesk
