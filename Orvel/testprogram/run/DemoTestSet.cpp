@@ -18,9 +18,8 @@ DemoTestSet::DemoTestSet(RunState &state, VeskUtils &utils, std::function<qint32
 {
 }
 
-void DemoTestSet::InitializeTestSet(const QString &firstTestName, int unitCount, int firstTestId)
+void DemoTestSet::InitializeTestSet(const QString &, int, int)
 {
-    Q_UNUSED(firstTestId);
     m_state.setPhoneESN(QStringLiteral("DEMO1234 HEX"));
     m_state.TestSetModel = QStringLiteral("Test Set");
     m_state.TestSetFirmware = QStringLiteral("Z.99.99");
@@ -41,10 +40,6 @@ void DemoTestSet::InitializeTestSet(const QString &firstTestName, int unitCount,
         const qint32 channel = m_firstChannel ? m_firstChannel() : 0;
         m_state.CurrentChannel = qint16(qBound<qint32>(-32768, channel, 32767));
         m_state.setChannelBand(QStringLiteral("W"));
-        if (!m_utils.isGenericFailureOnly(firstTestName, unitCount)) {
-            QString name = firstTestName;
-            SelectChannelStandard(name);
-        }
     }
     keys.KeysOff();
     if (m_state.RunInfo)
@@ -52,11 +47,11 @@ void DemoTestSet::InitializeTestSet(const QString &firstTestName, int unitCount,
     m_state.StatusTitle.Clear();
 }
 
-void DemoTestSet::SelectChannelStandard(QString &testName)
+void DemoTestSet::SelectChannelStandard(QString &)
 {
-    // The channel standard and the channel header lines come with the test
-    // set's own routines; a demonstration changes channels without them.
-    Q_UNUSED(testName);
+    // In the station TestSetControl selects a demonstration's channel
+    // standard and prints its channel headers itself; on its own a
+    // demonstration changes channels without them.
 }
 
 } // namespace vesk

@@ -5,8 +5,8 @@
 namespace vesk {
 
 // The test-set set-up that the run driver calls once per run and at each
-// channel change. The demonstration implementation stands in until the
-// instrument's own routines are there.
+// channel change. TestSetControl is the station's, for the instrument and for
+// a demonstration (whose set-up it leaves to DemoTestSet).
 class TestSetRoutines {
 public:
     virtual ~TestSetRoutines() = default;
