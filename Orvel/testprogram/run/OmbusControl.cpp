@@ -1,5 +1,6 @@
 #include "OmbusControl.h"
 
+#include "DisplayErrors.h"
 #include "RunState.h"
 #include "VeskUtils.h"
 
@@ -43,7 +44,7 @@ void OmbusControl::connectLink(LinkControl &link)
 LinkControl &OmbusControl::link() const
 {
     if (!m_state.LinkControl)
-        throw AppError(91, QStringLiteral("No link to the test set is chosen."));
+        throw AppError(DisplayErrors::ObjectNotSet, QStringLiteral("No link to the test set is chosen."));
     return *m_state.LinkControl;
 }
 

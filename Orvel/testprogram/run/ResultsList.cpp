@@ -17,8 +17,7 @@ constexpr int TextFail = 13100;
 ResultsView &ResultsList::view() const
 {
     if (!m_view)
-        throw AppError(DisplayErrors::ObjectNotSet,
-                       QStringLiteral("The results list is not bound to a list control."));
+        throw DisplayErrors::objectNotSet(QStringLiteral("ResultsList: list control"));
     return *m_view;
 }
 

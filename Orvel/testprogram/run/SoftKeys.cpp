@@ -17,8 +17,7 @@ constexpr qint64 AbortCheckIntervalMs = 50;
 SoftKeysView &SoftKeys::view() const
 {
     if (!m_view)
-        throw AppError(DisplayErrors::ObjectNotSet,
-                       QStringLiteral("The soft keys are not bound to their buttons."));
+        throw DisplayErrors::objectNotSet(QStringLiteral("SoftKeys: buttons"));
     return *m_view;
 }
 

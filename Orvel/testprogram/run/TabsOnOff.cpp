@@ -1,5 +1,6 @@
 #include "TabsOnOff.h"
 
+#include "DisplayErrors.h"
 #include "TabView.h"
 
 #include "common/AppError.h"
@@ -13,7 +14,7 @@ constexpr qint32 SubscriptOutOfRange = 9;
 TabView &TabsOnOff::tabs() const
 {
     if (!m_tabs)
-        throw AppError(91, QStringLiteral("The tab lock is not bound to a tab control."));
+        throw DisplayErrors::objectNotSet(QStringLiteral("TabsOnOff: tab control"));
     return *m_tabs;
 }
 

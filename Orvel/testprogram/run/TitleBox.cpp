@@ -1,5 +1,6 @@
 #include "TitleBox.h"
 
+#include "DisplayErrors.h"
 #include "TitlePanel.h"
 
 #include "common/AppError.h"
@@ -9,7 +10,7 @@ namespace vesk {
 TitlePanel &TitleBox::panel() const
 {
     if (!m_panel)
-        throw AppError(91, QStringLiteral("The status title is not bound to a status-bar panel."));
+        throw DisplayErrors::objectNotSet(QStringLiteral("TitleBox: status-bar panel"));
     return *m_panel;
 }
 
