@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace vesk {
@@ -44,6 +45,16 @@ QStringList nonEmptyEntries(const QString &list)
         if (!entry.trimmed().isEmpty())
             entries.append(entry);
     return entries;
+}
+
+// `text` as a channel number, rounded half to even; none when that lies
+// outside the channel's 16 bits.
+std::optional<qint16> channelNumber(const QString &text)
+{
+    const double number = num::RoundHalfEven(num::Val(text), 0);
+    if (!(number >= -32768 && number <= 32767))
+        return std::nullopt;
+    return qint16(number);
 }
 } // namespace
 
@@ -158,14 +169,26 @@ int RunDriver::channelListEntries(const QString &list)
 qint16 RunDriver::channelParameter(const QString &code)
 {
     const QVariant value = m_utils.FNFindParm(code);
-    const double number = num::RoundHalfEven(num::Val(value.toString()), 0);
-    if (!(number >= -32768 && number <= 32767))
+    const std::optional<qint16> channel = channelNumber(value.toString());
+    if (!channel)
         throw AppError(OverflowError, QStringLiteral("Overflow: the parameter \"%1\" of step %2 holds %3, "
                                                      "which is no channel number.")
                                           .arg(code)
                                           .arg(m_state.CurrentTestStep)
                                           .arg(value.toString()));
-    return qint16(number);
+    return *channel;
+}
+
+RunDriver::ChannelRange RunDriver::channelRangeParameters()
+{
+    ChannelRange range;
+    range.start = channelParameter(QStringLiteral("*Start Chan"));
+    range.stop = channelParameter(QStringLiteral("*Stop Chan"));
+    range.step = channelParameter(QStringLiteral("*Step Chan"));
+    // A step of 0 would never get anywhere.
+    if (range.step == 0)
+        range.step = 1;
+    return range;
 }
 
 void RunDriver::NextChannel()
@@ -174,12 +197,12 @@ void RunDriver::NextChannel()
     if (fromVbBool(s.ChannelListActive)) {
         QStringList entries = nonEmptyEntries(s.ChannelList);
         const QString entry = entries.isEmpty() ? s.ChannelList : entries.takeFirst();
-        const double channel = num::RoundHalfEven(num::Val(entry), 0);
-        if (!(channel >= -32768 && channel <= 32767))
+        const std::optional<qint16> channel = channelNumber(entry);
+        if (!channel)
             throw AppError(
                 OverflowError,
                 QStringLiteral("Overflow: the channel list entry \"%1\" is no channel number.").arg(entry));
-        s.CurrentChannel = qint16(channel);
+        s.CurrentChannel = *channel;
         s.setChannelBand(bandFromText(entry));
         s.ChannelList = entries.join(u',');
         if (entries.isEmpty())
@@ -293,12 +316,9 @@ void RunDriver::countUnits(const PlanSteps &steps, QString &firstName, int &firs
         m_state.CurrentTestStep = qint16(n);
         PrepareStepQueries();
         if (kind == StepKind::RangeChannel) {
-            const qint16 start = channelParameter(QStringLiteral("*Start Chan"));
-            const qint16 stop = channelParameter(QStringLiteral("*Stop Chan"));
-            qint16 step = channelParameter(QStringLiteral("*Step Chan"));
-            if (step == 0)
-                step = 1;
-            multiplier = int(std::ceil(std::abs(double(start) - stop) / std::abs(double(step)))) + 1;
+            const ChannelRange range = channelRangeParameters();
+            multiplier =
+                int(std::ceil(std::abs(double(range.start) - range.stop) / std::abs(double(range.step)))) + 1;
         } else {
             multiplier = channelListEntries(m_utils.FNFindParm(QStringLiteral("Channel List")).toString());
         }
@@ -356,11 +376,10 @@ void RunDriver::walkSteps(const PlanSteps &steps)
             }
             if (classifyStep(s.CurrentTestName) == StepKind::RangeChannel) {
                 s.ChannelRangeActive = VbTrue;
-                s.RangeStart = channelParameter(QStringLiteral("*Start Chan"));
-                s.RangeStop = channelParameter(QStringLiteral("*Stop Chan"));
-                qint16 step = channelParameter(QStringLiteral("*Step Chan"));
-                if (step == 0)
-                    step = 1;
+                const ChannelRange range = channelRangeParameters();
+                s.RangeStart = range.start;
+                s.RangeStop = range.stop;
+                qint16 step = range.step;
                 if (s.RangeStart < s.RangeStop)
                     step = qint16(std::abs(step));
                 else if (s.RangeStart > s.RangeStop)

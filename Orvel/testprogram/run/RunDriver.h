@@ -73,6 +73,13 @@ private:
     void advanceLoop();
     bool loopActive() const;
     qint16 channelParameter(const QString &code);
+    // The current step's channel range; a step of 0 reads as 1.
+    struct ChannelRange {
+        qint16 start = 0;
+        qint16 stop = 0;
+        qint16 step = 1;
+    };
+    ChannelRange channelRangeParameters();
     void finishRun(const QString &errorDescription, double elapsedSeconds, bool genericOnly);
     // Runs `action`; an error is told to the operator with its description.
     void reportErrors(const std::function<void()> &action);
