@@ -153,43 +153,50 @@ void tst_TestSetControl::carrierFrequency_data()
     QTest::addColumn<int>("channel");
     QTest::addColumn<int>("narrowType");
     QTest::addColumn<bool>("applyOffset");
-    QTest::addColumn<double>("mhz"); // 0: the run is aborted
+    QTest::addColumn<double>("mhz");      // 0: the run is aborted
+    QTest::addColumn<QString>("message"); // the abort's message
     QTest::newRow("AMPS 1 TX") << "MS AMPS"
-                               << "TX" << 1 << 3 << true << 825.03;
+                               << "TX" << 1 << 3 << true << 825.03 << QString();
     QTest::newRow("AMPS 1 RX") << "MS AMPS"
-                               << "RX" << 1 << 3 << true << 870.03;
+                               << "RX" << 1 << 3 << true << 870.03 << QString();
     QTest::newRow("AMPS 991") << "MS AMPS"
-                              << "TX" << 991 << 3 << true << 824.04;
+                              << "TX" << 991 << 3 << true << 824.04 << QString();
     QTest::newRow("AMPS 1023") << "MS AMPS"
-                               << "TX" << 1023 << 3 << true << 825.0;
+                               << "TX" << 1023 << 3 << true << 825.0 << QString();
     QTest::newRow("AMPS 1 narrow L") << "MS AMPS"
-                                     << "TX" << 1 << 1 << true << 825.02;
+                                     << "TX" << 1 << 1 << true << 825.02 << QString();
     QTest::newRow("AMPS 1 narrow U") << "MS AMPS"
-                                     << "TX" << 1 << 2 << true << 825.04;
+                                     << "TX" << 1 << 2 << true << 825.04 << QString();
     QTest::newRow("AMPS 1 narrow M") << "MS AMPS"
-                                     << "TX" << 1 << 0 << true << 825.03;
+                                     << "TX" << 1 << 0 << true << 825.03 << QString();
     QTest::newRow("AMPS 1 L, offset off") << "MS AMPS"
-                                          << "TX" << 1 << 1 << false << 825.03;
+                                          << "TX" << 1 << 1 << false << 825.03 << QString();
     QTest::newRow("Kor P1 600") << "Kor PCS P1"
-                                << "TX" << 600 << 3 << true << 1780.0;
+                                << "TX" << 600 << 3 << true << 1780.0 << QString();
     QTest::newRow("Kor P1 601") << "Kor PCS P1"
-                                << "TX" << 601 << 3 << true << 1715.05;
+                                << "TX" << 601 << 3 << true << 1715.05 << QString();
     QTest::newRow("US PCS 25 RX") << "US PCS"
-                                  << "RX" << 25 << 3 << true << 1931.25;
+                                  << "RX" << 25 << 3 << true << 1931.25 << QString();
     QTest::newRow("Japan 801") << "Japan CDMA"
-                               << "TX" << 801 << 3 << true << 898.0125;
+                               << "TX" << 801 << 3 << true << 898.0125 << QString();
     QTest::newRow("no channel") << "MS AMPS"
-                                << "TX" << 9999 << 3 << true << -1.0;
+                                << "TX" << 9999 << 3 << true << -1.0 << QString();
     QTest::newRow("AMPS 0") << "MS AMPS"
-                            << "TX" << 0 << 3 << true << 0.0;
+                            << "TX" << 0 << 3 << true << 0.0
+                            << "Error in channel 0. This is 'FNCalculateTxRxFrequency'.";
     QTest::newRow("AMPS 800") << "MS AMPS"
-                              << "TX" << 800 << 3 << true << 0.0;
+                              << "TX" << 800 << 3 << true << 0.0
+                              << "Error in channel 800. This is 'FNCalculateTxRxFrequency'.";
     QTest::newRow("Japan 800") << "Japan CDMA"
-                               << "TX" << 800 << 3 << true << 0.0;
+                               << "TX" << 800 << 3 << true << 0.0
+                               << "Error in channel 800. This is 'FNCalculateTxRxFrequency'.";
     QTest::newRow("Japan 1040") << "Japan CDMA"
-                                << "TX" << 1040 << 3 << true << 0.0;
-    QTest::newRow("unknown standard") << "GSM 900"
-                                      << "TX" << 1 << 3 << true << 0.0;
+                                << "TX" << 1040 << 3 << true << 0.0
+                                << "Error in channel 1040. This is 'FNCalculateTxRxFrequency'.";
+    QTest::newRow("unknown standard")
+        << "GSM 900"
+        << "TX" << 1 << 3 << true << 0.0
+        << "Error in Select Case RF Channel Standard, FNCalculateTxRxFrequency. Testing aborted.";
 }
 
 void tst_TestSetControl::carrierFrequency()
@@ -200,6 +207,7 @@ void tst_TestSetControl::carrierFrequency()
     QFETCH(int, narrowType);
     QFETCH(bool, applyOffset);
     QFETCH(double, mhz);
+    QFETCH(QString, message);
     TestSetRig rig;
     rig.state.RfChannelStandard = standard;
     rig.testSet.NarrowChannelType = narrowType;
@@ -209,11 +217,7 @@ void tst_TestSetControl::carrierFrequency()
         QVERIFY_THROWS_EXCEPTION(TestAbortError,
                                  utilities.FNCalculateTxRxFrequency(direction, channel, applyOffset));
         QCOMPARE(rig.state.TerminatedByError, VbTrue);
-        const QString expected =
-            TestSetUtilities::isKnownStandard(standard)
-                ? QStringLiteral("Error in channel %1. This is 'FNCalculateTxRxFrequency'.").arg(channel)
-                : rig.state.Text(13413);
-        QCOMPARE(rig.dialogs.messages(), QStringList{expected});
+        QCOMPARE(rig.dialogs.messages(), QStringList{message});
         return;
     }
     const double f = utilities.FNCalculateTxRxFrequency(direction, channel, applyOffset);
