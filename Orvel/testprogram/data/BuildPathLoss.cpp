@@ -1,6 +1,7 @@
 #include "BuildPathLoss.h"
 
 #include "ColumnLimits.h"
+#include "DatabaseErrorBox.h"
 #include "ListedTable.h"
 #include "TableNameRule.h"
 
@@ -48,8 +49,7 @@ QList<ListedTable::Creation> BuildPathLoss::createStatements(const QString &name
 
 void BuildPathLoss::showError(const QString &description, int titleId)
 {
-    m_dialogs.messageBox(m_catalogue(13070) + u' ' + description, m_catalogue(titleId), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Exclamation);
+    DatabaseErrorBox::show(m_dialogs, m_catalogue, description, m_catalogue(titleId));
     EventWait::processPendingEvents();
 }
 

@@ -1,6 +1,7 @@
 #include "BuildTestPlan.h"
 
 #include "ColumnLimits.h"
+#include "DatabaseErrorBox.h"
 #include "ListedTable.h"
 #include "TableNameRule.h"
 
@@ -65,8 +66,7 @@ QList<ListedTable::Creation> BuildTestPlan::createStatements(const QString &name
 
 void BuildTestPlan::showError(const QString &description, int titleId)
 {
-    m_dialogs.messageBox(m_catalogue(13070) + u' ' + description, m_catalogue(titleId), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Exclamation);
+    DatabaseErrorBox::show(m_dialogs, m_catalogue, description, m_catalogue(titleId));
     EventWait::processPendingEvents();
 }
 

@@ -1,5 +1,6 @@
 #include "MergeCommand.h"
 
+#include "DatabaseErrorBox.h"
 #include "common/EventWait.h"
 
 #include <QFileInfo>
@@ -38,8 +39,8 @@ MergeCommand::Result MergeCommand::cmdMergeDB_Click(const QString &sourceText)
         m_publics.AppDb.open(m_publics.AppDataPath);
         m_publics.AppDbOpen = VbTrue;
     } catch (const AppError &error) {
-        m_dialogs.messageBox(text(13070) + u' ' + error.description(), text(13021), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation);
+        DatabaseErrorBox::show(
+            m_dialogs, [this](int id) { return text(id); }, error.description(), text(13021));
     }
     switch (outcome) {
     case MergeAppDB::Outcome::Merged: m_publics.CurrentTestPlan = QString(25, u' '); return Result::Merged;

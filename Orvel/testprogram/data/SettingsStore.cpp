@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "DatabaseOpener.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -30,6 +32,11 @@ QString scopeName(SettingsStore::Scope scope)
 QString SettingsStore::AppName(const QString &frameFileName)
 {
     return frameFileName + QStringLiteral("Vesk");
+}
+
+SettingsStore::Files SettingsStore::LocateForProgram(const QString &frameFileName, const QString &programDir)
+{
+    return Locate(AppName(frameFileName), DatabaseOpener::InstallRoot(programDir));
 }
 
 SettingsStore::Files SettingsStore::Locate(const QString &appName, const QString &installRoot)

@@ -43,6 +43,9 @@ public:
     // Where the two files of an application lie; installRoot as
     // DatabaseOpener::InstallRoot gives it.
     static Files Locate(const QString &appName, const QString &installRoot);
+    // The program's own files: those of the test frame `frameFileName` for
+    // the installation whose executable lies in `programDir`.
+    static Files LocateForProgram(const QString &frameFileName, const QString &programDir);
 
     explicit SettingsStore(const Files &files);
     ~SettingsStore();

@@ -2,16 +2,12 @@
 
 namespace vesk {
 
-namespace {
-constexpr int LanguageId = 10011;
-constexpr int FontName = 10012;
-} // namespace
-
 std::optional<QString> catalogueFontName(const CatalogueText &catalogue)
 {
-    if (catalogue(LanguageId) != QLatin1String("1042"))
+    // Translators' files often pad their entries; the padding means nothing.
+    if (catalogue(CatalogueLanguageId).trimmed() != QLatin1String("1042"))
         return std::nullopt;
-    return catalogue(FontName);
+    return catalogue(CatalogueLanguageFontId);
 }
 
 } // namespace vesk

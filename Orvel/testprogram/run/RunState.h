@@ -60,7 +60,6 @@ struct RunState : DefPublics {
     float InfoTop = 0;
     float InfoLeft = 0;
     VbBool InfoShown = VbFalse;
-    VbBool PlanEditConfirmed = VbFalse;
     VbBool ChannelListActive = VbFalse;
     VbBool ChannelRangeActive = VbFalse;
     VbBool FirstStep = VbFalse;
@@ -86,8 +85,6 @@ struct RunState : DefPublics {
     QString TestSetModel;
     QString TestSetFirmware;
     QString TestSetSerial;
-    // The Define Test Plans tab's step list is being refilled.
-    VbBool StepListUpdating = VbFalse;
 
     // The parameters of the current step, of the global-parameter step and of
     // the plan's globals (step 0), ordered by code name (made by the driver's

@@ -6,6 +6,7 @@
 #include "RunTestPlanTab.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
+#include "Orvel/testprogram/run/CatalogueFont.h"
 #include "Orvel/testprogram/run/RunState.h"
 
 #include <QAbstractButton>
@@ -132,8 +133,8 @@ void CaptionLoader::ApplyCatalogueTexts(std::optional<int> savedFileFormat)
     for (const auto &tip : CC::toolTips())
         setToolTip(tip.control, tip.id);
 
-    if (CC::needsLanguageFont(m_parts.publics.Catalogue))
-        applyLanguageFont();
+    if (const auto family = catalogueFontName(m_parts.publics.Catalogue))
+        applyLanguageFont(*family);
 
     QComboBox *fileType = m_parts.configTab->controls().cmbFileType;
     fileType->clear();
@@ -148,7 +149,7 @@ void CaptionLoader::ApplyCatalogueTexts(std::optional<int> savedFileFormat)
     }
 }
 
-void CaptionLoader::applyLanguageFont()
+void CaptionLoader::applyLanguageFont(const QString &family)
 {
     using CC = CatalogueCaptions;
     for (const QString &name : CC::lastNameControls())
@@ -156,7 +157,6 @@ void CaptionLoader::applyLanguageFont()
     m_parts.runTab->controls().txtCustInfo_2->clear();
     m_parts.reportTab->controls().cmbQueryInfo_2->setCurrentText(QString());
 
-    const QString family = text(CC::LanguageFontName);
     const auto rules = CC::languageFontRules(family);
     // Each control keeps its own face unless its rule names one; Qt would
     // otherwise hand the form's new face down to every child.

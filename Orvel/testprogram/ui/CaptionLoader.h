@@ -59,7 +59,7 @@ public:
 private:
     QString text(int id) const;
     void setToolTip(const QString &name, int id);
-    void applyLanguageFont();
+    void applyLanguageFont(const QString &family);
 
     Parts m_parts;
     mutable QHash<QString, QObject *> m_controls;

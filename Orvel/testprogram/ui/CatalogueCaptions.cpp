@@ -259,13 +259,6 @@ int CatalogueCaptions::exportSelection(const QList<ExportFormat> &formats, std::
     return -1;
 }
 
-bool CatalogueCaptions::needsLanguageFont(const CatalogueText &catalogue)
-{
-    bool ok = false;
-    const int language = catalogue(LanguageId).trimmed().toInt(&ok);
-    return ok && language == LanguageNeedingFont;
-}
-
 const QStringList &CatalogueCaptions::lastNameControls()
 {
     static const QStringList list{QStringLiteral("lblCustInfo_2"), QStringLiteral("txtCustInfo_2"),

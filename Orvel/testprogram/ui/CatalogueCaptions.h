@@ -33,9 +33,6 @@ public:
         double pointSize;
     };
 
-    static constexpr int LanguageId = 10011;
-    static constexpr int LanguageFontName = 10012;
-    static constexpr int LanguageNeedingFont = 1042;
     static constexpr int FrameControlCaption = 10336;
     static constexpr int StateCount = 10801;
     static constexpr int FirstState = 10802;
@@ -83,8 +80,6 @@ public:
     static int exportSelection(const QList<ExportFormat> &formats, std::optional<int> savedCode,
                                const CatalogueText &catalogue);
 
-    // True when the catalogue's language needs its own font.
-    static bool needsLanguageFont(const CatalogueText &catalogue);
     // The controls whose last-name field the language hides and empties.
     static const QStringList &lastNameControls();
     // Font changes of the language rule, in the order they are made; the

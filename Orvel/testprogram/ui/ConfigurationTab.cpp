@@ -37,6 +37,7 @@ ConfigurationTab::ConfigurationTab(QWidget *parent) : QWidget(parent)
 {
     m_ui.setupUi(this);
     excludeEachOther(m_ui.chkConfPrintResults, m_ui.chkConfPrintSummary);
+    excludeEachOther(m_ui.chkConfSingleStep, m_ui.chkConfStopOnFail);
     connect(m_ui.lstConfigs, &QListWidget::currentRowChanged, this, &ConfigurationTab::ShowConfigGroup);
     // The link lists are picked from, never typed into.
     for (QComboBox *combo : {m_ui.cmbConfOmbusPort, m_ui.cmbConfInstAddr, m_ui.cmbConfSerBaud,

@@ -3,9 +3,9 @@
 #include "PlanManagerCommands.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/DatabaseErrorBox.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/TestPlanLists.h"
-#include "common/AppError.h"
 #include "common/Dialogs.h"
 #include "common/EventWait.h"
 #include "common/FixedText.h"
@@ -75,12 +75,7 @@ void DefineTestPlansTab::bind(DefPublics &publics, Dialogs &dialogs, const PlanC
 
 void DefineTestPlansTab::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const AppError &error) {
-        m_dialogs->messageBox(m_publics->Catalogue(13070) + u' ' + error.description(),
-                              QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-    }
+    DatabaseErrorBox::guarded(*m_dialogs, m_publics->Catalogue, handler);
 }
 
 BuildTestPlan &DefineTestPlansTab::testPlanStore()
@@ -214,7 +209,6 @@ void DefineTestPlansTab::enterTab()
         showPlanIn(*m_ui.cmbPlnTestPlans, m_publics->CurrentTestPlan, [this] { cmbPlnTestPlans_Click(); });
     else
         m_ui.lstDefTestSteps->show();
-    m_planEditConfirmed = false;
     m_stepListUpdating = false;
 }
 
@@ -222,12 +216,6 @@ void DefineTestPlansTab::leaveTab()
 {
     if (m_store)
         m_store->CloseDb();
-}
-
-bool DefineTestPlansTab::ConfirmPlanEdit()
-{
-    m_planEditConfirmed = true;
-    return true;
 }
 
 void DefineTestPlansTab::cmbPlnTestPlans_Click()
@@ -244,7 +232,6 @@ void DefineTestPlansTab::cmbPlnTestPlans_Click()
     }
     testPlanStore().setCurrentTestPlanName(m_publics->CurrentTestPlan);
     m_ui.cmdDefStopInst->hide();
-    m_planEditConfirmed = false;
     steps.show();
     m_ui.cmdDefManTemp->setEnabled(m_publics->CurrentTestPlan.trimmed().compare(
                                        PlanManagerCommands::TemporaryPlan, Qt::CaseInsensitive) != 0);
@@ -258,8 +245,6 @@ void DefineTestPlansTab::cmdDefStepAdd_Click()
 
 void DefineTestPlansTab::AddTestToPlan()
 {
-    if (!ConfirmPlanEdit())
-        return;
     QListWidget &available = *m_ui.lstPlanAvailTests;
     QListWidget &steps = *m_ui.lstDefTestSteps;
     const int chosen = selectedStep(available);
@@ -297,7 +282,7 @@ void DefineTestPlansTab::AddTestToPlan()
 
 void DefineTestPlansTab::removeStep(int index)
 {
-    if (!ConfirmPlanEdit() || index < 0)
+    if (index < 0)
         return;
     BuildTestPlan &store = openStore();
     store.setCurrentTestPlanName(m_publics->CurrentTestPlan);

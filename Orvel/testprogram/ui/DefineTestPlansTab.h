@@ -62,9 +62,6 @@ public:
     void enterTab();
     void leaveTab();
 
-    // Editing is granted without asking; the flag says it was asked since the plan was chosen.
-    bool ConfirmPlanEdit();
-    bool PlanEditConfirmed() const { return m_planEditConfirmed; }
     // Set while an added test changes the step list, so its selection changes
     // do not switch insert mode on.
     bool StepListUpdating() const { return m_stepListUpdating; }
@@ -97,7 +94,6 @@ private:
     PlanControls m_others;
     std::unique_ptr<BuildTestPlan> m_store;
     std::unique_ptr<PlanManagerCommands> m_commands;
-    bool m_planEditConfirmed = false;
     bool m_stepListUpdating = false;
 };
 

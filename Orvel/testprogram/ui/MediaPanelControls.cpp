@@ -1,8 +1,7 @@
 #include "MediaPanelControls.h"
 
 #include "MediaPanel.h"
-
-#include "common/AppError.h"
+#include "RunTestPlanTab.h"
 
 #include "Orvel/testprogram/run/widgets/VideoPlayer.h"
 
@@ -13,29 +12,19 @@
 
 namespace vesk {
 
-MediaPanelControls::MediaPanelControls(QWidget *runTab, std::function<void(bool)> setRunResultsShown,
+MediaPanelControls::MediaPanelControls(RunTestPlanTab *runTab, std::function<void(bool)> setRunResultsShown,
                                        std::function<void(bool)> enableRunMenus, QObject *parent)
     : QObject(parent), m_runTab(runTab), m_list(nullptr), m_setRunResultsShown(std::move(setRunResultsShown)),
       m_enableRunMenus(std::move(enableRunMenus))
 {
-    m_list = control<QTreeWidget>("lstMedia");
-}
-
-template <typename T>
-T *MediaPanelControls::control(const char *name) const
-{
-    auto *widget = m_runTab->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        throw AppError(91, QStringLiteral("The Run tab has no control %1").arg(QLatin1String(name)));
-    return widget;
+    m_list = m_runTab->controls().lstMedia;
 }
 
 void MediaPanelControls::connectTo(MediaPanel &panel)
 {
-    connect(control<QAbstractButton>("cmdViewMedia"), &QAbstractButton::clicked, this,
-            [&panel] { panel.cmdViewMedia_Click(); });
-    connect(control<QAbstractButton>("cmdMediaReturn"), &QAbstractButton::clicked, this,
-            [&panel] { panel.cmdMediaReturn_Click(); });
+    const auto &run = m_runTab->controls();
+    connect(run.cmdViewMedia, &QAbstractButton::clicked, this, [&panel] { panel.cmdViewMedia_Click(); });
+    connect(run.cmdMediaReturn, &QAbstractButton::clicked, this, [&panel] { panel.cmdMediaReturn_Click(); });
     connect(m_list, &QTreeWidget::itemClicked, this,
             [&panel](QTreeWidgetItem *item) { panel.lstMedia_ItemClick(item->text(0)); });
 }
@@ -49,11 +38,12 @@ void MediaPanelControls::connectFilmEnd(VideoPlayer *player, MediaPanel &panel)
 
 void MediaPanelControls::setStartAreaShown(bool shown)
 {
-    for (const char *name : {"fraStart", "fraCustCntl", "fraUserInfo"})
-        control<QWidget>(name)->setVisible(shown);
+    const auto &run = m_runTab->controls();
+    for (QGroupBox *area : {run.fraStart, run.fraCustCntl, run.fraUserInfo})
+        area->setVisible(shown);
 }
 
-void MediaPanelControls::setMediaFrameShown(bool shown) { control<QWidget>("fraMedia")->setVisible(shown); }
+void MediaPanelControls::setMediaFrameShown(bool shown) { m_runTab->controls().fraMedia->setVisible(shown); }
 
 void MediaPanelControls::clearMediaList() { m_list->clear(); }
 
@@ -73,7 +63,7 @@ void MediaPanelControls::addMediaItem(const QString &fileName, int icon)
 
 void MediaPanelControls::setViewCaption(const QString &caption)
 {
-    control<QAbstractButton>("cmdView")->setText(caption);
+    m_runTab->controls().cmdView->setText(caption);
 }
 
 void MediaPanelControls::setRunResultsShown(bool shown)

@@ -5,18 +5,17 @@
 #include <QObject>
 #include <functional>
 
-class QAbstractButton;
 class QTreeWidget;
-class QWidget;
 
 namespace vesk {
 
 class MediaPanel;
+class RunTestPlanTab;
 class VideoPlayer;
 
-// The media panel's view over the Run tab's own controls, found by name:
-// fraStart, fraCustCntl, fraUserInfo, fraMedia, lstMedia, cmdView,
-// cmdViewMedia and cmdMediaReturn. The run's results list and run menus are
+// The media panel's view over the Run tab's own controls: fraStart,
+// fraCustCntl, fraUserInfo, fraMedia, lstMedia, cmdView, cmdViewMedia and
+// cmdMediaReturn. The run's results list and run menus are
 // reached through the two functions the program hands in.
 //
 // Binding: construct over the Run tab, build the MediaPanel on it, then
@@ -27,7 +26,7 @@ public:
     // The list item's data role that holds the small-icon number.
     static constexpr int IconRole = Qt::UserRole;
 
-    MediaPanelControls(QWidget *runTab, std::function<void(bool)> setRunResultsShown,
+    MediaPanelControls(RunTestPlanTab *runTab, std::function<void(bool)> setRunResultsShown,
                        std::function<void(bool)> enableRunMenus, QObject *parent = nullptr);
 
     // The buttons and the list's clicks go to the panel.
@@ -44,10 +43,7 @@ public:
     void EnableRunMenus(bool enable) override;
 
 private:
-    template <typename T>
-    T *control(const char *name) const;
-
-    QWidget *m_runTab;
+    RunTestPlanTab *m_runTab;
     QTreeWidget *m_list;
     std::function<void(bool)> m_setRunResultsShown;
     std::function<void(bool)> m_enableRunMenus;

@@ -4,6 +4,7 @@
 #include "FormText.h"
 #include "ui_ConfigurationTab.h"
 
+#include "Orvel/testprogram/data/DatabaseErrorBox.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/PathLossModel.h"
 #include "Orvel/testprogram/data/PhoneModelList.h"
@@ -39,17 +40,12 @@ PathLossPage::~PathLossPage() = default;
 
 void PathLossPage::guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const AppError &error) {
-        tellError(error.description());
-    }
+    DatabaseErrorBox::guarded(m_dialogs, m_catalogue, handler);
 }
 
 void PathLossPage::tellError(const QString &description)
 {
-    m_dialogs.messageBox(m_catalogue(13070) + u' ' + description, QStringLiteral("VeSK"),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    DatabaseErrorBox::show(m_dialogs, m_catalogue, description, QStringLiteral("VeSK"));
 }
 
 void PathLossPage::bindGrids()

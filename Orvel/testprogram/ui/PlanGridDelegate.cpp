@@ -1,5 +1,6 @@
 #include "PlanGridDelegate.h"
 
+#include "Orvel/testprogram/data/DatabaseErrorBox.h"
 #include "Orvel/testprogram/data/PlanRowsModel.h"
 #include "common/Dialogs.h"
 
@@ -27,8 +28,7 @@ PlanGridDelegate *PlanGridDelegate::attach(QTableView &grid, PlanRowsModel &mode
     auto *delegate = new PlanGridDelegate(grid, model);
     QObject::connect(&model, &RowidTableModel::writeFailed, delegate,
                      [&dialogs, catalogue](const QString &description) {
-                         dialogs.messageBox(catalogue(13070) + u' ' + description, QStringLiteral("VeSK"),
-                                            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+                         DatabaseErrorBox::show(dialogs, catalogue, description, QStringLiteral("VeSK"));
                      });
     grid.setItemDelegate(delegate);
     grid.installEventFilter(delegate);

@@ -3,6 +3,7 @@
 #include "FormText.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
+#include "Orvel/testprogram/data/DatabaseErrorBox.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
@@ -60,8 +61,7 @@ void PlanManagerCommands::makePlan(Change change, int titleId, bool trimFirst)
             store.AddTestPlan(buffer);
     } catch (const AppError &error) {
         // Opening the store failed before it could say so itself.
-        m_dialogs.messageBox(text(13070) + u' ' + error.description(), text(13023), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation);
+        DatabaseErrorBox::show(m_dialogs, m_publics.Catalogue, error.description(), text(13023));
         return;
     }
     if (fromVbBool(m_store().Duplicate())) {
@@ -84,8 +84,7 @@ void PlanManagerCommands::deleteWithSharedConnectionClosed(const QString &plan)
         openStore().DeleteTestPlan(plan);
     } catch (const AppError &error) {
         m_failed = true;
-        m_dialogs.messageBox(text(13070) + u' ' + error.description(), text(13095), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation);
+        DatabaseErrorBox::show(m_dialogs, m_publics.Catalogue, error.description(), text(13095));
     }
     try {
         m_publics.AppDb.open(m_publics.AppDataPath.trimmed());
@@ -93,8 +92,7 @@ void PlanManagerCommands::deleteWithSharedConnectionClosed(const QString &plan)
     } catch (const AppError &error) {
         m_failed = true;
         m_publics.AppDbOpen = VbFalse;
-        m_dialogs.messageBox(text(13070) + u' ' + error.description(), text(13095), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation);
+        DatabaseErrorBox::show(m_dialogs, m_publics.Catalogue, error.description(), text(13095));
     }
 }
 
@@ -134,8 +132,7 @@ void PlanManagerCommands::cmdDefManTemp_Click()
                 m_window.FillTestPlanCombos();
         }
     } catch (const AppError &error) {
-        m_dialogs.messageBox(text(13070) + u' ' + error.description(), text(13023), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation);
+        DatabaseErrorBox::show(m_dialogs, m_publics.Catalogue, error.description(), text(13023));
         return;
     }
     if (!changed())

@@ -40,6 +40,12 @@ QueryFieldsBinder::QueryFieldsBinder(ReportTab &tab, QTabWidget &tabs, TitleBox 
       m_phoneEmptyText(std::move(phoneEmptyText))
 {
     auto &ui = m_tab.controls();
+    m_fields = {ui.cmbQueryInfo_1,  ui.cmbQueryInfo_2,  ui.cmbQueryInfo_3,  ui.cmbQueryInfo_4,
+                ui.cmbQueryInfo_5,  ui.cmbQueryInfo_6,  ui.cmbQueryInfo_7,  ui.cmbQueryInfo_8,
+                ui.cmbQueryInfo_9,  ui.cmbQueryInfo_10, ui.cmbQueryInfo_11, ui.cmbQueryInfo_12,
+                ui.cmbQueryInfo_13, ui.cmbQueryInfo_14, ui.cmbQueryInfo_15, ui.cmbQueryInfo_16,
+                ui.cmbQueryInfo_17};
+    Q_ASSERT(m_fields.size() == QueryFields::FieldCount);
     for (int i = 1; i <= QueryFields::FieldCount; ++i) {
         QComboBox *combo = field(i);
         combo->setProperty(FieldIndex, i);
@@ -64,10 +70,7 @@ QueryFieldsBinder::QueryFieldsBinder(ReportTab &tab, QTabWidget &tabs, TitleBox 
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { insertAdvSearchItem(list); });
 }
 
-QComboBox *QueryFieldsBinder::field(int index) const
-{
-    return m_tab.findChild<QComboBox *>(QStringLiteral("cmbQueryInfo_%1").arg(index));
-}
+QComboBox *QueryFieldsBinder::field(int index) const { return m_fields[index - 1]; }
 
 bool QueryFieldsBinder::summarySelected() const { return m_tab.controls().optReportType_1->isChecked(); }
 

@@ -2,6 +2,7 @@
 
 #include "Orvel/testprogram/ui/reports/QueryFields.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -52,6 +53,7 @@ private:
     TitleBox &m_status;
     DefPublics &m_publics;
     std::function<QString()> m_phoneEmptyText;
+    QList<QComboBox *> m_fields; // cmbQueryInfo_1 .. cmbQueryInfo_17
 };
 
 } // namespace vesk

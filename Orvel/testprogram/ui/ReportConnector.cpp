@@ -26,12 +26,9 @@ ReportConnector::ReportConnector(frmVeskExec &form, frmMDIVesk &frame, frmViewRe
             return PhoneText::EmptyText(form.testFrame().TestApp(), state.Catalogue);
         });
     m_engine = std::make_unique<ReportEngine>(state.ResultsDb);
-    QCheckBox *enableMax = form.configTab().controls().chkEnableMaxButton;
-    m_host = std::make_unique<WindowReportHost>(
-        state, frame, form, previewWindow, *form.configTab().controls().cmbFileType, [&frame, enableMax] {
-            if (!enableMax->isChecked())
-                frame.EnableMaxButton(false);
-        });
+    m_host = std::make_unique<WindowReportHost>(state, frame, form, previewWindow,
+                                                *form.configTab().controls().cmbFileType,
+                                                [&frame] { frame.disableMaxButtonUnlessChosen(); });
     m_commands = std::make_unique<ReportCommands>(state, *m_engine, dialogs, *m_host, [this](bool byRun) {
         return m_fields->BuildSelectionFormula(byRun);
     });

@@ -1,6 +1,7 @@
 #include "ResultInformation.h"
 
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/run/VeskUtils.h"
 #include "common/AppError.h"
 
 namespace vesk {
@@ -34,10 +35,8 @@ bool ResultInformation::lvwResults_ItemClick(const QString &lineText, bool resul
 {
     if (!resultsInfoAllowed || !startButtonVisible)
         return false;
-    const qsizetype at = lineText.indexOf(u'@');
-    const QString key = at < 0 ? lineText : lineText.left(at);
     try {
-        show(lineText, GetResultCustomerInfo(key));
+        show(lineText, GetResultCustomerInfo(VeskUtils::TextBeforeAt(lineText)));
     } catch (const AppError &) {
         return false;
     }

@@ -49,8 +49,12 @@
 namespace vesk {
 
 RunConnector::RunConnector(frmVeskExec &form, frmMDIVesk &frame, RunState &state, Dialogs &dialogs)
-    : m_form(form), m_frame(frame), m_state(state), m_dialogs(dialogs)
+    : m_form(form), m_frame(frame), m_state(state), m_dialogs(dialogs), m_options(form.configTab().controls())
 {
+    const auto &run = m_form.runTab().controls();
+    m_customerFields = {run.txtCustInfo_1, run.txtCustInfo_2, run.txtCustInfo_3, run.txtCustInfo_4,
+                        run.txtCustInfo_5, run.txtCustInfo_6, run.txtCustInfo_7, run.txtCustInfo_8,
+                        run.txtCustInfo_9, run.txtCustInfo_10};
     bindDisplayObjects();
 
     m_utils = std::make_unique<VeskUtils>(m_state, m_dialogs, *this);
@@ -75,9 +79,9 @@ RunConnector::~RunConnector() { release(); }
 void RunConnector::bindRunTab()
 {
     auto &run = m_form.runTab().controls();
-    m_customerInfo = std::make_unique<CustomerInfoBinder>(CustomerInfoBinder::Parts{
-        run, m_state.Catalogue, m_state.StatusTitle, m_state.ResultsInfoDb, *m_infoWindow,
-        m_form.configTab().findChild<QCheckBox *>(QStringLiteral("chkConfViewFeature_0"))});
+    m_customerInfo = std::make_unique<CustomerInfoBinder>(
+        CustomerInfoBinder::Parts{run, m_state.Catalogue, m_state.StatusTitle, m_state.ResultsInfoDb,
+                                  *m_infoWindow, m_options.chkConfViewFeature_0});
 
     m_mediaControls = std::make_unique<MediaPanelControls>(
         &m_form.runTab(), [this](bool shown) { m_state.RunResults.setVisible(shown); },
@@ -180,10 +184,7 @@ void RunConnector::bindDisplayObjects()
     m_banner = new frmViewResults(area, catalogue,
                                   BannerRunState{m_state.BannerShown, m_state.ClosingDown, m_state.FrameTop,
                                                  m_state.FrameLeft, m_state.FrameWidth, m_state.FrameHeight},
-                                  &m_frame, &m_form, [this] {
-                                      if (!m_form.configTab().controls().chkEnableMaxButton->isChecked())
-                                          m_frame.EnableMaxButton(false);
-                                  });
+                                  &m_frame, &m_form, [this] { m_frame.disableMaxButtonUnlessChosen(); });
 }
 
 void RunConnector::connectCommands()
@@ -224,18 +225,13 @@ void RunConnector::release()
     m_state.PathLoss = nullptr;
 }
 
-bool RunConnector::isChecked(const char *name) const
-{
-    const auto *box = m_form.findChild<QCheckBox *>(QLatin1String(name));
-    return box && box->isChecked();
-}
-
 QString RunConnector::phoneType() const { return m_form.testFrame().TestApp(); }
 
 QString RunConnector::customerInfo(int index) const
 {
-    const auto *field = m_form.findChild<QLineEdit *>(QStringLiteral("txtCustInfo_%1").arg(index));
-    return field ? field->text() : QString();
+    if (index < 1 || index > m_customerFields.size())
+        return QString();
+    return m_customerFields[index - 1]->text();
 }
 
 QString RunConnector::customerState() const
@@ -251,12 +247,12 @@ QString RunConnector::altPhoneNumber() const
     return m_form.runTab().controls().mebCustInfo_2->displayText();
 }
 
-bool RunConnector::doNotShowMeasuredValue() const { return isChecked("chkDoNotShowMeasuredValue"); }
-bool RunConnector::doNotShowLimits() const { return isChecked("chkDoNotShowLimits"); }
-bool RunConnector::showPassFailScreen() const { return isChecked("chkShowPassFailScr"); }
-bool RunConnector::keepAbortedRuns() const { return isChecked("chkConfKeepAborted"); }
-bool RunConnector::printSummary() const { return isChecked("chkConfPrintSummary"); }
-bool RunConnector::printResults() const { return isChecked("chkConfPrintResults"); }
+bool RunConnector::doNotShowMeasuredValue() const { return m_options.chkDoNotShowMeasuredValue->isChecked(); }
+bool RunConnector::doNotShowLimits() const { return m_options.chkDoNotShowLimits->isChecked(); }
+bool RunConnector::showPassFailScreen() const { return m_options.chkShowPassFailScr->isChecked(); }
+bool RunConnector::keepAbortedRuns() const { return m_options.chkConfKeepAborted->isChecked(); }
+bool RunConnector::printSummary() const { return m_options.chkConfPrintSummary->isChecked(); }
+bool RunConnector::printResults() const { return m_options.chkConfPrintResults->isChecked(); }
 
 void RunConnector::SaveSettings() { m_form.SaveSettings(); }
 

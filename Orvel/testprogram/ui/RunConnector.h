@@ -3,8 +3,14 @@
 #include "Orvel/testprogram/run/RunWindow.h"
 #include "common/FixedText.h"
 
+#include <QList>
 #include <QObject>
 #include <memory>
+
+class QLineEdit;
+namespace Ui {
+class ConfigurationTab;
+}
 
 namespace vesk {
 
@@ -89,13 +95,14 @@ private:
     // editing of the information those result popups show.
     void bindRunTab();
     void cmdStartTest_Click();
-    bool isChecked(const char *name) const;
-    QString textOf(const QString &name) const;
 
     frmVeskExec &m_form;
     frmMDIVesk &m_frame;
     RunState &m_state;
     Dialogs &m_dialogs;
+    // The run options and customer fields, read for every result and run.
+    Ui::ConfigurationTab &m_options;
+    QList<QLineEdit *> m_customerFields; // txtCustInfo_1 .. txtCustInfo_10
 
     std::unique_ptr<QtResultsView> m_resultsView;
     std::unique_ptr<QtSoftKeysView> m_keysView;

@@ -8,6 +8,7 @@
 #include "Orvel/TestInterface/TestInterface.h"
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/run/Twips.h"
 #include "common/AppError.h"
 #include "common/FixedText.h"
 
@@ -19,8 +20,6 @@
 namespace vesk {
 
 namespace {
-
-constexpr double TwipsPerPixel = 15.0;
 
 // Check boxes keep 0 clear, 1 ticked, 2 grey.
 void setVbCheck(QCheckBox *box, qint16 value)
@@ -122,8 +121,8 @@ void SettingsControls::apply(const MainFormSettings &s)
     m_savedFileFormat = s.FileFormat;
     m_parts.publics.DemoMode = toVbBool(s.DemoMode);
 
-    m_parts.frame->move(qRound(s.FormLeft / TwipsPerPixel), qRound(s.FormTop / TwipsPerPixel));
-    m_parts.frame->resize(qRound(s.FormWidth / TwipsPerPixel), qRound(s.FormHeight / TwipsPerPixel));
+    m_parts.frame->move(twipsToWholePixels(s.FormLeft), twipsToWholePixels(s.FormTop));
+    m_parts.frame->resize(twipsToWholePixels(s.FormWidth), twipsToWholePixels(s.FormHeight));
     m_parts.frame->setWindowState(s.WindowState == 1   ? Qt::WindowMinimized
                                   : s.WindowState == 2 ? Qt::WindowMaximized
                                                        : Qt::WindowNoState);
@@ -194,10 +193,10 @@ MainFormSettings SettingsControls::read(MainFormSettings s) const
     const Qt::WindowStates state = m_parts.frame->windowState();
     s.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
     const QRect geometry = m_parts.frame->geometry();
-    s.FormLeft = float(geometry.x() * TwipsPerPixel);
-    s.FormTop = float(geometry.y() * TwipsPerPixel);
-    s.FormWidth = float(geometry.width() * TwipsPerPixel);
-    s.FormHeight = float(geometry.height() * TwipsPerPixel);
+    s.FormLeft = float(pixelsToTwips(geometry.x()));
+    s.FormTop = float(pixelsToTwips(geometry.y()));
+    s.FormWidth = float(pixelsToTwips(geometry.width()));
+    s.FormHeight = float(pixelsToTwips(geometry.height()));
     s.InfoTop = m_parts.publics.InfoTop;
     s.InfoLeft = m_parts.publics.InfoLeft;
     return s;

@@ -1,6 +1,6 @@
 #include "frmChgPassword.h"
 
-#include "CatalogueCaptions.h"
+#include "Orvel/testprogram/run/CatalogueFont.h"
 #include "PasswordAttempts.h"
 
 #include "Orvel/testprogram/data/PasswordStore.h"
@@ -38,8 +38,8 @@ void frmChgPassword::LoadResStrings()
     m_ui.lblLabels_2->setText(m_catalogue(20504));
     m_ui.cmdOK->setText(m_catalogue(20505));
     m_ui.cmdCancel->setText(m_catalogue(20506));
-    if (CatalogueCaptions::needsLanguageFont(m_catalogue))
-        setFont(QFont(m_catalogue(CatalogueCaptions::LanguageFontName), 9));
+    if (const auto fontName = catalogueFontName(m_catalogue))
+        setFont(QFont(*fontName, 9));
 }
 
 bool frmChgPassword::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "frmMDIVesk.h"
 
+#include "ConfigurationTab.h"
 #include "StartupRules.h"
 #include "frmVeskExec.h"
 
@@ -40,8 +41,7 @@ frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *par
 
     // The main form's box still shows its design state here, so the maximise
     // command starts off; loading a saved "1" into the box switches it on.
-    if (!m_form->findChild<QCheckBox *>(QStringLiteral("chkEnableMaxButton"))->isChecked())
-        EnableMaxButton(false);
+    disableMaxButtonUnlessChosen();
 
     connect(m_ui.mnuFileExit, &QAction::triggered, m_form, &frmVeskExec::CloseMainFrame);
 }
@@ -60,6 +60,12 @@ void frmMDIVesk::EnableMaxButton(bool enable)
 }
 
 bool frmMDIVesk::maxButtonEnabled() const { return windowFlags().testFlag(Qt::WindowMaximizeButtonHint); }
+
+void frmMDIVesk::disableMaxButtonUnlessChosen()
+{
+    if (!m_form->configTab().controls().chkEnableMaxButton->isChecked())
+        EnableMaxButton(false);
+}
 
 bool frmMDIVesk::MDIForm_QueryUnload()
 {

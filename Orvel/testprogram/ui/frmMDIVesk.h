@@ -35,6 +35,9 @@ public:
     // it already has changes nothing, so any number of calls is safe.
     void EnableMaxButton(bool enable);
     bool maxButtonEnabled() const;
+    // Switches the maximise command off unless the Configuration tab's
+    // chkEnableMaxButton is ticked; a ticked box leaves it as it is.
+    void disableMaxButtonUnlessChosen();
 
     // The exit question and the shut-down before the forms unload; true when
     // the frame may close.

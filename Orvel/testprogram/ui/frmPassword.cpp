@@ -1,6 +1,6 @@
 #include "frmPassword.h"
 
-#include "CatalogueCaptions.h"
+#include "Orvel/testprogram/run/CatalogueFont.h"
 #include "PasswordAttempts.h"
 
 #include "common/Dialogs.h"
@@ -28,8 +28,8 @@ void frmPassword::LoadResStrings()
     m_ui.cmdOK->setText(m_catalogue(20202));
     m_ui.cmdCancel->setText(m_catalogue(20203));
     m_ui.lblLabels_1->setText(m_catalogue(20204));
-    if (CatalogueCaptions::needsLanguageFont(m_catalogue))
-        setFont(QFont(m_catalogue(CatalogueCaptions::LanguageFontName), 9));
+    if (const auto fontName = catalogueFontName(m_catalogue))
+        setFont(QFont(*fontName, 9));
 }
 
 void frmPassword::cmdOK_Click()

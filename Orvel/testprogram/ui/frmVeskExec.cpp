@@ -26,6 +26,7 @@
 #include "ExecGeneral/SerialActiveX/OmbusSerial.h"
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
 #include "Orvel/TestInterface/TestInterface.h"
+#include "Orvel/testprogram/data/DatabaseErrorBox.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/FailureCodes.h"
 #include "Orvel/testprogram/data/PasswordStore.h"
@@ -113,8 +114,7 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     m_tabSwitcher = std::make_unique<TabSwitcher>(
         [this] { return m_ui.tabExecTabs->currentIndex(); },
         [this](const QString &description) {
-            m_dialogs.messageBox(text(13070) + u' ' + description, QStringLiteral("VeSK"),
-                                 Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+            DatabaseErrorBox::show(m_dialogs, m_publics.Catalogue, description, QStringLiteral("VeSK"));
         },
         m_ui.tabExecTabs->currentIndex());
     setTabActions();
@@ -231,8 +231,8 @@ void frmVeskExec::SetPhoneMasks()
 
 void frmVeskExec::LoadSettings()
 {
-    m_settings = std::make_unique<SettingsStore>(SettingsStore::Locate(
-        SettingsStore::AppName(m_testInterface->FileName()), DatabaseOpener::InstallRoot(m_programDir)));
+    m_settings = std::make_unique<SettingsStore>(
+        SettingsStore::LocateForProgram(m_testInterface->FileName(), m_programDir));
     // An older settings file may keep the password in the clear: hashed and
     // removed before anything else reads the file.
     try {
@@ -435,24 +435,15 @@ void frmVeskExec::ApplyLinkSettings()
                                     *m_plinket, *m_ombusDirect);
 }
 
+// The tab keeps at most one of the two boxes ticked; the flags follow them.
 void frmVeskExec::chkConfSingleStep_Click()
 {
-    auto &conf = m_configTab->controls();
-    if (conf.chkConfSingleStep->checkState() != Qt::Unchecked) {
-        conf.chkConfStopOnFail->setCheckState(Qt::Unchecked);
-        m_publics.StopOnFail = VbFalse;
-    }
-    m_publics.SingleStep = toVbBool(conf.chkConfSingleStep->checkState() != Qt::Unchecked);
+    m_publics.SingleStep = toVbBool(m_configTab->controls().chkConfSingleStep->checkState() != Qt::Unchecked);
 }
 
 void frmVeskExec::chkConfStopOnFail_Click()
 {
-    auto &conf = m_configTab->controls();
-    if (conf.chkConfStopOnFail->checkState() != Qt::Unchecked) {
-        conf.chkConfSingleStep->setCheckState(Qt::Unchecked);
-        m_publics.SingleStep = VbFalse;
-    }
-    m_publics.StopOnFail = toVbBool(conf.chkConfStopOnFail->checkState() != Qt::Unchecked);
+    m_publics.StopOnFail = toVbBool(m_configTab->controls().chkConfStopOnFail->checkState() != Qt::Unchecked);
 }
 
 // --- tab switching ---

@@ -50,10 +50,11 @@ class frmMDIVesk;
 // Form_Unload. Its controls are reached by objectName (findChild) or through
 // the pages' controls().
 //
-// Steps whose objects other parts of the station build (settings, the run's
-// display objects, link set-up, calibration values, feature state, the plan
-// and phone-model lists...) are named private step functions that do nothing
-// yet; each step's name is recorded in stepLog() as it runs.
+// Each start-up step (settings, the run's display objects, link set-up,
+// calibration values, feature state, the plan and phone-model lists...) is a
+// named private function that hands the work to the part owning it; each
+// step's name is recorded in stepLog() as it runs, and a failing step names
+// itself in the error it throws.
 class frmVeskExec : public QWidget {
     Q_OBJECT
 public:

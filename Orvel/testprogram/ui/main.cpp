@@ -3,7 +3,7 @@
 #include "frmVeskExec.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
-#include "Orvel/testprogram/data/DatabaseOpener.h"
+#include "Orvel/testprogram/data/SettingsStore.h"
 #include "common/AppError.h"
 #include "common/widgets/QtDialogs.h"
 
@@ -19,9 +19,8 @@ int main(int argc, char *argv[])
     vesk::QtDialogs dialogs;
     if (vesk::AdminSecrets::isAsked(QApplication::arguments())) {
         const vesk::TestInterface testFrame(dialogs);
-        const auto files = vesk::SettingsStore::Locate(
-            vesk::SettingsStore::AppName(testFrame.FileName()),
-            vesk::DatabaseOpener::InstallRoot(QApplication::applicationDirPath()));
+        const auto files =
+            vesk::SettingsStore::LocateForProgram(testFrame.FileName(), QApplication::applicationDirPath());
         QTextStream in(stdin);
         QTextStream out(stdout);
         return vesk::AdminSecrets::run(QApplication::arguments(), files, in, out);

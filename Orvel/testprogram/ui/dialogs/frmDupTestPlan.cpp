@@ -2,13 +2,15 @@
 
 #include "ui_frmDupTestPlan.h"
 
+#include "Orvel/testprogram/run/Twips.h"
+
 namespace vesk {
 
 namespace {
 
-// The dialog stands at the top of its window, 1000 twips (15 per pixel) in
-// from its left edge.
-constexpr int LeftOffsetPixels = 1000 / 15;
+// The dialog stands at the top of its window, 1000 twips in from its left
+// edge; the part pixel is dropped.
+constexpr int LeftOffsetPixels = int(twipsToPixels(1000));
 
 } // namespace
 

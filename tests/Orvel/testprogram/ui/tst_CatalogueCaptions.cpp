@@ -181,22 +181,6 @@ private slots:
             -1);
     }
 
-    void languageFont_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<bool>("needsFont");
-        QTest::newRow("shipped 1033") << "1033" << false;
-        QTest::newRow("1042") << "1042" << true;
-        QTest::newRow("1042 with blanks, as a number") << " 1042 " << true;
-        QTest::newRow("not a number") << "Korean" << false;
-    }
-    void languageFont()
-    {
-        QFETCH(QString, language);
-        QFETCH(bool, needsFont);
-        QCOMPARE(CatalogueCaptions::needsLanguageFont(catalogueWith({{10011, language}})), needsFont);
-    }
-
     void languageFontExceptions_data()
     {
         QTest::addColumn<QString>("control");

@@ -592,6 +592,11 @@ private slots:
         single->setChecked(false);
         QVERIFY(!fromVbBool(s.form.publics().SingleStep));
         QVERIFY(!pause->isChecked());
+        single->setChecked(true);
+        pause->setChecked(true);
+        QVERIFY(!single->isChecked());
+        QVERIFY(!fromVbBool(s.form.publics().SingleStep));
+        QVERIFY(fromVbBool(s.form.publics().StopOnFail));
 
         auto *results = s.find<QCheckBox>("chkConfPrintResults");
         auto *summary = s.find<QCheckBox>("chkConfPrintSummary");

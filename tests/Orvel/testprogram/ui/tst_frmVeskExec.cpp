@@ -1,5 +1,6 @@
 #include "StationWindow.h"
 
+#include "Orvel/testprogram/run/CatalogueFont.h"
 #include "Orvel/testprogram/ui/CatalogueCaptions.h"
 #include "Orvel/testprogram/ui/ConfigurationTab.h"
 #include "Orvel/testprogram/ui/RunTestPlanTab.h"
@@ -344,9 +345,9 @@ private slots:
         QFETCH(bool, applies);
         Station station;
         station.form.setCatalogueFilter([language](int id, const QString &text) {
-            if (id == CatalogueCaptions::LanguageId)
+            if (id == CatalogueLanguageId)
                 return language;
-            return id == CatalogueCaptions::LanguageFontName ? QStringLiteral("Gulim") : text;
+            return id == CatalogueLanguageFontId ? QStringLiteral("Gulim") : text;
         });
         QSettings machine(station.settings.machinePath(), QSettings::IniFormat);
         machine.setValue("Exec/CustLastName", "Kim");
