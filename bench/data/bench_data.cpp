@@ -10,6 +10,7 @@
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/DatabaseCompactor.h"
+#include "bench/BenchStats.h"
 
 #include "common/ScriptedDialogs.h"
 
@@ -25,16 +26,11 @@
 #include <vector>
 
 using namespace vesk;
+using vesk::bench::median;
 
 namespace {
 
 QTextStream out(stdout);
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QString catalogue(int id) { return QStringLiteral("<%1>").arg(id); }
 

@@ -6,6 +6,7 @@
 //
 // bench_merge [--rounds N] [--work DIR]
 #include "Orvel/testprogram/data/MergeAppDB.h"
+#include "bench/BenchStats.h"
 
 #include "common/ScriptedDialogs.h"
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace vesk;
+using vesk::bench::median;
 
 namespace {
 
@@ -30,12 +32,6 @@ QTextStream out(stdout);
 constexpr int Tests = 10;
 const QString planColumns = "(\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID\" LONG, \"Spec ID\" LONG, "
                             "\"Parm Value\" TEXT (50), \"Spec LL\" DOUBLE, \"Spec UL\" DOUBLE)";
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QString catalogue(int id) { return QStringLiteral("<%1>").arg(id); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExecGeneral/LinkCommon/LinkControl.h"
+#include "bench/BenchStats.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -139,13 +140,6 @@ inline double timeBareQueries(BlockingClient &client, const std::function<void()
         client.readAnswer();
     }
     return double(timer.nsecsElapsed()) / 1000.0 / queries;
-}
-
-inline double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Runs rounds of link and bare queries in turn (after a warm-up of each) and

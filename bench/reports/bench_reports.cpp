@@ -6,6 +6,7 @@
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
+#include "bench/ResultsStoreFill.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace vesk;
+using vesk::bench::makeResultsStore;
 
 namespace {
 
@@ -35,32 +37,9 @@ const char *const ShellQuery =
 QString makeStore(const QString &folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("results.mdb"));
-    QFile schemaFile(QStringLiteral(VESK_STATION_DIR "/schema/results.sql"));
-    if (!schemaFile.open(QIODevice::ReadOnly))
-        qFatal("missing station schema");
     QFile::copy(QStringLiteral(VESK_STATION_DIR "/reports/summary.json"),
                 QDir(folder).filePath("summary.json"));
-    Database::createFile(path);
-    Database db;
-    db.open(path);
-    db.executeScript(QString::fromUtf8(schemaFile.readAll()));
-    Database::Transaction fill(db);
-    db.execute(
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "INSERT INTO Summary (RunID, PhoneType, FirstName, LastName, PhoneSN, PhoneNumber, Date, "
-            "TestTime, TestPlan, TotalPass, TotalFail, TSModel, TestAborted) "
-            "SELECT i, 'CDMA', CASE i % 2 WHEN 0 THEN 'Dovy' ELSE 'Kyvo' END, 'Perkwin', '8F3A21C0 HEX', "
-            "'(555) 123-4567', '2026-03-14', '09:26:53', 'Quick Check', i % 300, 0, 'ZR7361C', 'No' "
-            "FROM n"),
-        {Runs});
-    db.execute(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                       "INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, Pass, "
-                       "TitleType) SELECT i / ? + 1, 'Step ' || (i % ?) || ' Transmitter Power', ' 12.5', "
-                       "' 10', ' 15', 'Pass', 5 FROM n"),
-        {Runs * LinesPerRun - 1, LinesPerRun, LinesPerRun});
-    fill.commit();
+    makeResultsStore(path, Runs, LinesPerRun);
     return path;
 }
 

@@ -7,6 +7,7 @@
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/ResultsUpkeep.h"
 #include "Orvel/testprogram/data/RunResultsSource.h"
+#include "bench/ResultsStoreFill.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/ScriptedDialogs.h"
@@ -22,6 +23,7 @@
 #include <memory>
 
 using namespace vesk;
+using vesk::bench::makeResultsStore;
 
 namespace {
 
@@ -75,32 +77,7 @@ QString pristineStore(qint64 runs, qint64 lines, qint32 maxRecords)
     if (made.contains(key))
         return made.value(key);
     const QString path = workDir().filePath(QStringLiteral("pristine-%1.mdb").arg(key));
-    QFile schemaFile(QStringLiteral(VESK_STATION_DIR "/schema/results.sql"));
-    if (!schemaFile.open(QIODevice::ReadOnly))
-        qFatal("missing station schema");
-    Database::createFile(path);
-    Database db;
-    db.open(path);
-    db.executeScript(QString::fromUtf8(schemaFile.readAll()));
-    ColumnLimits::enforceOnEveryTable(db);
-    Database::Transaction fill(db);
-    db.execute(QStringLiteral("INSERT INTO DatabaseID VALUES ('TEST RESULTS', '1.00.0002')"));
-    db.execute(QStringLiteral("INSERT INTO Configuration VALUES (?, 1, ?)"), {runs, maxRecords});
-    db.execute(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                       "INSERT INTO Summary (RunID, PhoneType, FirstName, PhoneSN, PhoneNumber, Date, "
-                       "TestTime, TestPlan, TotalPass, TotalFail, TSModel, TestAborted) "
-                       "SELECT i, 'CDMA', 'Dovy', '8F3A21C0', '(555) 123-4567', '2026-03-14', '09:26:53', "
-                       "'Quick Check', 300, 0, 'ZR7361C', 'No' FROM n"),
-        {runs});
-    db.execute(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                       "INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, Pass, "
-                       "TitleType) SELECT i / ? + 1, 'Step ' || (i % ?) || ' Transmitter Power', ' 12.5', "
-                       "' 10', ' 15', 'Pass', 5 FROM n"),
-        {runs * lines - 1, lines, lines});
-    fill.commit();
-    db.close();
+    makeResultsStore(path, runs, lines, maxRecords);
     made.insert(key, path);
     return path;
 }

@@ -12,6 +12,7 @@
 //
 //   bench_testset_init [rounds]   (default 20)
 #include "TestSetRig.h"
+#include "bench/BenchStats.h"
 
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
 #include "ExecGeneral/OmbusActiveX/visa/VisaLibrary.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace vesk;
+using vesk::bench::median;
 
 namespace {
 
@@ -35,12 +37,6 @@ struct Simulator {
     QString error;
     bool started = frontEnd.start(0, &error);
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Sends each line and, for a query, reads its answer line; microseconds.
 double replay(QTcpSocket &client, const QStringList &lines)
@@ -92,12 +88,7 @@ int main(int argc, char *argv[])
     state.DemoMode = VbFalse;
     state.FirstStep = VbTrue;
     state.TestFrame = &frame;
-    Database::Rows globals;
-    globals.fields = {QStringLiteral("Test Step"), QStringLiteral("Code Name"), QStringLiteral("Parm Value")};
-    const QMap<QString, QString> values = test::defaultGlobals();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        globals.rows << QVariantList{0, it.key(), it.value()};
-    state.ParmQuery = globals;
+    state.ParmQuery = test::globalsRows(test::defaultGlobals());
     ombus.OpenTestSet();
 
     QTcpSocket bare;

@@ -13,6 +13,8 @@
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
+#include "bench/BenchStats.h"
+#include "bench/ResultsStoreFill.h"
 
 #include "common/ScriptedDialogs.h"
 
@@ -30,6 +32,8 @@
 #include <cstdlib>
 
 using namespace vesk;
+using vesk::bench::makeResultsStore;
+using vesk::bench::median;
 
 namespace {
 
@@ -47,30 +51,7 @@ void makeStation(const QString &root)
         if (!QFile::copy(built.filePath(name), QDir(root).filePath(name)))
             qFatal("the built station has no %s", file);
     }
-    QFile schema(QStringLiteral(VESK_STATION_DIR "/schema/results.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("missing results schema");
-    const QString path = QDir(root).filePath(QStringLiteral("Results/results.mdb"));
-    Database::createFile(path);
-    Database db;
-    db.open(path);
-    db.executeScript(QString::fromUtf8(schema.readAll()));
-    Database::Transaction fill(db);
-    db.execute(QStringLiteral("INSERT INTO DatabaseID VALUES ('TEST RESULTS', '1.00.0002')"));
-    db.execute(QStringLiteral("INSERT INTO Configuration VALUES (?, 1, ?)"), {Runs, 5000});
-    db.execute(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                       "INSERT INTO Summary (RunID, PhoneType, FirstName, Date, TestPlan, TotalPass, "
-                       "TotalFail, TestAborted) SELECT i, 'CDMA', 'Dovy', '2026-03-14', 'Quick Check', "
-                       "300, 0, 'No' FROM n"),
-        {Runs});
-    db.execute(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                       "INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, Pass, "
-                       "TitleType) SELECT i / ? + 1, 'Step ' || (i % ?), ' 12.5', ' 10', ' 15', 'Pass', 5 "
-                       "FROM n"),
-        {Runs * LinesPerRun - 1, LinesPerRun, LinesPerRun});
-    fill.commit();
+    makeResultsStore(QDir(root).filePath(QStringLiteral("Results/results.mdb")), Runs, LinesPerRun);
 }
 
 // The two programs measured: each shows its window and ends at once, so
@@ -131,12 +112,6 @@ double runMs(const QString &program, const QStringList &arguments = {})
     if (QProcess::execute(program, arguments) != 0)
         qFatal("a measured program failed");
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

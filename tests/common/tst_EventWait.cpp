@@ -1,5 +1,6 @@
 #include "common/EventWait.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -93,14 +94,20 @@ private slots:
 
     void pauseScaledToNothingStillRunsPendingEvents()
     {
-        // Time-outs in real time: an hour's pause that were not taken away
-        // would hold the test far beyond its limit.
+        // Time-outs in real time, pauses taken away: the nominal pause is
+        // short enough that a pause wrongly taken costs a few seconds and
+        // shows as a failed check, not as a ctest time-out.
         ScopedTimeScale noPauses(1.0, 0.0);
+        constexpr qint64 nominalPauseMs = 5'000;
         bool fired = false;
         QMetaObject::invokeMethod(
             this, [&] { fired = true; }, Qt::QueuedConnection);
-        EventWait::delay(3'600'000);
+        QElapsedTimer clock;
+        clock.start();
+        EventWait::delay(nominalPauseMs);
         QVERIFY(fired);
+        QVERIFY2(clock.elapsed() < nominalPauseMs,
+                 "the pause was taken although pauses are scaled to nothing");
     }
 
     void timeScaleRestored()

@@ -3,8 +3,8 @@
 #include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/Recordset.h"
 
-#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/ScriptedDialogs.h"
+#include "tests/common/CatalogueText.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +12,11 @@
 #include <QTest>
 
 using namespace vesk;
+using vesk::test::catalogueText;
 
 namespace {
 
 const QString built = QStringLiteral(VESK_BUILT_STATION);
-
-QString catalogueText(int id)
-{
-    static const Lexdeck catalogue;
-    return catalogue.LxdLoadString(id);
-}
 
 QSet<int> ids(Database &db, const QString &table, const QString &column)
 {

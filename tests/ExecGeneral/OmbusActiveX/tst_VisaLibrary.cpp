@@ -40,9 +40,11 @@ public:
         const QMutexLocker locker(&m_lock);
         return m_lines;
     }
+    // Real time, whatever time scale the test sets: a lost line fails the
+    // check within seconds instead of holding the test until ctest kills it.
     bool waitForLines(int count)
     {
-        return EventWait::waitFor([&] { return lines().size() >= count; }, 500'000);
+        return QTest::qWaitFor([&] { return lines().size() >= count; }, 10'000);
     }
     void sendNow(const QByteArray &bytes)
     {

@@ -2,6 +2,7 @@
 
 #include "Orvel/testprogram/data/SettingsStore.h"
 
+#include "tests/common/TestFiles.h"
 #include "tests/common/TestLocale.h"
 
 #include <QFile>
@@ -39,13 +40,7 @@ public:
     }
 
     // Writes a file's whole content, as a hand edit would leave it.
-    static void write(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
+    static void write(const QString &path, const QByteArray &content) { QVERIFY(writeFile(path, content)); }
     // A stored value as another reader of the file sees it.
     static QVariant raw(const QString &path, const QString &sectionAndKey)
     {
@@ -82,6 +77,19 @@ public:
 private:
     QTemporaryDir m_folder;
 };
+
+// Whether the file holds the secret in any of the forms a careless writer
+// might use: as it is, in hexadecimal or in base64.
+inline bool holdsTrace(const QByteArray &file, const QString &secret)
+{
+    const QByteArray plain = secret.toUtf8();
+    for (const QByteArray &form :
+         {plain, plain.toHex(), plain.toHex().toUpper(), plain.toBase64(),
+          plain.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)})
+        if (file.contains(form))
+            return true;
+    return false;
+}
 
 // A German desktop for the rest of the run: decimal commas in Qt's default
 // locale and the C library's (when the system can make that locale).

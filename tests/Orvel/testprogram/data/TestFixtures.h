@@ -3,7 +3,7 @@
 #include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/Database.h"
 
-#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
+#include "tests/common/CatalogueText.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -65,13 +65,6 @@ inline QStringList rowTexts(Database &db, const QString &sql, const QString &nul
         lines << fields.join(separator);
     }
     return lines;
-}
-
-// The catalogue texts, from the program's own catalogue.
-inline QString catalogueText(int id)
-{
-    static const Lexdeck catalogue;
-    return catalogue.LxdLoadString(id);
 }
 
 } // namespace vesk::test

@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace vesk;
+using vesk::test::holdsTrace;
 
 namespace {
 
@@ -13,19 +14,6 @@ QByteArray fileText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Whether the file holds the secret in any of the forms a careless writer
-// might use: as it is, in hexadecimal or in base64.
-bool holdsTrace(const QByteArray &file, const QString &secret)
-{
-    const QByteArray plain = secret.toUtf8();
-    for (const QByteArray &form :
-         {plain, plain.toHex(), plain.toHex().toUpper(), plain.toBase64(),
-          plain.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)})
-        if (file.contains(form))
-            return true;
-    return false;
 }
 
 } // namespace

@@ -1,19 +1,11 @@
 #pragma once
 
-#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
+#include "tests/common/CatalogueText.h"
+#include "tests/common/TestFiles.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QString>
 
 namespace vesk::test {
-
-// The catalogue texts, from the program's own catalogue.
-inline QString catalogueText(int id)
-{
-    static const Lexdeck catalogue;
-    return catalogue.LxdLoadString(id);
-}
 
 // A catalogue for the language whose texts need their own font (id 10011
 // "1042", font "Gulim"); every other text as shipped.
@@ -24,12 +16,6 @@ inline QString koreanCatalogueText(int id)
     if (id == 10012)
         return QStringLiteral("Gulim");
     return catalogueText(id);
-}
-
-inline bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
 
 } // namespace vesk::test

@@ -40,6 +40,17 @@ inline QMap<QString, QString> defaultGlobals()
     };
 }
 
+// The plan's global parameters as the rows of the run's parameter query
+// (all at step 0).
+inline Database::Rows globalsRows(const QMap<QString, QString> &values)
+{
+    Database::Rows rows;
+    rows.fields = {QStringLiteral("Test Step"), QStringLiteral("Code Name"), QStringLiteral("Parm Value")};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        rows.rows << QVariantList{0, it.key(), it.value()};
+    return rows;
+}
+
 // A path-loss database with one phone model whose cable loses `down` and
 // `up` dB on every channel of every standard.
 inline void makePathLoss(Database &db, const QString &file, double down, double up)
@@ -86,12 +97,7 @@ public:
     void setGlobals(const QMap<QString, QString> &values)
     {
         globals = values;
-        Database::Rows rows;
-        rows.fields = {QStringLiteral("Test Step"), QStringLiteral("Code Name"),
-                       QStringLiteral("Parm Value")};
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            rows.rows << QVariantList{0, it.key(), it.value()};
-        state.ParmQuery = rows;
+        state.ParmQuery = globalsRows(values);
         state.GlobalParamStep = 0;
         state.CurrentTestStep = 1;
     }

@@ -2,7 +2,6 @@
 
 #include "Orvel/testprogram/run/TestAbortError.h"
 #include "common/EventWait.h"
-#include "common/NumberText.h"
 
 #include <QtTest>
 #include <limits>
@@ -86,16 +85,16 @@ void tst_VeskUtils::resultRow_data()
                                << ""
                                << ""
                                << "Pass";
-    QTest::newRow("missing, lower only")
-        << missing << 0.0 << noUpper << QString("%1 Units").arg(num::Format(missing, "###0.0#")).left(15)
-        << "0 Units        "
-        << ""
-        << "FAIL";
-    QTest::newRow("missing, no limits")
-        << missing << noLower << noUpper << QString("%1 Units").arg(num::Format(missing, "###0.0#")).left(15)
-        << ""
-        << ""
-        << "FAIL";
+    // The missing-value marker (9.91e37) is wider than the column: only its
+    // first fifteen digits show, and no unit.
+    QTest::newRow("missing, lower only") << missing << 0.0 << noUpper << "991000000000000"
+                                         << "0 Units        "
+                                         << ""
+                                         << "FAIL";
+    QTest::newRow("missing, no limits") << missing << noLower << noUpper << "991000000000000"
+                                        << ""
+                                        << ""
+                                        << "FAIL";
 }
 
 void tst_VeskUtils::resultRow()

@@ -29,6 +29,7 @@
 #include <QTest>
 
 using namespace vesk;
+using vesk::test::holdsTrace;
 using Answer = Dialogs::Answer;
 
 namespace {
@@ -118,16 +119,6 @@ std::function<void(QDialog &)> changePassword(const QString &old, const QString 
         if (!change.Changed())
             change.cmdCancel_Click();
     };
-}
-
-// Whether the settings file holds the secret as it is, in hex or in base64.
-bool holdsTrace(const QByteArray &file, const QString &secret)
-{
-    const QByteArray plain = secret.toUtf8();
-    for (const QByteArray &form : {plain, plain.toHex(), plain.toHex().toUpper(), plain.toBase64()})
-        if (file.contains(form))
-            return true;
-    return false;
 }
 
 QString sqlite(const QString &file, const QString &sql)

@@ -1,6 +1,6 @@
 #include "Orvel/testprogram/ui/dialogs/frmDupTestPlan.h"
 
-#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
+#include "tests/common/CatalogueText.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -9,14 +9,9 @@
 #include <QTimer>
 
 using namespace vesk;
+using vesk::test::catalogueText;
 
 namespace {
-
-QString catalogueText(int id)
-{
-    static const Lexdeck catalogue;
-    return catalogue.LxdLoadString(id);
-}
 
 // Runs one showing of the dialog and does `act` while it is on screen. A
 // dialog still open long after is closed, so a failed act cannot hang the test.
