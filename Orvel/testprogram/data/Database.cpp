@@ -14,6 +14,16 @@ namespace vesk {
 
 namespace {
 
+// The engine's name for a file: a URI whose mode makes the engine itself
+// refuse to create the file, should it vanish between a check and the open,
+// and, read-only, refuse any write to it.
+QString fileUri(const QString &path, Database::Mode mode)
+{
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(mode == Database::Mode::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+    return uri.toString(QUrl::FullyEncoded);
+}
+
 // A rollback can take the schema back to an earlier version number.
 bool rollsBack(const QString &sql)
 {
@@ -122,13 +132,8 @@ void Database::open(const QString &path, Mode mode)
     close();
     checkDatabaseFile(path);
 
-    // The URI's mode makes the engine itself refuse to create the file, should
-    // it vanish between the check and the open.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(mode == Mode::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
-
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    m_db.setDatabaseName(fileUri(path, mode));
     m_db.setConnectOptions(mode == Mode::ReadOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
                                                   : QStringLiteral("QSQLITE_OPEN_URI"));
     if (!m_db.open()) {
@@ -152,6 +157,11 @@ void Database::open(const QString &path, Mode mode)
             DatabaseError::NotADatabase,
             QStringLiteral("'%1' is not a readable database: %2").arg(path, error.description()));
     }
+}
+
+void Database::attach(const QString &path, const QString &schema, Mode mode)
+{
+    execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(schema)), {fileUri(path, mode)});
 }
 
 void Database::createFile(const QString &path)

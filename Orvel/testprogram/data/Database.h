@@ -66,6 +66,9 @@ public:
 
     // Opens an existing database file (an open connection is closed first).
     void open(const QString &path, Mode mode = Mode::ReadWrite);
+    // Attaches an existing database file to this open connection under
+    // `schema`; with Mode::ReadOnly the engine itself refuses any write to it.
+    void attach(const QString &path, const QString &schema, Mode mode);
     // Creates a new, empty database file; refuses a path that already exists.
     // Only the station generator and test fixtures make files.
     static void createFile(const QString &path);

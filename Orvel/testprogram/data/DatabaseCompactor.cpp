@@ -19,17 +19,7 @@ namespace vesk {
 namespace {
 
 using DatabaseFiles::fsPath;
-
-// Replaces `to` by `from` in one step, as the platform's rename does.
-void replaceFile(const QString &from, const QString &to)
-{
-    std::error_code error;
-    std::filesystem::rename(fsPath(from), fsPath(to), error);
-    if (error)
-        throw DatabaseError(DatabaseError::Engine,
-                            QStringLiteral("Could not move '%1' to '%2': %3")
-                                .arg(from, to, QString::fromStdString(error.message())));
-}
+using DatabaseFiles::replaceFile;
 
 // Waits until the file's content is on the disk.
 void syncToDisk(const QString &path)
@@ -79,8 +69,7 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
     BusyCursor busy(m_dialogs);
     // The file itself, not a link to it: renaming onto a link would replace
     // the link by the compacted file and leave the linked file behind.
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    const QString file = canonical.isEmpty() ? path : canonical;
+    const QString file = DatabaseFiles::realFile(path);
     const QString backup = backupPath(file);
     const QString work = workPath(file);
     bool backupMade = false;

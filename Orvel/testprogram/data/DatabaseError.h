@@ -19,6 +19,7 @@ public:
         NotOpen = 3420,
         InUse = 3045,
         Engine = 3000,
+        FileError = 3051,
         Injected = 9999,
     };
 

@@ -1,5 +1,7 @@
 #include "DatabaseFiles.h"
 
+#include "DatabaseError.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,6 +19,22 @@ bool sameFile(const QString &a, const QString &b)
     std::error_code error;
     const bool same = std::filesystem::equivalent(fsPath(a), fsPath(b), error);
     return !error && same;
+}
+
+QString realFile(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+void replaceFile(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    if (error)
+        throw DatabaseError(DatabaseError::FileError,
+                            QStringLiteral("Could not replace '%1' by '%2': %3")
+                                .arg(to, from, QString::fromLocal8Bit(error.message().c_str())));
 }
 
 QString siblingPath(const QString &path, const QString &ending)

@@ -14,6 +14,15 @@ std::filesystem::path fsPath(const QString &path);
 // parts or spellings they use. A name that leads to no file is no other file.
 bool sameFile(const QString &a, const QString &b);
 
+// The file a name leads to, links and relative parts resolved, or the name
+// as given when it leads to no file yet. Renaming onto this replaces the file
+// itself, so that a link to it stays a link.
+QString realFile(const QString &path);
+
+// Replaces `to` by `from` in one step, as the platform's rename does; throws
+// a DatabaseError (FileError) when it cannot, and then nothing has moved.
+void replaceFile(const QString &from, const QString &to);
+
 // The file beside `path` with its extension replaced by `ending` ("bak",
 // "new", "bku", ...), or added when it has none. Never the database itself: a
 // database that already ends that way gets the ending added instead.

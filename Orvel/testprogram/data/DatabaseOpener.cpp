@@ -1,6 +1,5 @@
 #include "DatabaseOpener.h"
 
-#include "ColumnLimits.h"
 #include "DatabaseUpgrades.h"
 #include "Recordset.h"
 #include "ResultsStore.h"
@@ -126,10 +125,8 @@ DatabaseOpener::Outcome DatabaseOpener::OpenTestDataDb()
                      m_publics.AppDb, m_appName + QStringLiteral(".mdb test data base"),
                      m_appName + QStringLiteral(" APP"), opened);
     m_publics.AppDbOpen = opened;
-    if (outcome == Outcome::Found) {
+    if (outcome == Outcome::Found)
         DatabaseUpgrades::UpgradeApplicationInfo(m_publics.AppDb);
-        ColumnLimits::enforceOnEveryTable(m_publics.AppDb);
-    }
     return outcome;
 }
 
@@ -142,7 +139,6 @@ DatabaseOpener::Outcome DatabaseOpener::OpenResultsDb()
     m_publics.ResultsDbOpen = opened;
     if (outcome == Outcome::Found) {
         DatabaseUpgrades::UpgradeResultsDatabase(m_publics.ResultsDb);
-        ColumnLimits::enforceOnEveryTable(m_publics.ResultsDb);
         m_publics.LastRecord = ResultsStore::ReadConfiguration(m_publics.ResultsDb).lastRecord;
     }
     return outcome;
@@ -155,10 +151,8 @@ DatabaseOpener::Outcome DatabaseOpener::OpenPathLossDB()
         FindDatabase(m_publics.PathDataPath, QStringLiteral("TestData/pathloss.mdb"), m_publics.PathLossDb,
                      QStringLiteral("Pathloss.mdb path loss database"), QStringLiteral("PATH LOSS"), opened);
     m_publics.PathLossDbOpen = opened;
-    if (outcome == Outcome::Found) {
+    if (outcome == Outcome::Found)
         DatabaseUpgrades::UpgradeSupportDatabase(m_publics.PathLossDb);
-        ColumnLimits::enforceOnEveryTable(m_publics.PathLossDb);
-    }
     return outcome;
 }
 
@@ -170,10 +164,8 @@ DatabaseOpener::Outcome DatabaseOpener::OpenResultsInfoDb()
                      m_publics.ResultsInfoDb, QStringLiteral("ResultsInfo.mdb Results Information data base"),
                      QStringLiteral("RESULTS INFORMATION"), opened);
     m_publics.ResultsInfoDbOpen = opened;
-    if (outcome == Outcome::Found) {
+    if (outcome == Outcome::Found)
         DatabaseUpgrades::UpgradeSupportDatabase(m_publics.ResultsInfoDb);
-        ColumnLimits::enforceOnEveryTable(m_publics.ResultsInfoDb);
-    }
     return outcome;
 }
 
@@ -184,10 +176,8 @@ DatabaseOpener::Outcome DatabaseOpener::OpenFailureCodesDb()
         m_publics.FailureCodesDataPath, QStringLiteral("TestData/FailureCodes.mdb"), m_publics.FailureCodesDb,
         QStringLiteral("FailureCodes.mdb Error Codes data base"), QStringLiteral("ERROR CODES"), opened);
     m_publics.FailureCodesDbOpen = opened;
-    if (outcome == Outcome::Found) {
+    if (outcome == Outcome::Found)
         DatabaseUpgrades::UpgradeSupportDatabase(m_publics.FailureCodesDb);
-        ColumnLimits::enforceOnEveryTable(m_publics.FailureCodesDb);
-    }
     return outcome;
 }
 

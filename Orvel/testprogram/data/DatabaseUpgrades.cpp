@@ -1,14 +1,14 @@
 #include "DatabaseUpgrades.h"
 
+#include "ColumnLimits.h"
+
 namespace vesk {
 
 namespace {
 
 const QString resultsTable = QStringLiteral("TestResults");
 
-} // namespace
-
-void DatabaseUpgrades::UpgradeResultsDatabase(Database &db)
+void addKeyToResults(Database &db)
 {
     if (!db.tableExists(resultsTable) || db.hasColumn(resultsTable, QStringLiteral("ID")))
         return;
@@ -58,11 +58,12 @@ void DatabaseUpgrades::UpgradeResultsDatabase(Database &db)
         db.execute(statement);
     db.execute(QStringLiteral("UPDATE DatabaseID SET DBVersion = ? WHERE rowid = (SELECT min(rowid) FROM "
                               "DatabaseID) AND DBVersion = ?"),
-               {QString::fromLatin1(ResultsVersion), QString::fromLatin1(OldResultsVersion)});
+               {QString::fromLatin1(DatabaseUpgrades::ResultsVersion),
+                QString::fromLatin1(DatabaseUpgrades::OldResultsVersion)});
     transaction.commit();
 }
 
-void DatabaseUpgrades::UpgradeApplicationInfo(Database &db)
+void widenApplicationDescription(Database &db)
 {
     const Database::Rows identity =
         db.query(QStringLiteral("SELECT DBName FROM DatabaseID ORDER BY rowid LIMIT 1"));
@@ -74,13 +75,29 @@ void DatabaseUpgrades::UpgradeApplicationInfo(Database &db)
     const Database::Rows first = db.query(
         QStringLiteral("SELECT rowid, \"Info Value\" FROM \"Application Info\" ORDER BY rowid LIMIT 1"));
     if (!first.isEmpty() &&
-        first.rows.first().at(1).toString().trimmed() == QLatin1String(OldAppDescription)) {
+        first.rows.first().at(1).toString().trimmed() == QLatin1String(DatabaseUpgrades::OldAppDescription)) {
         db.execute(QStringLiteral("UPDATE \"Application Info\" SET \"Info Value\" = ? WHERE rowid = ?"),
-                   {QString::fromUtf8(AppDescription), first.rows.first().at(0)});
+                   {QString::fromUtf8(DatabaseUpgrades::AppDescription), first.rows.first().at(0)});
     }
     transaction.commit();
 }
 
-void DatabaseUpgrades::UpgradeSupportDatabase(Database &db) { Q_UNUSED(db); }
+} // namespace
+
+// Each upgrade ends with the column limits, after any rebuild of a table, so
+// that every table of the file holds its declared types from here on.
+void DatabaseUpgrades::UpgradeResultsDatabase(Database &db)
+{
+    addKeyToResults(db);
+    ColumnLimits::enforceOnEveryTable(db);
+}
+
+void DatabaseUpgrades::UpgradeApplicationInfo(Database &db)
+{
+    widenApplicationDescription(db);
+    ColumnLimits::enforceOnEveryTable(db);
+}
+
+void DatabaseUpgrades::UpgradeSupportDatabase(Database &db) { ColumnLimits::enforceOnEveryTable(db); }
 
 } // namespace vesk

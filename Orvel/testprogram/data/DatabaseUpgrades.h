@@ -7,7 +7,8 @@ namespace vesk {
 // Bring a database that an older release made up to the layout this program
 // expects. The openers run them right after a file has been opened and its
 // identity checked. Each runs in one transaction and changes nothing on a file
-// that is already up to date, so running one twice is harmless.
+// that is already up to date, so running one twice is harmless. Each ends by
+// giving every table of the file its column limits (ColumnLimits).
 class DatabaseUpgrades {
 public:
     // Adds the auto-increment key ID (first column, primary key "PrimaryKey")
@@ -17,7 +18,7 @@ public:
     // On the database named "Orvel APP", widens the application description
     // of the first [Application Info] row to name both test-set models.
     static void UpgradeApplicationInfo(Database &appDb);
-    // Nothing to do yet for the path-loss, results-information and
+    // Only the column limits yet for the path-loss, results-information and
     // failure-codes databases; the openers call it at the same point.
     static void UpgradeSupportDatabase(Database &db);
 

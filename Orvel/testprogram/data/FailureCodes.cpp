@@ -9,13 +9,6 @@
 
 namespace vesk {
 
-namespace {
-
-const QString createTable = QStringLiteral(
-    "CREATE TABLE \"Failure Codes\" (\"Failure Description\" TEXT (50), \"Failure Code\" TEXT (50))");
-
-} // namespace
-
 FailureCodes::FailureCodes(Database &database, Dialogs &dialogs, CatalogueText catalogue)
     : m_db(database), m_dialogs(dialogs), m_catalogue(std::move(catalogue))
 {
@@ -63,10 +56,12 @@ bool FailureCodes::SaveFailureCodes(const QString &text)
     try {
         Database::Transaction transaction(m_db);
         m_db.execute(QStringLiteral("DROP TABLE IF EXISTS \"Failure Codes\""));
-        m_db.execute(createTable);
         // The fields hold 50 characters: the column limits refuse a longer
         // entry rather than cut it, and the old list stays.
-        ColumnLimits::enforce(m_db, QStringLiteral("Failure Codes"));
+        m_db.execute(
+            ColumnLimits::createTable(QStringLiteral("Failure Codes"),
+                                      {{QStringLiteral("Failure Description"), QStringLiteral("TEXT (50)")},
+                                       {QStringLiteral("Failure Code"), QStringLiteral("TEXT (50)")}}));
         for (const Entry &entry : *list) {
             m_db.execute(
                 QStringLiteral("INSERT INTO \"Failure Codes\" (\"Failure Description\", \"Failure Code\") "

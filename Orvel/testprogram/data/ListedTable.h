@@ -18,7 +18,11 @@ struct Creation {
     QString sql;
 };
 
-// Whether `list` has a row whose `field` is `name` (trimmed, ignoring case).
+// The name as `list` spells it (trimmed) in its first row whose `field`,
+// trimmed, is `name` (trimmed) without regard to case; empty when none is.
+QString listedName(Database &db, const QString &list, const QString &field, const QString &name);
+
+// Whether `list` has such a row.
 bool isListed(Database &db, const QString &list, const QString &field, const QString &name);
 
 // Makes the table that `list` will list under `name` (trimmed): refuses a name
@@ -30,7 +34,7 @@ void create(Database &db, const QString &list, const QString &field, const QStri
             QList<Creation> (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
             const QString &kind);
 
-// Drops the table that `list` lists under `name` (trimmed, ignoring case) and
+// Drops the table that `list` lists under `name` (matched as by listedName) and
 // removes its row, in one transaction. The row found names the table, under
 // its stored spelling; a listed name that is one of `ownTables` is refused.
 // Returns false when the name is not listed (nothing changes); throws a

@@ -1,5 +1,6 @@
 #include "MainFormSettings.h"
 
+#include "PasswordStore.h"
 #include "PhoneText.h"
 #include "SettingsStore.h"
 
@@ -141,7 +142,7 @@ MainFormSettings MainFormSettings::load(const SettingsStore &store, const Contex
     for (const ListKey &list : listPositions)
         s.*list.member = store.number(Scope::Machine, Exec, QLatin1String(list.name), s.*list.member, 0,
                                       qint16(list.entries - 1));
-    s.PassWordHash = store.GetAppSetting(Exec, QStringLiteral("PassWordHash"), QString());
+    s.PassWordHash = store.GetAppSetting(Exec, QLatin1String(PasswordStore::PasswordKey), QString());
     for (int field = 1; field <= QueryFieldCount; ++field)
         s.Query[std::size_t(field - 1)] = readList(store, queryKey(field), true);
 

@@ -3,15 +3,14 @@
 #include "ConformPlan.h"
 #include "DatabaseCompactor.h"
 #include "DatabaseFiles.h"
+#include "ListedTable.h"
 #include "MergeLog.h"
 
 #include "common/EventWait.h"
 #include "common/NumberText.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
-#include <QUrl>
 
 #include <cmath>
 
@@ -72,10 +71,7 @@ void MergeAppDB::OpenMergeDbs()
     m_store.Initialize(m_targetPath);
     target().setStatementHook(m_hook);
     // The source is only read: the engine itself refuses any write to it.
-    QUrl source = QUrl::fromLocalFile(QFileInfo(m_sourcePath).absoluteFilePath());
-    source.setQuery(QStringLiteral("mode=ro"));
-    target().execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(SourceSchema)),
-                     {source.toString(QUrl::FullyEncoded)});
+    target().attach(m_sourcePath, QLatin1String(SourceSchema), Database::Mode::ReadOnly);
     m_sourceAttached = true;
 }
 
@@ -174,9 +170,10 @@ bool MergeAppDB::CopyPlan(const QString &name)
 bool MergeAppDB::DeleteTargetPlan(const QString &targetName)
 {
     try {
-        target().execute(QStringLiteral("DROP TABLE %1").arg(tableOf(Side::Target, targetName)));
-        target().execute(QStringLiteral("DELETE FROM main.\"Test Plan Names\" WHERE trim(\"Test Plan\") = ?"),
-                         {targetName});
+        // The name was found in the target's list; the plan's table and row
+        // go as a plan deleted on its own goes (a savepoint in the merge).
+        ListedTable::drop(target(), QStringLiteral("Test Plan Names"), QStringLiteral("Test Plan"),
+                          targetName, BuildTestPlan::fixedTables());
         m_planReplaced = true;
         m_targetPlans.removeAll(targetName);
         return true;

@@ -1,5 +1,7 @@
 #include "PathLossModel.h"
 
+#include "ListedTable.h"
+
 #include "common/NumberText.h"
 
 #include <algorithm>
@@ -56,13 +58,8 @@ void PathLossModel::ShowPathLoss(const QString &pathName)
     // Only a listed path is shown, under the name the list gives it.
     QString table;
     try {
-        for (const QVariantList &row :
-             database().query(QStringLiteral("SELECT \"Paths\" FROM \"PathNames\"")).rows) {
-            if (row.at(0).toString().trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
-                table = row.at(0).toString().trimmed();
-                break;
-            }
-        }
+        table =
+            ListedTable::listedName(database(), QStringLiteral("PathNames"), QStringLiteral("Paths"), wanted);
     } catch (const AppError &) {
     }
     if (table.isEmpty())

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QUuid>
 
 #include <filesystem>
@@ -35,9 +34,11 @@ constexpr int TextCopyIntoItself = 13522;
 constexpr int TextClearQuestion = 13523;
 constexpr int TextClearTitle = 13524;
 
-constexpr qint32 FileError = 3051;
+constexpr qint32 FileError = DatabaseError::FileError;
 
 using DatabaseFiles::fsPath;
+using DatabaseFiles::realFile;
+using DatabaseFiles::replaceFile;
 using DatabaseFiles::sameFile;
 
 // Copies source over target as one step: the copy is written beside the
@@ -45,8 +46,7 @@ using DatabaseFiles::sameFile;
 void copyReplacing(const QString &source, const QString &targetName)
 {
     // A link is written through, as a plain copy would, not replaced by a file.
-    const QString canonical = QFileInfo(targetName).canonicalFilePath();
-    const QString target = canonical.isEmpty() ? targetName : canonical;
+    const QString target = realFile(targetName);
     const QFileInfo targetInfo(target);
     const QString part = targetInfo.absolutePath() + u'/' + u'.' + targetInfo.fileName() + u'.' +
                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
@@ -57,12 +57,11 @@ void copyReplacing(const QString &source, const QString &targetName)
             FileError,
             QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, target, in.errorString()));
     }
-    std::error_code error;
-    std::filesystem::rename(fsPath(part), fsPath(target), error);
-    if (error) {
+    try {
+        replaceFile(part, target);
+    } catch (const DatabaseError &) {
         QFile::remove(part);
-        throw DatabaseError(FileError, QStringLiteral("Could not write '%1': %2")
-                                           .arg(target, QString::fromLocal8Bit(error.message().c_str())));
+        throw;
     }
 }
 
@@ -175,8 +174,7 @@ bool ResultsUpkeep::rowsBeyondRun(Database &db, qint32 last)
 void ResultsUpkeep::replaceByClearedStore(Database &db, const QString &path, qint32 last)
 {
     // The file itself, so that a link to it stays a link.
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    const QString file = canonical.isEmpty() ? path : canonical;
+    const QString file = realFile(path);
     const QString work = repairWorkPath(file);
     removeFile(work);
     try {
@@ -186,10 +184,7 @@ void ResultsUpkeep::replaceByClearedStore(Database &db, const QString &path, qin
             cleared.open(work);
             // Tests make the clear fail on the work file through the same seam.
             cleared.setStatementHook(db.statementHook());
-            QUrl source = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
-            source.setQuery(QStringLiteral("mode=ro"));
-            cleared.execute(QStringLiteral("ATTACH DATABASE ? AS old"),
-                            {source.toString(QUrl::FullyEncoded)});
+            cleared.attach(file, QStringLiteral("old"), Database::Mode::ReadOnly);
             copyClearedStore(cleared, last);
             cleared.execute(QStringLiteral("DETACH DATABASE old"));
             const QString verdict = cleared.quickCheck();
@@ -202,11 +197,7 @@ void ResultsUpkeep::replaceByClearedStore(Database &db, const QString &path, qin
             throw DatabaseError(FileError,
                                 QStringLiteral("Could not set the permissions of '%1'.").arg(work));
         db.close();
-        std::error_code error;
-        std::filesystem::rename(fsPath(work), fsPath(file), error);
-        if (error)
-            throw DatabaseError(FileError, QStringLiteral("Could not replace '%1': %2")
-                                               .arg(file, QString::fromLocal8Bit(error.message().c_str())));
+        replaceFile(work, file);
         db.open(path);
     } catch (...) {
         removeFile(work);
@@ -318,8 +309,7 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
         return;
     }
     // The file itself, so that a link in the field is not replaced by a file.
-    const QString canonical = QFileInfo(field).canonicalFilePath();
-    const QString path = canonical.isEmpty() ? field : canonical;
+    const QString path = realFile(field);
     const QString backup = repairBackupPath(path);
     const QString work = repairWorkPath(path);
 
@@ -405,11 +395,7 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
                     DatabaseError::NotADatabase,
                     QStringLiteral("The compacted copy of '%1' is not sound: %2").arg(path, verdict));
         }
-        std::error_code error;
-        std::filesystem::rename(fsPath(work), fsPath(path), error);
-        if (error)
-            throw DatabaseError(FileError, QStringLiteral("Could not replace '%1': %2")
-                                               .arg(path, QString::fromLocal8Bit(error.message().c_str())));
+        replaceFile(work, path);
         removeFile(backup);
     } catch (const AppError &error) {
         failure = error.description();

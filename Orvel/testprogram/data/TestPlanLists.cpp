@@ -2,6 +2,7 @@
 
 #include "BuildTestPlan.h"
 #include "Database.h"
+#include "ListedTable.h"
 #include "TableNameRule.h"
 
 #include <QHash>
@@ -23,14 +24,12 @@ QString TestPlanLists::ListedPlan(Database &db, const QString &name)
     const QString wanted = name.trimmed();
     if (wanted.isEmpty())
         return {};
-    for (const QString &listed : PlanNames(db)) {
-        if (listed.compare(wanted, Qt::CaseInsensitive) == 0) {
-            if (TableNameRule::isOwnTable(listed, BuildTestPlan::fixedTables()) || !db.tableExists(listed))
-                return {};
-            return listed;
-        }
-    }
-    return {};
+    const QString listed =
+        ListedTable::listedName(db, QStringLiteral("Test Plan Names"), QStringLiteral("Test Plan"), wanted);
+    if (listed.isEmpty() || TableNameRule::isOwnTable(listed, BuildTestPlan::fixedTables()) ||
+        !db.tableExists(listed))
+        return {};
+    return listed;
 }
 
 QList<TestPlanLists::Test> TestPlanLists::AvailableTests(Database &db)

@@ -58,6 +58,11 @@ QueryFieldsBinder::QueryFieldsBinder(ReportTab &tab, QTabWidget &tabs, TitleBox 
         });
     }
     ui.mebQueryInfo_1->installEventFilter(this);
+    // The advanced search's pick lists, as the formula rules know them.
+    ui.lstCondTable->addItems(QueryFields::conditionTableItems());
+    ui.lstResultsTable->addItems(QueryFields::resultsTableItems());
+    ui.lstConstraints->addItems(QueryFields::constraintItems());
+    ui.lstQueryExample->addItems(QueryFields::queryExamples());
 
     connect(ui.optReportType_1, &QRadioButton::toggled, this,
             [this] { m_tab.controls().lstResultsTable->setEnabled(!summarySelected()); });

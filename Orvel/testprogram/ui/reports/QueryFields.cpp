@@ -1,7 +1,5 @@
 #include "QueryFields.h"
 
-#include "Orvel/testprogram/data/PhoneText.h"
-
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -50,8 +48,6 @@ int QueryFields::slot(int index)
 QString QueryFields::tag(int index) { return QLatin1String(Tags[slot(index)]); }
 
 int QueryFields::hintId(int index) { return index >= 1 && index <= FieldCount ? Hints[index - 1] : 13065; }
-
-int QueryFields::phoneEmptyTextId(const QString &technology) { return PhoneText::EmptyTextId(technology); }
 
 QString QueryFields::ReplaceQuotes(const QString &text)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvel/testprogram/data/MainFormSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -12,12 +14,12 @@ namespace vesk {
 // object and back; all the rules live here.
 class QueryFields {
 public:
-    static constexpr int FieldCount = 17;
+    static constexpr int FieldCount = MainFormSettings::QueryFieldCount;
     static constexpr int SerialField = 8;
     static constexpr int DateField = 10;
     static constexpr int PassedField = 11;
     static constexpr int FailedField = 14;
-    static constexpr int StateField = 6;
+    static constexpr int StateField = MainFormSettings::StateQueryField;
     static constexpr int AbortedField = 17;
     static constexpr int HistorySize = 10;
     static constexpr const char *PhoneTag = "{Summary.PhoneNumber}";
@@ -46,9 +48,6 @@ public:
     static QString tag(int index);
     // The catalogue id of field i's status-bar hint (13065 outside 1..17).
     static int hintId(int index);
-    // The phone field's empty text id for the frame's technology; 0 when the
-    // technology has no phone mask (the empty text is then "").
-    static int phoneEmptyTextId(const QString &technology);
 
     // The selection formula: the last run alone, the advanced text or the
     // normal fields joined by AND. Adds the used values to the histories.

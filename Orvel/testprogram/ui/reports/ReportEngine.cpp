@@ -50,11 +50,8 @@ ReportOutcome ReportEngine::run(const ReportRequest &request)
             return outcome;
 
         if (request.destination == ReportRequest::File) {
-            if (!ExportTypes::isSupported(request.exportCode)) {
-                outcome.errorText = QStringLiteral("The export file type %1 is not written by this station.")
-                                        .arg(request.exportCode);
-                return outcome;
-            }
+            // An export type this station does not write is refused by the
+            // writer before any file is made.
             const QByteArray bytes = ReportWriter::write(data, request.exportCode);
             const QString path =
                 ExportTypes::fileName(request.folder, layoutName, request.when, request.exportCode);

@@ -1,9 +1,11 @@
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/DatabaseFiles.h"
 #include "Orvel/testprogram/data/Recordset.h"
 #include "TestFixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +22,8 @@ private slots:
     void refusesWhatIsNoDatabase();
     void readOnlyOpenRefusesWrites();
     void pathsWithUriCharactersOpen();
+    void readOnlyAttachRefusesWrites();
+    void replacingThroughALinkKeepsTheLink();
     void valuesAreBoundAndNullStaysNull();
     void quoteIdentifier_data();
     void quoteIdentifier();
@@ -124,6 +128,56 @@ void tst_Database::pathsWithUriCharactersOpen()
     db.execute("INSERT INTO t VALUES (1)");
     QCOMPARE(db.scalar("SELECT count(*) FROM t").toInt(), 1);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"a #1 ?x=%20&mode=ro.mdb"});
+}
+
+void tst_Database::readOnlyAttachRefusesWrites()
+{
+    // Attached by the same URI as an open: characters that mean something
+    // there still name this file, and the engine refuses any write to it.
+    const QString source = test::makeDatabase(path("s #1 ?x=%20&mode=rw.mdb"),
+                                              "CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (7);");
+    const QByteArray before = test::fileHash(source);
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE t (x INTEGER);");
+    Database db;
+    db.open(file);
+    db.attach(source, "source", Database::Mode::ReadOnly);
+    db.execute("INSERT INTO main.t SELECT x FROM source.t");
+    QCOMPARE(db.scalar("SELECT x FROM main.t").toInt(), 7);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execute("INSERT INTO source.t VALUES (8)"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.attach(path("missing.mdb"), "gone", Database::Mode::ReadOnly));
+    db.close();
+    QCOMPARE(test::fileHash(source), before);
+    QVERIFY(!QFileInfo::exists(path("missing.mdb")));
+}
+
+void tst_Database::replacingThroughALinkKeepsTheLink()
+{
+    const QString real = test::makeDatabase(path("real.mdb"), "CREATE TABLE old (x INTEGER);");
+    const QString link = path("link.mdb");
+    QVERIFY(QFile::link(real, link));
+    QCOMPARE(DatabaseFiles::realFile(link), QFileInfo(real).canonicalFilePath());
+    // A name that leads to no file yet is taken as given.
+    QCOMPARE(DatabaseFiles::realFile(path("new.mdb")), path("new.mdb"));
+
+    const QString work = test::makeDatabase(path("work.mdb"), "CREATE TABLE new (x INTEGER);");
+    DatabaseFiles::replaceFile(work, DatabaseFiles::realFile(link));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(work));
+    Database db;
+    db.open(link);
+    QVERIFY(db.tableExists("new"));
+    db.close();
+
+    // A failed replacement says so and moves nothing.
+    const QByteArray before = test::fileHash(real);
+    try {
+        DatabaseFiles::replaceFile(path("missing.mdb"), real);
+        QFAIL("a missing file replaced another");
+    } catch (const DatabaseError &error) {
+        QCOMPARE(error.number(), qint32(DatabaseError::FileError));
+        QVERIFY(error.description().contains(real));
+    }
+    QCOMPARE(test::fileHash(real), before);
 }
 
 void tst_Database::valuesAreBoundAndNullStaysNull()

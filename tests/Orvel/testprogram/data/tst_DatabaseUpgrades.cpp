@@ -30,6 +30,8 @@ private slots:
     void failedResultsUpgradeChangesNothing();
     void applicationInfo_data();
     void applicationInfo();
+    void everyUpgradeEndsWithTheColumnLimits_data();
+    void everyUpgradeEndsWithTheColumnLimits();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -208,6 +210,52 @@ void tst_DatabaseUpgrades::applicationInfo()
     // Only the first row is looked at.
     QCOMPARE(rows.value(1, "Info Value").toString(),
              QString::fromLatin1(DatabaseUpgrades::OldAppDescription));
+}
+
+void tst_DatabaseUpgrades::everyUpgradeEndsWithTheColumnLimits_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("dbName");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("results") << "results"
+                             << "TEST RESULTS"
+                             << "TestResults";
+    QTest::newRow("application") << "app"
+                                 << "Orvel APP"
+                                 << "Test Plan Names";
+    QTest::newRow("other application") << "app"
+                                       << "Other APP"
+                                       << "Test Plan Names";
+    QTest::newRow("path loss") << "pathloss"
+                               << "PATH LOSS"
+                               << "PathNames";
+    QTest::newRow("results information") << "resultsinfo"
+                                         << "RESULTS INFORMATION"
+                                         << "Results Info";
+    QTest::newRow("failure codes") << "failurecodes"
+                                   << "ERROR CODES"
+                                   << "Failure Codes";
+}
+
+void tst_DatabaseUpgrades::everyUpgradeEndsWithTheColumnLimits()
+{
+    QFETCH(QString, schema);
+    QFETCH(QString, dbName);
+    QFETCH(QString, table);
+    // A file as another program left it: the declared types, no limits.
+    const QString file = test::makeDatabase(m_dir->filePath("file.mdb"), test::stationSchema(schema));
+    Database db;
+    db.open(file);
+    db.execute("INSERT INTO DatabaseID VALUES (?, '1.00.0002')", {dbName});
+    QVERIFY(!ColumnLimits::enforced(db, table));
+    if (schema == "results")
+        DatabaseUpgrades::UpgradeResultsDatabase(db);
+    else if (schema == "app")
+        DatabaseUpgrades::UpgradeApplicationInfo(db);
+    else
+        DatabaseUpgrades::UpgradeSupportDatabase(db);
+    QVERIFY(ColumnLimits::enforced(db, table));
+    QVERIFY(ColumnLimits::enforced(db, "DatabaseID"));
 }
 
 QTEST_GUILESS_MAIN(tst_DatabaseUpgrades)

@@ -173,6 +173,20 @@ private slots:
         QVERIFY(!s.find("fraNormalSearch")->isHidden());
         QVERIFY(s.find("fraAdvanceSearch")->isHidden());
 
+        // The pick lists show what the formula rules know, in their order.
+        const std::pair<const char *, const QStringList &> pickLists[] = {
+            {"lstCondTable", QueryFields::conditionTableItems()},
+            {"lstResultsTable", QueryFields::resultsTableItems()},
+            {"lstConstraints", QueryFields::constraintItems()},
+            {"lstQueryExample", QueryFields::queryExamples()}};
+        for (const auto &[name, items] : pickLists) {
+            auto *list = s.find<QListWidget>(name);
+            QStringList shown;
+            for (int row = 0; row < list->count(); ++row)
+                shown << list->item(row)->text();
+            QCOMPARE(shown, items);
+        }
+
         // A double-clicked list item replaces the selected part of the formula.
         auto *advanced = s.find<QPlainTextEdit>("txtAdvSearch");
         advanced->setPlainText("{Summary.City} = 'X'");

@@ -1,3 +1,4 @@
+#include "Orvel/testprogram/data/PhoneText.h"
 #include "Orvel/testprogram/ui/reports/FormulaTranslator.h"
 #include "Orvel/testprogram/ui/reports/QueryFields.h"
 
@@ -247,8 +248,8 @@ void tst_QueryFields::hintsAndPhoneMasks()
     QCOMPARE(QueryFields::hintId(0), 13065);
     QCOMPARE(QueryFields::hintId(18), 13065);
     QCOMPARE(QueryFields::hintId(14), 13059);
-    QCOMPARE(QueryFields::phoneEmptyTextId(QStringLiteral("GSM")), 11202);
-    QCOMPARE(QueryFields::phoneEmptyTextId(QStringLiteral("AMPS")), 0);
+    QCOMPARE(PhoneText::EmptyTextId(QStringLiteral("GSM")), 11202);
+    QCOMPARE(PhoneText::EmptyTextId(QStringLiteral("AMPS")), 0);
 }
 
 void tst_QueryFields::insertAdvancedItem_data()

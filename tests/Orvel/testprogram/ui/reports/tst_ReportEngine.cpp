@@ -354,10 +354,12 @@ void tst_ReportEngine::refusalsAreErrorTexts()
         engine.run(request(QStringLiteral("bad"), QString(), ReportRequest::Preview, station.folder()));
     QVERIFY(badColumn.errorText.contains(QStringLiteral("unknown column")));
 
+    const QStringList filesBefore = QDir(station.folder()).entryList(QDir::Files);
     auto lotus =
         engine.run(request(QStringLiteral("summary"), QString(), ReportRequest::File, station.folder(), 11));
-    QVERIFY(lotus.errorText.contains(QStringLiteral("not written")));
+    QCOMPARE(lotus.errorText, QStringLiteral("The export file type 11 is not written by this station."));
     QVERIFY(lotus.writtenPath.isEmpty());
+    QCOMPARE(QDir(station.folder()).entryList(QDir::Files), filesBefore);
 
     auto parse = engine.run(request(QStringLiteral("summary"), QStringLiteral("{Summary,TotalPass}>5"),
                                     ReportRequest::Preview, station.folder()));
