@@ -41,8 +41,12 @@ public:
         struct sigaction restore {};
         restore.sa_handler = restoreTerminalAndEnd;
         sigemptyset(&restore.sa_mask);
-        for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
-            ::sigaction(EndingSignals[i], &restore, &m_previous[i]);
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
+            ::sigaction(EndingSignals[i], nullptr, &m_previous[i]);
+            // A signal the program was told to ignore (nohup) stays ignored.
+            if (m_previous[i].sa_handler != SIG_IGN)
+                ::sigaction(EndingSignals[i], &restore, nullptr);
+        }
         struct termios quiet = g_savedTerminal;
         // The line break still shows, so the next output starts on a new line.
         quiet.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK);
