@@ -155,7 +155,7 @@ void Database::open(const QString &path, Mode mode)
         close();
         throw DatabaseError(
             DatabaseError::NotADatabase,
-            QStringLiteral("'%1' is not a readable database: %2").arg(path, error.description()));
+            QStringLiteral("'%1' is damaged and cannot be read: %2").arg(path, error.description()));
     }
 }
 

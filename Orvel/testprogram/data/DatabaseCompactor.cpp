@@ -76,6 +76,9 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
     bool replaced = false;
 
     try {
+        // The new file takes the old one's place by a rename, which the
+        // folder allows even where the file itself may not be written.
+        DatabaseFiles::requireWritable(file);
         if (!database.isOpen())
             database.open(path);
         // Replacing the file under another connection would leave that
@@ -138,6 +141,7 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
         database.close();
 
         step(Step::Replace);
+        DatabaseFiles::keepOwnerAndMode(work, file);
         replaceFile(work, file);
         replaced = true;
 

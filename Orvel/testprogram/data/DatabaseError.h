@@ -20,6 +20,7 @@ public:
         InUse = 3045,
         Engine = 3000,
         FileError = 3051,
+        ReadOnly = 3027,
         Injected = 9999,
     };
 

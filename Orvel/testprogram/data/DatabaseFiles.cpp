@@ -5,9 +5,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vesk::DatabaseFiles {
+
+namespace {
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::error_code(error, std::generic_category()).message().c_str());
+}
+
+} // namespace
 
 std::filesystem::path fsPath(const QString &path)
 {
@@ -32,9 +46,48 @@ void replaceFile(const QString &from, const QString &to)
     std::error_code error;
     std::filesystem::rename(fsPath(from), fsPath(to), error);
     if (error)
-        throw DatabaseError(DatabaseError::FileError,
-                            QStringLiteral("Could not replace '%1' by '%2': %3")
-                                .arg(to, from, QString::fromLocal8Bit(error.message().c_str())));
+        throw DatabaseError(
+            DatabaseError::FileError,
+            QStringLiteral("Could not replace '%1' by '%2': %3").arg(to, from, systemMessage(error.value())));
+}
+
+QString writeRefusal(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Judged for the effective user, as the open that writes the file would be.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+        return {};
+    return systemMessage(errno);
+}
+
+void requireWritable(const QString &path)
+{
+    const QString refusal = writeRefusal(path);
+    if (!refusal.isEmpty())
+        throw DatabaseError(DatabaseError::ReadOnly,
+                            QStringLiteral("'%1' cannot be written by this user (%2); it was left as it is.")
+                                .arg(path, refusal));
+}
+
+void keepOwnerAndMode(const QString &replacement, const QString &original)
+{
+    const QByteArray from = QFile::encodeName(original);
+    const QByteArray to = QFile::encodeName(replacement);
+    struct stat old {};
+    if (::stat(from.constData(), &old) != 0)
+        return; // nothing to keep: the original is gone
+    // The owner first: handing a file over may clear its set-id bits, which
+    // the mode then puts back. Only the superuser may give the file to
+    // another user; the group alone is the next best an ordinary user has.
+    if (::chown(to.constData(), old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = ::chown(to.constData(), uid_t(-1), old.st_gid);
+    }
+    if (::chmod(to.constData(), old.st_mode & 07777) != 0) {
+        const int error = errno;
+        throw DatabaseError(DatabaseError::FileError, QStringLiteral("Could not give '%1' the permissions of "
+                                                                     "'%2': %3")
+                                                          .arg(replacement, original, systemMessage(error)));
+    }
 }
 
 QString siblingPath(const QString &path, const QString &ending)

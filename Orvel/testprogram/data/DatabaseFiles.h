@@ -23,6 +23,23 @@ QString realFile(const QString &path);
 // a DatabaseError (FileError) when it cannot, and then nothing has moved.
 void replaceFile(const QString &from, const QString &to);
 
+// Why this (effective) user may not write the file or folder at `path`, as
+// the system says it ("Permission denied"); empty when it may, or when there
+// is nothing there.
+QString writeRefusal(const QString &path);
+
+// A rename replaces a file whoever may write it, as long as its folder may be
+// written: every command that replaces a file this way first calls this,
+// which throws a DatabaseError (ReadOnly) naming the file when it exists and
+// this user may not write it. A missing file passes (nothing is replaced).
+void requireWritable(const QString &path);
+
+// Gives `replacement` the permissions of `original`, and its owner and group
+// as far as the system lets this user give them (an ordinary user cannot hand
+// a file to another user), before the one replaces the other. Throws a
+// DatabaseError (FileError) when the permissions cannot be set.
+void keepOwnerAndMode(const QString &replacement, const QString &original);
+
 // The file beside `path` with its extension replaced by `ending` ("bak",
 // "new", "bku", ...), or added when it has none. Never the database itself: a
 // database that already ends that way gets the ending added instead.

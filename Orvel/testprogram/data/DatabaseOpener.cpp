@@ -51,13 +51,21 @@ QString DatabaseOpener::readIdentity(Database &database)
 
 DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QString &defaultPath,
                                                      Database &database, const QString &description,
-                                                     const QString &expectedName, VbBool &opened)
+                                                     const QString &expectedName, VbBool &opened,
+                                                     StationFileCheck::Kind kind)
 {
     if (path.isEmpty() && !m_programDir.isEmpty())
         path = InstallRoot(m_programDir) + defaultPath;
     // Nothing to try: straight to the file dialog, with no error message.
     bool nothingToTry = path.isEmpty();
     bool picked = false;
+
+    // A file that cannot be used is named with the reason; Cancel gives up.
+    const auto refuse = [&](const QString &why) {
+        setVisible(false);
+        return m_dialogs.messageBox(why, text(13509), Dialogs::Buttons::OkCancel,
+                                    Dialogs::Icon::Exclamation) == Dialogs::Answer::Cancel;
+    };
 
     for (;;) {
         if (!nothingToTry) {
@@ -67,34 +75,43 @@ DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QStrin
                 openedFile = true;
             } catch (const DatabaseError &error) {
                 setVisible(false);
-                // The first failure of a configured or default path shows no
-                // error; a file the operator picked does.
-                if (picked) {
-                    const Dialogs::Answer answer =
-                        m_dialogs.messageBox(error.description(), text(13509), Dialogs::Buttons::OkCancel,
-                                             Dialogs::Icon::Exclamation);
-                    if (answer == Dialogs::Answer::Cancel)
-                        return Outcome::Cancelled;
-                }
+                // A configured or default path that leads to no file goes
+                // straight to the file dialog; a file that is there but
+                // cannot be opened (damaged, not a database), or a file the
+                // operator picked, is told first.
+                if ((picked || error.number() != DatabaseError::FileNotFound) && refuse(error.description()))
+                    return Outcome::Cancelled;
             }
             if (openedFile) {
                 const QString found = readIdentity(database);
                 if (found == expectedName) {
-                    opened = VbTrue;
+                    // Nothing in the file changes until it is found usable.
+                    const QString unusable = StationFileCheck::whyUnusable(database, kind);
+                    if (unusable.isEmpty()) {
+                        opened = VbTrue;
+                        setVisible(true);
+                        return Outcome::Found;
+                    }
+                    database.close();
+                    if (refuse(unusable))
+                        return Outcome::Cancelled;
+                } else {
+                    // A rejected file is not kept open behind the next attempt.
+                    database.close();
+                    setVisible(false);
+                    QString message = QStringLiteral("'%1'").arg(path);
+                    if (found.isEmpty())
+                        message += QStringLiteral(" carries no database identity.");
+                    message += QStringLiteral("\n\n");
+                    if (!found.isEmpty())
+                        message +=
+                            text(13080) + u' ' + found.toLower() + u' ' + text(13081) + QStringLiteral("  ");
+                    message += text(13450) + u' ' + expectedName + u' ' + text(13451);
+                    m_dialogs.messageBox(message, text(13083), Dialogs::Buttons::Ok,
+                                         Dialogs::Icon::Exclamation);
                     setVisible(true);
-                    return Outcome::Found;
+                    nothingToTry = true;
                 }
-                // A rejected file is not kept open behind the next attempt.
-                database.close();
-                setVisible(false);
-                QString message;
-                if (!found.isEmpty())
-                    message =
-                        text(13080) + u' ' + found.toLower() + u' ' + text(13081) + QStringLiteral("  ");
-                message += text(13450) + u' ' + expectedName + u' ' + text(13451);
-                m_dialogs.messageBox(message, text(13083), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-                setVisible(true);
-                nothingToTry = true;
             }
         }
 
@@ -123,7 +140,7 @@ DatabaseOpener::Outcome DatabaseOpener::OpenTestDataDb()
     const Outcome outcome =
         FindDatabase(m_publics.AppDataPath, QStringLiteral("TestData/") + m_appName + QStringLiteral(".mdb"),
                      m_publics.AppDb, m_appName + QStringLiteral(".mdb test data base"),
-                     m_appName + QStringLiteral(" APP"), opened);
+                     m_appName + QStringLiteral(" APP"), opened, StationFileCheck::Kind::Application);
     m_publics.AppDbOpen = opened;
     if (outcome == Outcome::Found)
         DatabaseUpgrades::UpgradeApplicationInfo(m_publics.AppDb);
@@ -133,9 +150,10 @@ DatabaseOpener::Outcome DatabaseOpener::OpenTestDataDb()
 DatabaseOpener::Outcome DatabaseOpener::OpenResultsDb()
 {
     VbBool opened = VbFalse;
-    const Outcome outcome = FindDatabase(
-        m_publics.ResultPath, QStringLiteral("Results/results.mdb"), m_publics.ResultsDb,
-        QStringLiteral("Results.mdb test results database"), QStringLiteral("TEST RESULTS"), opened);
+    const Outcome outcome =
+        FindDatabase(m_publics.ResultPath, QStringLiteral("Results/results.mdb"), m_publics.ResultsDb,
+                     QStringLiteral("Results.mdb test results database"), QStringLiteral("TEST RESULTS"),
+                     opened, StationFileCheck::Kind::Results);
     m_publics.ResultsDbOpen = opened;
     if (outcome == Outcome::Found) {
         DatabaseUpgrades::UpgradeResultsDatabase(m_publics.ResultsDb);
@@ -149,7 +167,8 @@ DatabaseOpener::Outcome DatabaseOpener::OpenPathLossDB()
     VbBool opened = VbFalse;
     const Outcome outcome =
         FindDatabase(m_publics.PathDataPath, QStringLiteral("TestData/pathloss.mdb"), m_publics.PathLossDb,
-                     QStringLiteral("Pathloss.mdb path loss database"), QStringLiteral("PATH LOSS"), opened);
+                     QStringLiteral("Pathloss.mdb path loss database"), QStringLiteral("PATH LOSS"), opened,
+                     StationFileCheck::Kind::PathLoss);
     m_publics.PathLossDbOpen = opened;
     if (outcome == Outcome::Found)
         DatabaseUpgrades::UpgradeSupportDatabase(m_publics.PathLossDb);
@@ -162,7 +181,7 @@ DatabaseOpener::Outcome DatabaseOpener::OpenResultsInfoDb()
     const Outcome outcome =
         FindDatabase(m_publics.ResultInfoDataPath, QStringLiteral("Results/ResultsInfo.mdb"),
                      m_publics.ResultsInfoDb, QStringLiteral("ResultsInfo.mdb Results Information data base"),
-                     QStringLiteral("RESULTS INFORMATION"), opened);
+                     QStringLiteral("RESULTS INFORMATION"), opened, StationFileCheck::Kind::ResultsInfo);
     m_publics.ResultsInfoDbOpen = opened;
     if (outcome == Outcome::Found)
         DatabaseUpgrades::UpgradeSupportDatabase(m_publics.ResultsInfoDb);
@@ -172,9 +191,10 @@ DatabaseOpener::Outcome DatabaseOpener::OpenResultsInfoDb()
 DatabaseOpener::Outcome DatabaseOpener::OpenFailureCodesDb()
 {
     VbBool opened = VbFalse;
-    const Outcome outcome = FindDatabase(
-        m_publics.FailureCodesDataPath, QStringLiteral("TestData/FailureCodes.mdb"), m_publics.FailureCodesDb,
-        QStringLiteral("FailureCodes.mdb Error Codes data base"), QStringLiteral("ERROR CODES"), opened);
+    const Outcome outcome =
+        FindDatabase(m_publics.FailureCodesDataPath, QStringLiteral("TestData/FailureCodes.mdb"),
+                     m_publics.FailureCodesDb, QStringLiteral("FailureCodes.mdb Error Codes data base"),
+                     QStringLiteral("ERROR CODES"), opened, StationFileCheck::Kind::FailureCodes);
     m_publics.FailureCodesDbOpen = opened;
     if (outcome == Outcome::Found)
         DatabaseUpgrades::UpgradeSupportDatabase(m_publics.FailureCodesDb);

@@ -2,6 +2,7 @@
 
 #include "CatalogueText.h"
 #include "DefPublics.h"
+#include "StationFileCheck.h"
 
 #include "common/Dialogs.h"
 
@@ -35,11 +36,17 @@ public:
     // program). Always ends in "/".
     static QString InstallRoot(const QString &programDir);
 
+    // A file whose identity matches is also checked as `kind` before it is
+    // accepted; a file that cannot be used, is damaged or is no
+    // database at all is told with its name and the reason, and is left
+    // exactly as it was. Only a configured or default path that leads to no
+    // file goes to the file dialog without a word.
     Outcome FindDatabase(QString &path, const QString &defaultPath, Database &database,
-                         const QString &description, const QString &expectedName, VbBool &opened);
+                         const QString &description, const QString &expectedName, VbBool &opened,
+                         StationFileCheck::Kind kind);
 
-    // The five openers; each runs its upgrade step after opening. An error of
-    // an upgrade step or of reading Configuration is thrown to the caller.
+    // The five openers; each runs its upgrade step once its file is accepted.
+    // An error of an upgrade step is thrown to the caller.
     Outcome OpenTestDataDb();
     Outcome OpenResultsDb();
     Outcome OpenPathLossDB();

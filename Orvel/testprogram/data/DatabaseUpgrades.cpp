@@ -36,7 +36,10 @@ void addKeyToResults(Database &db)
                  {resultsTable});
     for (const QVariantList &row : defined.rows)
         companions << row.first().toString();
-    const QString work = QStringLiteral("TestResults_upgrade");
+    // A name of the file's own is never taken over (nor shown in an error).
+    QString work = QStringLiteral("TestResults_upgrade");
+    for (int n = 2; db.nameInUse(work); ++n)
+        work = QStringLiteral("TestResults_upgrade%1").arg(n);
 
     Database::Transaction transaction(db);
     QStringList names;

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vesk {
 
 FailureCodes::FailureCodes(Database &database, Dialogs &dialogs, CatalogueText catalogue)
@@ -35,13 +37,19 @@ std::optional<QList<FailureCodes::Entry>> FailureCodes::entries(const QString &t
 
 QString FailureCodes::LoadFailureCodes()
 {
-    const Database::Rows rows =
+    Database::Rows rows =
         m_db.query(QStringLiteral("SELECT \"Failure Description\", \"Failure Code\" FROM \"Failure Codes\" "
-                                  "ORDER BY \"Failure Description\", rowid"));
+                                  "ORDER BY rowid"));
+    // Ordered by description as a person reads a list, without regard to
+    // letter case ("apple core" before "Zebra stripe"); the engine's own
+    // order would put every capital first. Equal ones stay as stored.
+    std::stable_sort(rows.rows.begin(), rows.rows.end(), [](const QVariantList &a, const QVariantList &b) {
+        return a.at(0).toString().compare(b.at(0).toString(), Qt::CaseInsensitive) < 0;
+    });
     QStringList lines;
     // A Null field reads as empty, so every row reaches the text and the next
     // save keeps it.
-    for (const QVariantList &row : rows.rows)
+    for (const QVariantList &row : std::as_const(rows.rows))
         lines << row.at(0).toString() + u'~' + row.at(1).toString();
     return lines.join(u'\n');
 }

@@ -131,6 +131,33 @@ bool MergeAppDB::sourceHasRows(const QString &plan)
         .toBool();
 }
 
+QString MergeAppDB::sourcePlanProblem(const QString &plan)
+{
+    const QString type =
+        target()
+            .scalar(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ? COLLATE NOCASE "
+                                   "ORDER BY type <> 'table'")
+                        .arg(QLatin1String(SourceSchema)),
+                    {plan})
+            .toString();
+    if (type != QLatin1String("table"))
+        return QStringLiteral("the source database has no table of that name.");
+    QStringList columns;
+    for (const QVariantList &row : target()
+                                       .query(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
+                                              {plan, QLatin1String(SourceSchema)})
+                                       .rows)
+        columns << row.first().toString();
+    QStringList missing;
+    for (const QString &field : ConformPlan::planFields()) {
+        if (!columns.contains(field, Qt::CaseInsensitive))
+            missing << field;
+    }
+    if (!missing.isEmpty())
+        return QStringLiteral("its table lacks the fields %1.").arg(missing.join(QStringLiteral(", ")));
+    return {};
+}
+
 bool MergeAppDB::ComparePlanRecord(const QVariantList &source, const QVariantList &target)
 {
     for (int i = 0; i < ConformPlan::planFields().size(); ++i) {
@@ -243,6 +270,12 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
             BuildTestPlan::checkPlanName(name);
         } catch (const AppError &error) {
             log.writeSkippedPlan(name, error.description());
+            continue;
+        }
+        // A listed plan the source cannot give is left out as a refused name
+        // is; the other plans still merge.
+        if (const QString problem = sourcePlanProblem(name); !problem.isEmpty()) {
+            log.writeSkippedPlan(name, problem);
             continue;
         }
         const std::optional<QString> targetName = FindPlan(name);

@@ -71,6 +71,9 @@ private:
     std::optional<QString> FindPlan(const QString &name);
     Database::Rows planRows(Side side, const QString &plan);
     bool sourceHasRows(const QString &plan);
+    // Why a plan the source lists cannot be read from it (no table of its
+    // name, or one without the plan fields); empty when it can.
+    QString sourcePlanProblem(const QString &plan);
     static bool ComparePlanRecord(const QVariantList &source, const QVariantList &target);
     bool CopyPlan(const QString &name);
     bool DeleteTargetPlan(const QString &targetName);

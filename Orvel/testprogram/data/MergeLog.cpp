@@ -50,9 +50,37 @@ void MergeLog::writeLine(const QString &line)
     m_written = true;
 }
 
+QString MergeLog::visible(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:       // line breaks, tabs, escape sequences
+        case QChar::Other_Format:        // direction overrides and marks
+        case QChar::Separator_Line:      // U+2028
+        case QChar::Separator_Paragraph: // U+2029
+        case QChar::Other_Surrogate:     // half a pair on its own
+        case QChar::Other_NotAssigned:
+            shown += QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QChar(u'0')).toUpper();
+            break;
+        default: shown += QString::fromUcs4(&c, 1);
+        }
+    }
+    return shown;
+}
+
 void MergeLog::writeEntry(const QString &sentence)
 {
-    writeLine(u'"' + sentence + u'"');
+    // Names come from files of unknown origin: a line break or a direction
+    // override in one must not make an entry that looks like another, or
+    // read backwards, so such characters are written as what they are.
+    writeLine(u'"' + visible(sentence) + u'"');
     writeLine(QString());
 }
 

@@ -11,9 +11,10 @@ namespace vesk {
 // The text log of a merge of test-plan databases, "MergeLogFile.txt" beside
 // the target: one entry per change made to the target or per reason the
 // merge stopped. An entry is the sentence in double quotes on one line, then
-// an empty line (CR LF endings). Names of tests, parameters and limits come
-// from the target's name tables; an id the target does not know is written
-// by its number, so a newer source cannot stop the merge through its log.
+// an empty line (CR LF endings); a name that would break the line or turn
+// the text around shows such characters by their code points instead. Names of tests, parameters and limits
+// come from the target's name tables; an id the target does not know is written by its number, so a newer
+// source cannot stop the merge through its log.
 class MergeLog {
 public:
     static constexpr const char *FileName = "MergeLogFile.txt";
@@ -50,6 +51,10 @@ public:
     bool changesLogged() const { return m_changes; }
     // Closes the file and deletes it when nothing was written. Never throws.
     void close() noexcept;
+
+    // The text with every character that breaks a line, changes the writing
+    // direction or shows nothing written as "<U+XXXX>" (its code point).
+    static QString visible(const QString &text);
 
 private:
     QString name(const char *table, const char *idField, const char *nameField, qint32 id);

@@ -38,12 +38,13 @@ QString ParmValueRules::RefusalText(const QString &allowed, const CatalogueText 
 QString ParmValueRules::FormText(const QString &type)
 {
     const QString code = type.trimmed();
-    const char *form = code == u"1"   ? "numbers"
-                       : code == u"3" ? "lists of whole numbers, each with the letters L, M, U"
-                       : code == u"5" ? "whole numbers with one letter L, M or U"
-                       : code == u"6" ? "whole numbers without sign"
-                       : code == u"7" ? "whole numbers"
-                                      : "texts of up to 50 characters";
+    const char *form = code == u"1"   ? "numbers (up to 50 characters)"
+                       : code == u"3" ? "lists of whole numbers, each with the letters L, M, U (up to 50 "
+                                        "characters)"
+                       : code == u"5" ? "whole numbers with one letter L, M or U (up to 50 characters)"
+                       : code == u"6" ? "whole numbers without sign (up to 50 characters)"
+                       : code == u"7" ? "whole numbers (up to 50 characters)"
+                                      : "texts (up to 50 characters)";
     return QCoreApplication::translate("ParmValueRules", form);
 }
 
@@ -84,14 +85,16 @@ ParmValueRules::Verdict ParmValueRules::RebuildChannelList(const QString &value,
         if (start > 0)
             list += u',';
     }
+    // A list without items is stored empty (a text, not a Null): the
+    // channels it named are taken out.
     if (list.isEmpty())
-        return {false, {}, false};
+        return {true, QStringLiteral(""), false};
     if (list.size() <= MaxValueLength)
         return {true, list, false};
     // Cut back to whole items: before the last "," that leaves at most 50.
     const int comma = list.lastIndexOf(u',', MaxValueLength);
     if (comma < 0)
-        return {false, {}, false}; // one item longer than a value may be
+        return {false, {}, false, true}; // one item longer than a value may be
     return {true, list.left(comma), true};
 }
 
@@ -110,8 +113,14 @@ ParmValueRules::Verdict ParmValueRules::Validate(const QString &type, const QStr
     const QString code = type.trimmed();
     QString trimmed = value.trimmed();
     const auto checked = [&](const QString &form, bool letters) -> Verdict {
+        // Without allowed settings any value of the form passes, no value too
+        // (stored as an empty text: a Null would stop a later merge of the plan).
+        if (trimmed.isEmpty() && allowed.trimmed().isEmpty())
+            return {true, QStringLiteral(""), false};
         if (!matches(form, trimmed))
             return {false, {}, false};
+        if (trimmed.size() > MaxValueLength)
+            return {false, {}, false, true};
         const bool ok = CheckWithLetters(trimmed, allowed, letters);
         return {ok, ok ? trimmed : QString(), false};
     };
@@ -134,7 +143,7 @@ ParmValueRules::Verdict ParmValueRules::Validate(const QString &type, const QStr
     }
     // Free text and unknown types: only the stored length is limited.
     if (value.size() > MaxValueLength)
-        return {false, {}, false};
+        return {false, {}, false, true};
     return {true, value, false};
 }
 

@@ -34,20 +34,26 @@ public:
         // A type "3" list was longer than MaxValueLength and was cut back to
         // whole items; the operator is told (13033 / 13034).
         bool truncated = false;
+        // Refused for its length alone: the refusal names the type's form,
+        // which says how long a value may be, rather than the settings.
+        bool tooLong = false;
     };
 
     // Checks and normalises an edited value of `type` against the row's
     // [Parm Info] (allowed settings, or a list's display entries) and
     // [Code Parm Info]. A value of a numeric type must be a number of its form
-    // even when nothing else is said; a list value must be one of its codes;
-    // a refused value is never partly kept.
+    // even when nothing else is said, and no longer than a stored value may
+    // be; without allowed settings it may also be empty, as may a type "3"
+    // list (every item taken out). A list value must be one of its codes; a
+    // refused value is never partly kept.
     static Verdict Validate(const QString &type, const QString &value, const QString &parmInfo,
                             const QString &codeParmInfo = QString());
     // Whether value (trimmed) is one whole code of the list, "es" being none of "Yes,No".
     static bool IsListCode(const QString &value, const QString &codeParmInfo);
 
     // What a value of `type` must look like, for a refusal when the parameter
-    // stores no allowed settings ("whole numbers").
+    // stores no allowed settings or the value is too long ("whole numbers
+    // (up to 50 characters)").
     static QString FormText(const QString &type);
     // "Only settings of <allowed> are allowed." from the catalogue (13035, 13036).
     static QString RefusalText(const QString &allowed, const CatalogueText &catalogue);

@@ -2,7 +2,24 @@
 
 #include "Database.h"
 
+#include <algorithm>
+
 namespace vesk {
+
+bool PhoneModelList::sameName(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+bool listed(const QStringList &names, const QString &name)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &other) { return PhoneModelList::sameName(other, name); });
+}
+
+} // namespace
 
 PhoneModelList::Fill PhoneModelList::FillPhoneModels(Database &pathLossDb, const QString &currentPhoneModel)
 {
@@ -10,8 +27,11 @@ PhoneModelList::Fill PhoneModelList::FillPhoneModels(Database &pathLossDb, const
     const Database::Rows rows =
         pathLossDb.query(QStringLiteral("SELECT \"Phone Model\" FROM \"Phone Models\" ORDER BY rowid"));
     // Names stay whole: the run looks the model up by the name shown here.
-    for (const QVariantList &row : rows.rows)
-        fill.names << row.at(0).toString().trimmed();
+    for (const QVariantList &row : rows.rows) {
+        const QString name = row.at(0).toString().trimmed();
+        if (!listed(fill.names, name))
+            fill.names << name;
+    }
     const QString wanted = currentPhoneModel.trimmed();
     for (const QString &name : fill.names) {
         if (!wanted.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0) {
@@ -26,23 +46,27 @@ PhoneModelList::Fill PhoneModelList::FillPhoneModels(Database &pathLossDb, const
 QStringList PhoneModelList::RemoveDuplicatePhoneModels(Database &pathLossDb)
 {
     Database::Transaction transaction(pathLossDb);
-    // A row goes only when an earlier row has the same name and the same
-    // path: two models of one name on different paths are both kept.
-    const QString repeated = QStringLiteral(
-        "FROM \"Phone Models\" AS later WHERE EXISTS (SELECT 1 FROM \"Phone Models\" AS earlier "
-        "WHERE earlier.rowid < later.rowid AND earlier.\"Phone Model\" IS later.\"Phone Model\" "
-        "AND earlier.\"Paths\" IS later.\"Paths\")");
+    // The run takes the first row of a name, so a later row of the same name
+    // (another case, blanks or path) was never measured with: it goes.
+    QStringList kept;
     QStringList names;
-    for (const QVariantList &row : pathLossDb
-                                       .query(QStringLiteral("SELECT later.\"Phone Model\" ") + repeated +
-                                              QStringLiteral(" ORDER BY later.rowid"))
-                                       .rows)
-        names << row.at(0).toString();
-    if (names.isEmpty())
-        return names;
-    pathLossDb.execute(QStringLiteral("DELETE FROM \"Phone Models\" WHERE rowid IN (SELECT later.rowid ") +
-                       repeated + QStringLiteral(")"));
-    transaction.commit();
+    QVariantList repeated;
+    for (const QVariantList &row :
+         pathLossDb
+             .query(QStringLiteral("SELECT rowid, \"Phone Model\" FROM \"Phone Models\" ORDER BY rowid"))
+             .rows) {
+        const QString name = row.at(1).toString();
+        if (listed(kept, name)) {
+            names << name;
+            repeated << row.at(0);
+        } else {
+            kept << name;
+        }
+    }
+    for (const QVariant &rowId : std::as_const(repeated))
+        pathLossDb.execute(QStringLiteral("DELETE FROM \"Phone Models\" WHERE rowid = ?"), {rowId});
+    if (!repeated.isEmpty())
+        transaction.commit();
     return names;
 }
 

@@ -22,13 +22,20 @@ public:
         bool enabled = false;
     };
 
-    // The combo's content for the run's current model (matched trimmed,
-    // ignoring case; `current` then takes the list's spelling).
+    // Whether two stored model names name one model: the run finds a model
+    // by its name trimmed and without regard to case, so such names can
+    // never stand for two models (or two paths).
+    static bool sameName(const QString &a, const QString &b);
+
+    // The combo's content for the run's current model (matched as sameName
+    // does; `current` then takes the list's spelling). A name is listed once,
+    // as its first row spells it: that row is the one the run measures with.
     static Fill FillPhoneModels(Database &pathLossDb, const QString &currentPhoneModel);
 
-    // Removes, in one transaction, every row identical in every field to an
-    // earlier one (Null equal to Null), keeping the first. Returns the names
-    // of the rows removed, in order; nothing when there was none.
+    // Removes, in one transaction, every row whose name is the same (as
+    // sameName tells) as an earlier row's, whatever its path, keeping the
+    // first. Returns the names of the rows removed, in order; nothing when
+    // there was none.
     static QStringList RemoveDuplicatePhoneModels(Database &pathLossDb);
     // The one message that lists removed rows: a line "Deleting duplicate
     // Phone Model 'name'" for each.

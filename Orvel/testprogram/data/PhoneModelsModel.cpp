@@ -1,6 +1,7 @@
 #include "PhoneModelsModel.h"
 
 #include "GridKeys.h"
+#include "PhoneModelList.h"
 
 #include <algorithm>
 
@@ -32,6 +33,21 @@ QChar PhoneModelsModel::KeyPress(int column, QChar key)
     if (column == PathColumn || key == QChar(GridKeys::Enter))
         return {};
     return key;
+}
+
+bool PhoneModelsModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role == Qt::EditRole && index.isValid() && index.column() == PhoneModelColumn) {
+        const QString name = entered(value).toString();
+        for (int row = 0; !name.isEmpty() && row < rowCount(); ++row) {
+            if (row != index.row() && !isNewRow(row) &&
+                PhoneModelList::sameName(storedValue(row, PhoneModelColumn).toString(), name)) {
+                emit nameTaken(name);
+                return false;
+            }
+        }
+    }
+    return RowidTableModel::setData(index, value, role);
 }
 
 std::optional<QVariantList> PhoneModelsModel::edited(QVariantList row, int column, const QVariant &value)

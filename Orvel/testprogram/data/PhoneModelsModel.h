@@ -9,7 +9,8 @@ namespace vesk {
 // the path it is tested through, ordered by name.
 //
 // What is stored: a name of 1 to 50 characters without control characters,
-// kept whole (the run finds the model by the name the lists show); a path
+// kept whole (the run finds the model by the name the lists show) and no
+// other row's name (the run could only ever find the first of two); a path
 // from the path list, under the list's spelling.
 class PhoneModelsModel : public RowidTableModel {
     Q_OBJECT
@@ -29,6 +30,12 @@ public:
 
     // The character a key typed into `column` becomes (null: swallowed).
     static QChar KeyPress(int column, QChar key);
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+signals:
+    // A name was refused because another row has it already.
+    void nameTaken(const QString &name);
 
 protected:
     std::optional<QVariantList> edited(QVariantList row, int column, const QVariant &value) override;

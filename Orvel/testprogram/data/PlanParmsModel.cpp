@@ -84,7 +84,9 @@ std::optional<QVariantList> PlanParmsModel::edited(QVariantList row, int column,
         m_telling = false;
     };
     if (!verdict.ok) {
-        tell(ParmValueRules::RefusalText(allowedText(row), m_catalogue), 13037, Dialogs::Icon::Critical);
+        const QString allowed =
+            verdict.tooLong ? ParmValueRules::FormText(row.at(TypeColumn).toString()) : allowedText(row);
+        tell(ParmValueRules::RefusalText(allowed, m_catalogue), 13037, Dialogs::Icon::Critical);
         return std::nullopt;
     }
     if (verdict.truncated)

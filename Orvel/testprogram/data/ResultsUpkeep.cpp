@@ -47,6 +47,7 @@ void copyReplacing(const QString &source, const QString &targetName)
 {
     // A link is written through, as a plain copy would, not replaced by a file.
     const QString target = realFile(targetName);
+    DatabaseFiles::requireWritable(target);
     const QFileInfo targetInfo(target);
     const QString part = targetInfo.absolutePath() + u'/' + u'.' + targetInfo.fileName() + u'.' +
                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
@@ -58,6 +59,9 @@ void copyReplacing(const QString &source, const QString &targetName)
             QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, target, in.errorString()));
     }
     try {
+        // Written over, as a copy onto it would: the file keeps its owner and mode.
+        if (QFileInfo::exists(target))
+            DatabaseFiles::keepOwnerAndMode(part, target);
         replaceFile(part, target);
     } catch (const DatabaseError &) {
         QFile::remove(part);
@@ -113,6 +117,9 @@ void ResultsUpkeep::ClearResultsDatabase()
     const QString path = m_publics.ResultPath;
     bool compactionDue = false;
     try {
+        // The cleared store replaces the file by a rename, which the folder
+        // allows even where the file itself may not be written.
+        DatabaseFiles::requireWritable(realFile(path));
         db.close();
         try {
             copyReplacing(path, clearBackupPath(path));
@@ -193,9 +200,7 @@ void ResultsUpkeep::replaceByClearedStore(Database &db, const QString &path, qin
                     DatabaseError::Engine,
                     QStringLiteral("The cleared store '%1' is not sound: %2").arg(work, verdict));
         }
-        if (!QFile::setPermissions(work, QFile::permissions(file)))
-            throw DatabaseError(FileError,
-                                QStringLiteral("Could not set the permissions of '%1'.").arg(work));
+        DatabaseFiles::keepOwnerAndMode(work, file);
         db.close();
         replaceFile(work, file);
         db.open(path);
@@ -281,6 +286,15 @@ void ResultsUpkeep::CopyResultsDatabase()
     if (Database::connectionsTo(*chosen) > 0) {
         problem = QStringLiteral("'%1' is a database this program has open.").arg(*chosen);
     } else {
+        // A file the copy may not write is refused before the results
+        // database is closed for the copy.
+        try {
+            DatabaseFiles::requireWritable(realFile(*chosen));
+        } catch (const AppError &error) {
+            problem = error.description();
+        }
+    }
+    if (problem.isEmpty()) {
         db.close();
         {
             BusyCursor busy(m_dialogs);
@@ -312,6 +326,14 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
     const QString path = realFile(field);
     const QString backup = repairBackupPath(path);
     const QString work = repairWorkPath(path);
+    // The mended file replaces it by a rename, which the folder allows even
+    // where the file itself may not be written.
+    try {
+        DatabaseFiles::requireWritable(path);
+    } catch (const AppError &error) {
+        report(TextRepairErrorOccurred, error.description(), TextRepairError);
+        return;
+    }
 
     // The program's own connections to the file are closed for the repair and
     // opened again after it; a connection held elsewhere refuses the repair.
@@ -395,6 +417,7 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
                     DatabaseError::NotADatabase,
                     QStringLiteral("The compacted copy of '%1' is not sound: %2").arg(path, verdict));
         }
+        DatabaseFiles::keepOwnerAndMode(work, path);
         replaceFile(work, path);
         removeFile(backup);
     } catch (const AppError &error) {

@@ -21,6 +21,12 @@ void RowidTableModel::close()
     m_db.close();
 }
 
+void RowidTableModel::refresh()
+{
+    if (m_bound)
+        bindQuery(QString(m_table), QString(m_select), QVariantList(m_selectValues));
+}
+
 void RowidTableModel::unbind()
 {
     beginResetModel();
@@ -54,6 +60,8 @@ void RowidTableModel::bindQuery(const QString &table, const QString &select, con
             m_rows << row;
         }
         m_table = table;
+        m_select = select;
+        m_selectValues = values;
         m_bound = true;
     } catch (const AppError &) {
         // A table that is gone (deleted outside the program) shows nothing.

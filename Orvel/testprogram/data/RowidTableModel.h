@@ -28,6 +28,9 @@ public:
     void open(const QString &databasePath);
     // Closes the connection; the model is empty until it is bound again.
     void close();
+    // Reads the bound rows again from the file (a pending edit is dropped);
+    // nothing when no table is bound.
+    void refresh();
     Database &database() { return m_db; }
 
     // The table shown; empty when none is bound.
@@ -85,6 +88,8 @@ private:
     QStringList m_columns;
     QStringList m_captions;
     QString m_table;
+    QString m_select;
+    QVariantList m_selectValues;
     bool m_bound = false;
     bool m_newRowLine = true;
     QList<int> m_writtenColumns;

@@ -5,7 +5,89 @@
 
 #include <QTextStream>
 
+#include <csignal>
+
+#include <termios.h>
+#include <unistd.h>
+
 namespace vesk {
+
+namespace {
+
+// The terminal as it was before the echo went off, for a signal that ends
+// the program while a secret is read: the shell must not be left without echo.
+struct termios g_savedTerminal;
+volatile sig_atomic_t g_quietFd = -1;
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void restoreTerminalAndEnd(int signal)
+{
+    if (g_quietFd >= 0)
+        ::tcsetattr(g_quietFd, TCSANOW, &g_savedTerminal);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+}
+
+// Turns the terminal's echo off for its lifetime; nothing on a descriptor
+// that is no terminal.
+class EchoOff {
+public:
+    explicit EchoOff(int fd)
+    {
+        if (fd < 0 || !::isatty(fd) || ::tcgetattr(fd, &g_savedTerminal) != 0)
+            return;
+        struct sigaction restore {};
+        restore.sa_handler = restoreTerminalAndEnd;
+        sigemptyset(&restore.sa_mask);
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
+            ::sigaction(EndingSignals[i], nullptr, &m_previous[i]);
+            // A signal the program was told to ignore (nohup) stays ignored.
+            if (m_previous[i].sa_handler != SIG_IGN)
+                ::sigaction(EndingSignals[i], &restore, nullptr);
+        }
+        struct termios quiet = g_savedTerminal;
+        // The line break still shows, so the next output starts on a new line.
+        quiet.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK);
+        quiet.c_lflag |= ECHONL;
+        g_quietFd = fd;
+        if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) {
+            g_quietFd = -1;
+            restoreSignals();
+            return;
+        }
+        m_fd = fd;
+    }
+    ~EchoOff()
+    {
+        if (m_fd < 0)
+            return;
+        ::tcsetattr(m_fd, TCSANOW, &g_savedTerminal);
+        g_quietFd = -1;
+        restoreSignals();
+    }
+    EchoOff(const EchoOff &) = delete;
+    EchoOff &operator=(const EchoOff &) = delete;
+
+private:
+    void restoreSignals()
+    {
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+            ::sigaction(EndingSignals[i], &m_previous[i], nullptr);
+    }
+
+    int m_fd = -1;
+    struct sigaction m_previous[std::size(EndingSignals)]{};
+};
+
+} // namespace
+
+QString AdminSecrets::readSecret(QTextStream &in, int inputFd)
+{
+    const EchoOff quiet(inputFd);
+    return in.readLine();
+}
 
 bool AdminSecrets::isAsked(const QStringList &arguments)
 {
@@ -14,7 +96,7 @@ bool AdminSecrets::isAsked(const QStringList &arguments)
 }
 
 int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &files, QTextStream &in,
-                      QTextStream &out)
+                      QTextStream &out, int inputFd)
 {
     const bool master = arguments.contains(QLatin1String(MasterPasswordOption));
     const bool accessCode = arguments.contains(QLatin1String(AccessCodeOption));
@@ -24,7 +106,7 @@ int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &
     }
     const QString what = master ? QStringLiteral("master password") : QStringLiteral("access code");
     out << "Type the " << what << " and press Enter (an empty line removes it): " << Qt::flush;
-    const QString secret = in.readLine();
+    const QString secret = readSecret(in, inputFd);
     try {
         SettingsStore store(files);
         if (master)

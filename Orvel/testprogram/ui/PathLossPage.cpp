@@ -12,6 +12,7 @@
 #include "Orvel/testprogram/data/TableNameRule.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
+#include "common/EventWait.h"
 #include "common/FixedText.h"
 
 #include <QSignalBlocker>
@@ -48,6 +49,19 @@ void PathLossPage::tellError(const QString &description)
     DatabaseErrorBox::show(m_dialogs, m_catalogue, description, QStringLiteral("VeSK"));
 }
 
+void PathLossPage::tellNameTaken(const QString &name)
+{
+    // The box takes the focus from the grid's editor, which hands the same
+    // name in again: that second refusal is not told again.
+    if (m_tellingNameTaken)
+        return;
+    m_tellingNameTaken = true;
+    m_dialogs.messageBox(tr("The phone model '%1' already exists.  No changes made.").arg(name), QString(),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    EventWait::processPendingEvents();
+    m_tellingNameTaken = false;
+}
+
 void PathLossPage::bindGrids()
 {
     if (m_pathLoss)
@@ -58,6 +72,7 @@ void PathLossPage::bindGrids()
     for (RowidTableModel *model :
          {static_cast<RowidTableModel *>(m_pathLoss.get()), static_cast<RowidTableModel *>(m_phones.get())})
         connect(model, &RowidTableModel::writeFailed, this, &PathLossPage::tellError);
+    connect(m_phones.get(), &PhoneModelsModel::nameTaken, this, &PathLossPage::tellNameTaken);
 
     m_ui.grdPathLoss->setModel(m_pathLoss.get());
     new ConfigGridDelegate(*m_ui.grdPathLoss, &PathLossModel::KeyPress, [this](int column) {

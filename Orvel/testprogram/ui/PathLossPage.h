@@ -58,6 +58,8 @@ private:
     // Runs a handler; an engine error it lets through is told (13070).
     void guarded(const std::function<void()> &handler);
     void tellError(const QString &description);
+    // A phone-model name refused because another row has it.
+    void tellNameTaken(const QString &name);
 
     Ui::ConfigurationTab &m_ui;
     DefPublics &m_publics;
@@ -67,6 +69,7 @@ private:
     BuildPathLoss m_store;
     std::unique_ptr<PathLossModel> m_pathLoss;
     std::unique_ptr<PhoneModelsModel> m_phones;
+    bool m_tellingNameTaken = false;
 };
 
 } // namespace vesk

@@ -59,8 +59,18 @@ bool frmChgPassword::eventFilter(QObject *watched, QEvent *event)
 
 void frmChgPassword::cmdOK_Click()
 {
-    if (m_attempts.waitLeftMs() > 0)
+    // No password is checked while the wait after a wrong one runs; the
+    // operator is told how long it still runs rather than left guessing.
+    if (const qint64 wait = m_attempts.waitLeftMs(); wait > 0) {
+        const qint64 seconds = (wait + 999) / 1000;
+        m_dialogs.messageBox(seconds == 1
+                                 ? tr("After a wrong password, the next one can be checked in 1 second.")
+                                 : tr("After a wrong password, the next one can be checked in %1 "
+                                      "seconds.")
+                                       .arg(seconds),
+                             m_catalogue(13092), Dialogs::Buttons::Ok, Dialogs::Icon::Information, 1);
         return;
+    }
     if (!PasswordCheck::allowsChange(m_secrets, m_ui.txtOldPassword->text())) {
         m_attempts.failed();
         refuse(m_ui.txtOldPassword, m_catalogue(13091));

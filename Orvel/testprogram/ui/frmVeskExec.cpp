@@ -32,6 +32,7 @@
 #include "Orvel/testprogram/data/PasswordStore.h"
 #include "Orvel/testprogram/data/PhoneModelList.h"
 #include "Orvel/testprogram/data/PhoneText.h"
+#include "Orvel/testprogram/data/PlanParmsModel.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/OmbusControl.h"
@@ -121,6 +122,14 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     connect(m_ui.tabExecTabs, &QTabWidget::currentChanged, this, &frmVeskExec::tabExecTabs_Click);
     bindPlanEditors();
     bindConfigurationPages();
+    connect(m_testInterface, &TestInterface::OutOfRange, this, &frmVeskExec::TestInterface1_OutOfRange);
+}
+
+void frmVeskExec::TestInterface1_OutOfRange()
+{
+    // The two parameter grids stand for the one parameter data control.
+    m_limitsTab->parmsModel().refresh();
+    m_globalsTab->globalsModel().refresh();
 }
 
 void frmVeskExec::bindPlanEditors()

@@ -184,6 +184,9 @@ private:
     void HideParmInfoColumns();
     void bindPlanEditors();
     void bindConfigurationPages();
+    // The test-application frame refused a channel or SID value: the
+    // parameter grids read their rows again, dropping a pending edit.
+    void TestInterface1_OutOfRange();
     void CloseTestSet();
 
     // Tab switching and the Configuration tab's commands.

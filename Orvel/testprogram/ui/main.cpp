@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include <unistd.h>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -23,7 +25,7 @@ int main(int argc, char *argv[])
             vesk::SettingsStore::LocateForProgram(testFrame.FileName(), QApplication::applicationDirPath());
         QTextStream in(stdin);
         QTextStream out(stdout);
-        return vesk::AdminSecrets::run(QApplication::arguments(), files, in, out);
+        return vesk::AdminSecrets::run(QApplication::arguments(), files, in, out, STDIN_FILENO);
     }
     vesk::frmMDIVesk frame(dialogs, QApplication::applicationDirPath());
     try {

@@ -2,6 +2,7 @@
 
 #include "ui_frmDupTestPlan.h"
 
+#include "Orvel/testprogram/run/CatalogueFont.h"
 #include "Orvel/testprogram/run/Twips.h"
 
 namespace vesk {
@@ -46,6 +47,9 @@ void frmDupTestPlan::LoadResStrings()
     ui->cmdSourceSelect->setText(m_catalogue(20706));
     ui->cmdCancel->setText(m_catalogue(20707));
     ui->cmdTargetSelect->setText(m_catalogue(20708));
+    // The dialog's labels, lists and buttons take the dialog's font.
+    if (const auto fontName = catalogueFontName(m_catalogue))
+        setFont(QFont(*fontName, 9));
 }
 
 void frmDupTestPlan::answer(const QString &choice)

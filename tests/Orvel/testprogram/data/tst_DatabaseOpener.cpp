@@ -1,9 +1,11 @@
 #include "Orvel/testprogram/data/DatabaseOpener.h"
+#include "PermissionsFixture.h"
 #include "TestFixtures.h"
 
 #include "common/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,8 +26,9 @@ private slots:
     void wrongIdentityIsRefused();
     void cancelOnTheFirstDialogEndsStartUpCleanly();
     void openersRunTheirUpgrades();
-    void resultsWithoutConfigurationReachTheCaller_data();
-    void resultsWithoutConfigurationReachTheCaller();
+    void unusableFilesAreToldAndLeftAlone_data();
+    void unusableFilesAreToldAndLeftAlone();
+    void anUpgradeNeverShowsItsWorkTable();
     void appTitle_data();
     void appTitle();
 
@@ -219,7 +222,11 @@ void tst_DatabaseOpener::wrongIdentityIsRefused()
     QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Cancelled);
 
     QCOMPARE(dialogs.asked().size(), 2);
-    QCOMPARE(dialogs.asked().at(0).text, message);
+    // The file is named first, and why it is not taken when no name was found.
+    const QString named =
+        "'" + file + "'" +
+        (message.startsWith("Please") ? QStringLiteral(" carries no database identity.") : QString());
+    QCOMPARE(dialogs.asked().at(0).text, named + "\n\n" + message);
     QCOMPARE(dialogs.asked().at(0).title, QStringLiteral("Incorrect Database Found"));
     QCOMPARE(dialogs.asked().at(0).icon, Dialogs::Icon::Exclamation);
     QCOMPARE(dialogs.asked().at(1).kind, ScriptedDialogs::Kind::Open);
@@ -256,9 +263,10 @@ void tst_DatabaseOpener::openersRunTheirUpgrades()
             "INSERT INTO \"Application Info\" VALUES ('Description', 'ZR 7361C/E CDMA Mobile Tests')");
         Database results;
         results.open(m_dir->filePath("Results/results.mdb"));
-        results.executeScript(
-            "DROP TABLE TestResults; CREATE TABLE TestResults (RunID LONG, Title TEXT (40));"
-            "UPDATE DatabaseID SET DBVersion = '1.00.0001';");
+        results.executeScript("DROP TABLE TestResults; CREATE TABLE TestResults (RunID LONG, Title TEXT "
+                              "(40), Measured TEXT (15), "
+                              "LowerLimit TEXT (15), UpperLimit TEXT (15), Pass TEXT (4), TitleType LONG);"
+                              "UPDATE DatabaseID SET DBVersion = '1.00.0001';");
     }
     ScriptedDialogs dialogs;
     DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
@@ -271,41 +279,175 @@ void tst_DatabaseOpener::openersRunTheirUpgrades()
              QStringLiteral("1.00.0002"));
 }
 
-void tst_DatabaseOpener::resultsWithoutConfigurationReachTheCaller_data()
+void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
 {
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<int>("error");
-    QTest::newRow("no row") << "DELETE FROM Configuration" << 3021;
-    // Numbering on from 0 would store runs under numbers already used.
-    QTest::newRow("Null LastRecord") << "UPDATE Configuration SET LastRecord = NULL" << 94;
-    QTest::newRow("LastRecord beyond 32 bits") << "UPDATE Configuration SET LastRecord = 4294967353" << 6;
+    QTest::addColumn<QString>("kind");   // the station schema, which names the opener
+    QTest::addColumn<QString>("damage"); // SQL run on the file, or "!" and what else is done to it
+    QTest::addColumn<QString>("reason"); // part of the message
+    QTest::addColumn<QString>("title");
+
+    const QString dbError = QStringLiteral("Database Error");
+    QTest::newRow("not SQLite") << "results"
+                                << "!text"
+                                << "is not a database in the format this program reads" << dbError;
+    QTest::newRow("truncated") << "results"
+                               << "!truncate"
+                               << "is damaged" << dbError;
+    QTest::newRow("wrong identity") << "results"
+                                    << "UPDATE DatabaseID SET DBName = 'PATH LOSS'"
+                                    << "You found the path loss database."
+                                    << "Incorrect Database Found";
+    QTest::newRow("missing column") << "results"
+                                    << "DROP TABLE Summary; CREATE TABLE Summary (RunID LONG)"
+                                    << "the table \"Summary\" lacks the columns PhoneType, FirstName"
+                                    << dbError;
+    QTest::newRow("view in place of a table")
+        << "results"
+        << "DROP TABLE Summary; CREATE VIEW Summary AS SELECT * FROM TestResults"
+        << "\"Summary\" is a view" << dbError;
+    QTest::newRow("compound key") << "results"
+                                  << "DROP TABLE TestResults; CREATE TABLE TestResults (RunID LONG, Title "
+                                     "TEXT (40), Measured TEXT (15), "
+                                     "LowerLimit TEXT (15), UpperLimit TEXT (15), Pass TEXT (4), TitleType "
+                                     "LONG, PRIMARY KEY (RunID, Title))"
+                                  << "has a key of its own (RunID, Title)" << dbError;
+    QTest::newRow("text in LastRecord")
+        << "results"
+        << "UPDATE Configuration SET LastRecord = 'fifty-seven'"
+        << "Configuration.LastRecord does not hold a 32-bit whole number" << dbError;
+    QTest::newRow("Null LastRecord") << "results"
+                                     << "UPDATE Configuration SET LastRecord = NULL"
+                                     << "Invalid use of Null" << dbError;
+    QTest::newRow("LastRecord beyond 32 bits") << "results"
+                                               << "UPDATE Configuration SET LastRecord = 4294967353"
+                                               << "does not hold a 32-bit whole number" << dbError;
+    QTest::newRow("no Configuration row") << "results"
+                                          << "DELETE FROM Configuration"
+                                          << "the Configuration table of" << dbError;
+    QTest::newRow("read-only") << "results"
+                               << "!readonly"
+                               << "this user may not write it" << dbError;
+    QTest::newRow("path loss without its phone models") << "pathloss"
+                                                        << "DROP TABLE \"Phone Models\""
+                                                        << "it has no table \"Phone Models\"" << dbError;
+    QTest::newRow("failure codes as a view") << "failurecodes"
+                                             << "DROP TABLE \"Failure Codes\"; CREATE VIEW \"Failure Codes\" "
+                                                "AS SELECT DBName AS \"Failure Description\", "
+                                                "DBVersion AS \"Failure Code\" FROM DatabaseID"
+                                             << "\"Failure Codes\" is a view" << dbError;
+    QTest::newRow("application without its plan list") << "app"
+                                                       << "DROP TABLE \"Test Plan Names\""
+                                                       << "it has no table \"Test Plan Names\"" << dbError;
 }
 
-void tst_DatabaseOpener::resultsWithoutConfigurationReachTheCaller()
+void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
 {
-    QFETCH(QString, script);
-    QFETCH(int, error);
+    QFETCH(QString, kind);
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    QFETCH(QString, title);
+
+    // A file as an older program left it: no column limits yet, so accepting
+    // it would change it at once.
+    struct Role {
+        QString identity;
+        QString *path;
+        DatabaseOpener::Outcome (DatabaseOpener::*open)();
+        VbBool *opened;
+        Database *db;
+    };
+    const QHash<QString, Role> roles{
+        {"results",
+         {"TEST RESULTS", &m_publics.ResultPath, &DatabaseOpener::OpenResultsDb, &m_publics.ResultsDbOpen,
+          &m_publics.ResultsDb}},
+        {"pathloss",
+         {"PATH LOSS", &m_publics.PathDataPath, &DatabaseOpener::OpenPathLossDB, &m_publics.PathLossDbOpen,
+          &m_publics.PathLossDb}},
+        {"failurecodes",
+         {"ERROR CODES", &m_publics.FailureCodesDataPath, &DatabaseOpener::OpenFailureCodesDb,
+          &m_publics.FailureCodesDbOpen, &m_publics.FailureCodesDb}},
+        {"app",
+         {"Orvel APP", &m_publics.AppDataPath, &DatabaseOpener::OpenTestDataDb, &m_publics.AppDbOpen,
+          &m_publics.AppDb}}};
+    const Role role = roles.value(kind);
+    const QString file = m_dir->filePath(kind + ".mdb");
+    if (damage == "!text") {
+        QFile junk(file);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("Standard Jet DB, or any other file that is no database");
+    } else {
+        test::makeDatabase(file, test::stationSchema(kind));
+        Database db;
+        db.open(file);
+        db.execute("INSERT INTO DatabaseID (DBName, DBVersion) VALUES (?, '1.00.0002')", {role.identity});
+        if (kind == "results")
+            db.execute(
+                "INSERT INTO Configuration (LastRecord, FirstRecord, MaxRecords) VALUES (57, 1, 1000)");
+        if (!damage.startsWith(u'!'))
+            db.executeScript(damage);
+    }
+    if (damage == "!truncate") {
+        QFile whole(file);
+        QVERIFY(whole.resize(whole.size() / 2));
+    }
+    if (damage == "!readonly") {
+        QVERIFY(test::openFolderToAll(m_dir->path()));
+        QVERIFY(test::setMode(file, 0444));
+    }
+    const QByteArray before = test::fileHash(file);
+
+    ScriptedDialogs dialogs; // the message is answered OK, the file dialog then cancelled
+    *role.path = file;
+    DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
+    DatabaseOpener::Outcome outcome = DatabaseOpener::Outcome::Found;
+    {
+        std::optional<test::PermissionsBind> asOtherUser;
+        if (damage == "!readonly") {
+            asOtherUser.emplace();
+            if (!asOtherUser->bound())
+                QSKIP(test::PermissionsBind::skipReason());
+        }
+        outcome = (opener.*role.open)();
+    }
+
+    QCOMPARE(outcome, DatabaseOpener::Outcome::Cancelled);
+    QCOMPARE(dialogs.asked().size(), 2);
+    const ScriptedDialogs::Asked &told = dialogs.asked().at(0);
+    QCOMPARE(told.kind, ScriptedDialogs::Kind::Message);
+    QVERIFY2(told.text.contains("'" + file + "'") && told.text.contains(reason), qPrintable(told.text));
+    QCOMPARE(told.title, title);
+    QCOMPARE(told.icon, Dialogs::Icon::Exclamation);
+    QCOMPARE(dialogs.asked().at(1).kind, ScriptedDialogs::Kind::Open);
+    QCOMPARE(*role.opened, VbFalse);
+    QVERIFY(!role.db->isOpen());
+    QCOMPARE(Database::connectionsTo(file), 0);
+    QCOMPARE(test::fileHash(file), before);
+}
+
+void tst_DatabaseOpener::anUpgradeNeverShowsItsWorkTable()
+{
+    // A results file of the first release (no key ID) that happens to hold a
+    // table of the name the upgrade would work in: the upgrade takes another.
     makeStation(m_dir->path());
     {
         Database results;
         results.open(m_dir->filePath("Results/results.mdb"));
-        // As another program may have written it, past the column's limits.
-        results.execute("DROP TRIGGER " +
-                        Database::quoteIdentifier(ColumnLimits::updateTriggerName("Configuration")));
-        results.execute(script);
+        results.executeScript(
+            "DROP TABLE TestResults; CREATE TABLE TestResults (RunID LONG, Title TEXT (40), "
+            "Measured TEXT (15), LowerLimit TEXT (15), UpperLimit TEXT (15), Pass TEXT (4), "
+            "TitleType LONG); INSERT INTO TestResults (RunID, Title) VALUES (57, 'Header');"
+            "CREATE TABLE TestResults_upgrade (Notes TEXT);"
+            "UPDATE DatabaseID SET DBVersion = '1.00.0001';");
     }
     ScriptedDialogs dialogs;
     DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
-    m_publics.LastRecord = -7;
-    try {
-        opener.OpenResultsDb();
-        QFAIL("the opener did not report the bad Configuration row");
-    } catch (const AppError &e) {
-        QCOMPARE(e.number(), error);
-    }
-    QCOMPARE(m_publics.LastRecord, -7);
+    QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
     QVERIFY(dialogs.asked().isEmpty());
-    QCOMPARE(m_publics.ResultsDbOpen, VbTrue);
+    QVERIFY(m_publics.ResultsDb.hasColumn("TestResults", "ID"));
+    QCOMPARE(m_publics.ResultsDb.scalar("SELECT Title FROM TestResults WHERE ID = 1").toString(),
+             QStringLiteral("Header"));
+    QVERIFY(m_publics.ResultsDb.tableExists("TestResults_upgrade"));
+    QCOMPARE(m_publics.LastRecord, 57);
 }
 
 void tst_DatabaseOpener::appTitle_data()

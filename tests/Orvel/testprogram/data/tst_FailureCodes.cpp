@@ -100,16 +100,20 @@ void tst_FailureCodes::lines()
 
 void tst_FailureCodes::savedListComesBackByDescription()
 {
-    QVERIFY(m_codes->SaveFailureCodes(" No power ~ 101 \r\nBad display~102\r\n~7\r\n"));
+    QVERIFY(m_codes->SaveFailureCodes(" No power ~ 101 \r\nZebra stripe~9\r\nBad display~102\r\napple "
+                                      "core~8\r\nBAD DISPLAY~103\r\n~7\r\n"));
     QCOMPARE(m_dialogs.messages(), QStringList{"Failure descriptions and codes successfully saved."});
     QCOMPARE(m_dialogs.asked().first().icon, Dialogs::Icon::None);
     QCOMPARE(m_dialogs.asked().first().title, QString());
-    // Read by a later start: ordered by description.
-    QCOMPARE(m_codes->LoadFailureCodes(), QStringLiteral("~7\nBad display~102\nNo power~101"));
+    // Read by a later start: ordered by description as a person reads it,
+    // letter case aside; descriptions equal but for case stay as saved.
+    const QString ordered =
+        QStringLiteral("~7\napple core~8\nBad display~102\nBAD DISPLAY~103\nNo power~101\nZebra stripe~9");
+    QCOMPARE(m_codes->LoadFailureCodes(), ordered);
     QCOMPARE(m_db.columns("Failure Codes").at(1).type, QStringLiteral("TEXT (50)"));
     // What is loaded saves again as it is.
     QVERIFY(m_codes->SaveFailureCodes(m_codes->LoadFailureCodes()));
-    QCOMPARE(m_codes->LoadFailureCodes(), QStringLiteral("~7\nBad display~102\nNo power~101"));
+    QCOMPARE(m_codes->LoadFailureCodes(), ordered);
 }
 
 void tst_FailureCodes::refusedTextTouchesNothing()

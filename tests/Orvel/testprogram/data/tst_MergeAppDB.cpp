@@ -40,6 +40,9 @@ private slots:
     void committedMergeSurvivesFailedCompaction();
     void secondMergeInsideFirstIsRefused();
     void logMatchesGoldenFile();
+    void plansTheSourceCannotGiveAreSkippedAndLogged();
+    void namesCannotForgeTheLog_data();
+    void namesCannotForgeTheLog();
 
 private:
     MergeAppDB::Outcome merge(const QString &source = {});
@@ -197,8 +200,6 @@ void tst_MergeAppDB::failureLeavesTargetAsItWas_data()
     QTest::newRow("error while replacing a plan")
         << "replace" << O::Failed << "Delete Test Plan Error" << undone;
     QTest::newRow("error while copying a plan") << "copy" << O::Failed << "Create Test Plan Error" << undone;
-    QTest::newRow("source plan without its table")
-        << "ghost" << O::Failed << "General Database Error" << undone;
     QTest::newRow("log cannot be made") << "log" << O::Failed << "Creating Log File Error"
                                         << "";
     QTest::newRow("source without identity row") << "no identity" << O::Failed << "Wrong Database Error"
@@ -231,13 +232,6 @@ void tst_MergeAppDB::failureLeavesTargetAsItWas()
             if (sql.startsWith(statement))
                 throw DatabaseError(DatabaseError::Injected, "Injected failure.");
         });
-    } else if (failure == "ghost") {
-        m_chooser.answers.clear();
-        m_chooser.answers << "Source"
-                          << "Target";
-        Database db;
-        db.open(m_source);
-        db.execute("INSERT INTO \"Test Plan Names\" VALUES ('Ghost')");
     } else if (failure == "log") {
         QVERIFY(QDir().mkpath(MergeLog::pathFor(m_target)));
     } else if (failure == "no identity") {
@@ -419,6 +413,90 @@ void tst_MergeAppDB::logMatchesGoldenFile()
     QFile golden(VESK_MERGE_GOLDEN_DIR "/MergeLogFile.txt");
     QVERIFY(golden.open(QIODevice::ReadOnly));
     QCOMPARE(readLog(), QString::fromUtf8(golden.readAll()));
+}
+
+// Plans the source lists but cannot give: the others are merged all the same.
+void tst_MergeAppDB::plansTheSourceCannotGiveAreSkippedAndLogged()
+{
+    test::addPlan(m_source, "New", receiverPlan);
+    test::addPlan(m_source, "Later", globalsAndMaxPower);
+    {
+        Database db;
+        db.open(m_source);
+        db.executeScript("INSERT INTO \"Test Plan Names\" VALUES ('Ghost');"
+                         "INSERT INTO \"Test Plan Names\" VALUES ('Looks Like One');"
+                         "CREATE VIEW \"Looks Like One\" AS SELECT * FROM \"New\";"
+                         "INSERT INTO \"Test Plan Names\" VALUES ('Thin');"
+                         "CREATE TABLE \"Thin\" (\"Test Step\" INTEGER, \"Test ID\" LONG);"
+                         "INSERT INTO \"Thin\" VALUES (1, 5);"
+                         // listed before the plans after it
+                         "UPDATE \"Test Plan Names\" SET rowid = rowid + 100 WHERE \"Test Plan\" = 'Later';");
+    }
+    const QByteArray sourceBefore = test::dump(m_source);
+
+    QCOMPARE(merge(), MergeAppDB::Outcome::Merged);
+
+    QCOMPARE(test::planText(m_target, "New"), receiverPlan);
+    QCOMPARE(test::planText(m_target, "Later"), globalsAndMaxPower);
+    Database db;
+    db.open(m_target);
+    for (const char *skipped : {"Ghost", "Looks Like One", "Thin"}) {
+        QVERIFY(!db.nameInUse(QLatin1String(skipped)));
+        QCOMPARE(
+            db.scalar("SELECT count(*) FROM \"Test Plan Names\" WHERE \"Test Plan\" = ?", {skipped}).toInt(),
+            0);
+    }
+    QCOMPARE(m_dialogs.messages(), QStringList{"MERGE SUCCESSFUL!\r\nThe target database file required some "
+                                               "modifications. See log file for details."});
+    const QString log = readLog();
+    for (const QString &entry :
+         {QStringLiteral("\"The 'Ghost' test plan of the source database was not merged: the source database "
+                         "has no table of that name.\"\r\n\r\n"),
+          QStringLiteral("\"The 'Looks Like One' test plan of the source database was not merged: the source "
+                         "database has no table of that name.\"\r\n\r\n"),
+          QStringLiteral("\"The 'Thin' test plan of the source database was not merged: its table lacks the "
+                         "fields Parm ID, Spec ID, Parm Value, Spec LL, Spec UL.\"\r\n\r\n")})
+        QVERIFY2(log.contains(entry), qPrintable(log));
+    QCOMPARE(test::dump(m_source), sourceBefore);
+}
+
+void tst_MergeAppDB::namesCannotForgeTheLog_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line break and a forged entry")
+        << QStringLiteral("Evil\r\n\"MERGE SUCCESSFUL")
+        << QStringLiteral("Evil<U+000D><U+000A>\"MERGE SUCCESSFUL");
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("Plan\u202Etxt.exe") << QStringLiteral("Plan<U+202E>txt.exe");
+    // A line separator passes the name rules, then fails for want of a table.
+    QTest::newRow("line separator") << QStringLiteral("Up\u2028Down") << QStringLiteral("Up<U+2028>Down");
+    QTest::newRow("escape sequence") << QStringLiteral("Red\x1b[31m") << QStringLiteral("Red<U+001B>[31m");
+}
+
+void tst_MergeAppDB::namesCannotForgeTheLog()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    {
+        Database db;
+        db.open(m_source);
+        db.execute("INSERT INTO \"Test Plan Names\" VALUES (?)", {name});
+    }
+    test::addPlan(m_source, "New", receiverPlan);
+
+    QCOMPARE(merge(), MergeAppDB::Outcome::Merged);
+    QCOMPARE(test::planText(m_target, "New"), receiverPlan);
+    const QString log = readLog();
+    QVERIFY2(log.contains("\"The '" + shown + "' test plan of the source database was not merged: "),
+             qPrintable(log));
+    // Every line is a whole entry or empty, and reads left to right.
+    for (const QString &line : log.split(QStringLiteral("\r\n")))
+        QVERIFY2(line.isEmpty() || (line.startsWith(u'"') && line.endsWith(u'"')), qPrintable(line));
+    for (const QChar c : log)
+        QVERIFY2(c.category() != QChar::Other_Format && c != u'\x1b' && c != QChar(0x2028) &&
+                     (c == u'\r' || c == u'\n' || c.category() != QChar::Other_Control),
+                 qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(tst_MergeAppDB)

@@ -30,6 +30,8 @@ private slots:
     void validate_data();
     void validate();
     void refusalText();
+    void tooLong_data();
+    void tooLong();
     void keyFilter_data();
     void keyFilter();
     void listEntries();
@@ -76,10 +78,25 @@ void tst_ParmValueRules::validate_data()
                                                  << "abc"
                                                  << ""
                                                  << "" << false << "" << false;
-    QTest::newRow("1: empty") << "1"
-                              << ""
-                              << ""
-                              << "" << false << "" << false;
+    QTest::newRow("1: empty, no settings") << "1"
+                                           << " "
+                                           << ""
+                                           << "" << true << "" << false;
+    QTest::newRow("1: empty against settings") << "1"
+                                               << ""
+                                               << "1 to 5"
+                                               << "" << false << "" << false;
+    QTest::newRow("1: any number, no settings") << "1"
+                                                << "-123456.5"
+                                                << ""
+                                                << "" << true << "-123456.5" << false;
+    QTest::newRow("1: 50 digits") << "1" << QString(50, u'9') << ""
+                                  << "" << true << QString(50, u'9') << false;
+    QTest::newRow("1: 51 digits") << "1" << QString(51, u'9') << ""
+                                  << "" << false << "" << false;
+    QTest::newRow("6: 51 characters in range") << "6" << QString(50, u'0') + "1"
+                                               << "1 to 5"
+                                               << "" << false << "" << false;
     QTest::newRow("1: reversed range") << "1"
                                        << "5"
                                        << "10 to 1"
@@ -108,6 +125,14 @@ void tst_ParmValueRules::validate_data()
                                         << "1.5"
                                         << ""
                                         << "" << false << "" << false;
+    QTest::newRow("7: empty, no settings") << "7"
+                                           << ""
+                                           << ""
+                                           << "" << true << "" << false;
+    QTest::newRow("5: empty, no settings") << "5"
+                                           << ""
+                                           << ""
+                                           << "" << true << "" << false;
     QTest::newRow("3: rebuilt") << "3"
                                 << "1, 2m;3"
                                 << ""
@@ -124,10 +149,12 @@ void tst_ParmValueRules::validate_data()
                                                   << "1,799L" << range << "" << true << "1,799L" << false;
     QTest::newRow("3: refused item keeps nothing") << "3"
                                                    << "1,900" << range << "" << false << "" << false;
-    QTest::newRow("3: no number") << "3"
-                                  << ",;,"
-                                  << ""
-                                  << "" << false << "" << false;
+    QTest::newRow("3: no number left") << "3"
+                                       << ",;,"
+                                       << ""
+                                       << "" << true << "" << false;
+    QTest::newRow("3: emptied, with settings") << "3"
+                                               << "" << range << "" << true << "" << false;
     // 58 characters with commas at positions 45, 48 and 53: cut before 48.
     const QString kept = QString("1234,").repeated(9) + "12";
     QTest::newRow("3: 58 characters cut") << "3" << kept + ",1234,12345"
@@ -166,8 +193,10 @@ void tst_ParmValueRules::validate()
     QFETCH(bool, truncated);
     const ParmValueRules::Verdict verdict = ParmValueRules::Validate(type, value, parmInfo, codes);
     QCOMPARE(verdict.ok, ok);
-    if (ok)
+    if (ok) {
         QCOMPARE(verdict.value, stored);
+        QVERIFY(!verdict.value.isNull()); // an empty value is an empty text, never a Null
+    }
     QCOMPARE(verdict.truncated, truncated);
     QVERIFY(verdict.value.size() <= ParmValueRules::MaxValueLength);
 }
@@ -178,7 +207,40 @@ void tst_ParmValueRules::refusalText()
              QStringLiteral("Only settings of 1 to 799 are allowed."));
     // Without stored settings the refusal names the type's form.
     QCOMPARE(ParmValueRules::RefusalText(ParmValueRules::FormText(" 7"), catalogue),
-             QStringLiteral("Only settings of whole numbers are allowed."));
+             QStringLiteral("Only settings of whole numbers (up to 50 characters) are allowed."));
+}
+
+void tst_ParmValueRules::tooLong_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("parmInfo");
+    QTest::addColumn<bool>("tooLong");
+
+    // Refused for the length, whatever the settings say of the number.
+    QTest::newRow("1: 51 digits") << "1" << QString(51, u'9') << "" << true;
+    QTest::newRow("6: 51 characters, value in range") << "6" << QString(50, u'0') + "1"
+                                                      << "1 to 5" << true;
+    QTest::newRow("5: 50 digits and a letter") << "5" << QString(50, u'1') + "L"
+                                               << "" << true;
+    QTest::newRow("3: one item of 51 digits") << "3" << QString(51, u'1') << "" << true;
+    QTest::newRow("4: 51 characters") << "4" << QString(51, u'x') << "" << true;
+    // Refused for what it is, not its length.
+    QTest::newRow("1: out of range") << "1"
+                                     << "9"
+                                     << "1 to 5" << false;
+    QTest::newRow("1: letters") << "1" << QString(60, u'x') << "" << false;
+}
+
+void tst_ParmValueRules::tooLong()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    QFETCH(QString, parmInfo);
+    QFETCH(bool, tooLong);
+    const ParmValueRules::Verdict verdict = ParmValueRules::Validate(type, value, parmInfo);
+    QVERIFY(!verdict.ok);
+    QCOMPARE(verdict.tooLong, tooLong);
 }
 
 void tst_ParmValueRules::keyFilter_data()

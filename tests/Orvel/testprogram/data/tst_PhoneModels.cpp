@@ -4,6 +4,7 @@
 
 #include "common/ScriptedDialogs.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,8 @@ private slots:
     void gridShowsModelsByName();
     void gridStoresOnlyWholeNamesAndListedPaths_data();
     void gridStoresOnlyWholeNamesAndListedPaths();
+    void gridRefusesANameAnotherRowHas_data();
+    void gridRefusesANameAnotherRowHas();
     void runListKeepsWholeNames_data();
     void runListKeepsWholeNames();
     void duplicatesAreRemovedOnce_data();
@@ -121,6 +124,46 @@ void tst_PhoneModels::gridStoresOnlyWholeNamesAndListedPaths()
     QCOMPARE(stored(), QStringList{row.isEmpty() ? QStringLiteral("Alpha|Cable") : row});
 }
 
+void tst_PhoneModels::gridRefusesANameAnotherRowHas_data()
+{
+    QTest::addColumn<int>("row"); // 2: the new line
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("new row, other case") << 2 << "veltrion v100" << false;
+    QTest::newRow("new row, blanks around") << 2 << "  Veltrion V100 " << false;
+    QTest::newRow("renamed to the other row's name") << 1 << "VELTRION V100" << false;
+    QTest::newRow("own name in other case") << 0 << "VELTRION V100" << true;
+    QTest::newRow("a name of its own") << 2 << "Veltrion V100 Plus" << true;
+}
+
+void tst_PhoneModels::gridRefusesANameAnotherRowHas()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    setModels({"Veltrion V100|Cable", "Nova 7|Shielded Box"});
+    PhoneModelsModel model(test::catalogueText);
+    model.open(m_file);
+    model.LoadPathNames();
+    model.LoadPhoneModels();
+    // Shown by name: "Nova 7" first, then "Veltrion V100", then the new line.
+    const int shown = row == 0 ? 1 : row == 1 ? 0 : 2;
+    QSignalSpy taken(&model, &PhoneModelsModel::nameTaken);
+    const QStringList before = stored();
+
+    QCOMPARE(model.setData(model.index(shown, PhoneModelsModel::PhoneModelColumn), name), accepted);
+    if (accepted) {
+        QVERIFY(taken.isEmpty());
+        QVERIFY(stored() != before);
+        return;
+    }
+    QCOMPARE(taken.size(), 1);
+    QCOMPARE(taken.first().first().toString(), name.trimmed());
+    QCOMPARE(stored(), before);
+    QCOMPARE(model.rowCount(), 3);
+}
+
 void tst_PhoneModels::runListKeepsWholeNames_data()
 {
     QTest::addColumn<QStringList>("rows");
@@ -137,6 +180,10 @@ void tst_PhoneModels::runListKeepsWholeNames_data()
     QTest::newRow("current cut to 20")
         << QStringList{longName + "|Cable"} << longName.left(20) << QStringList{longName} << "" << true;
     QTest::newRow("no models") << QStringList{} << "Zeta" << QStringList{} << "" << false;
+    // An older file's second row of a name is not offered: it would be measured with the first's path.
+    QTest::newRow("one name, two rows")
+        << QStringList{"Veltrion V100|Cable", "veltrion v100 |Shielded Box"} << "VELTRION V100"
+        << QStringList{"Veltrion V100"} << "Veltrion V100" << true;
 }
 
 void tst_PhoneModels::runListKeepsWholeNames()
@@ -161,12 +208,19 @@ void tst_PhoneModels::duplicatesAreRemovedOnce_data()
 
     QTest::newRow("three identical") << QStringList{"A|Cable", "B|Cable", "A|Cable", "A|Cable"}
                                      << QStringList{"A|Cable", "B|Cable"} << QStringList{"A", "A"};
-    QTest::newRow("differing only in the path") << QStringList{"A|Cable", "A|Shielded Box"}
-                                                << QStringList{"A|Cable", "A|Shielded Box"} << QStringList{};
-    QTest::newRow("differing only in case")
-        << QStringList{"A|Cable", "a|Cable"} << QStringList{"A|Cable", "a|Cable"} << QStringList{};
-    QTest::newRow("both without a path")
-        << QStringList{"A|Null", "A|Null", "A|Cable"} << QStringList{"A|Null", "A|Cable"} << QStringList{"A"};
+    // The run measures a name with its first row's path, so a later row of
+    // that name is one the operator could choose and never get.
+    QTest::newRow("same name, other case and path")
+        << QStringList{"Veltrion V100|Cable", "Veltrion V100|Shielded Box", "veltrion v100|Cable"}
+        << QStringList{"Veltrion V100|Cable"} << QStringList{"Veltrion V100", "veltrion v100"};
+    QTest::newRow("same name but for blanks") << QStringList{"Nova 7|Null", " NOVA 7  |Cable"}
+                                              << QStringList{"Nova 7|Null"} << QStringList{" NOVA 7  "};
+    QTest::newRow("names differing inside are kept")
+        << QStringList{"Nova 7|Cable", "Nova  7|Cable"} << QStringList{"Nova 7|Cable", "Nova  7|Cable"}
+        << QStringList{};
+    QTest::newRow("letters beyond ASCII, other case")
+        << QStringList{QString::fromUtf8("Ärger|Cable"), QString::fromUtf8("ärger|Cable")}
+        << QStringList{QString::fromUtf8("Ärger|Cable")} << QStringList{QString::fromUtf8("ärger")};
     QTest::newRow("empty table") << QStringList{} << QStringList{} << QStringList{};
 }
 

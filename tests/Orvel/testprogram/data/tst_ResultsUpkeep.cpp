@@ -1,5 +1,7 @@
+#include "PermissionsFixture.h"
 #include "ResultsFixtures.h"
 
+#include "Orvel/testprogram/data/DatabaseCompactor.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/ResultsUpkeep.h"
@@ -44,6 +46,32 @@ struct Station {
         for (int i = 0; i < n; ++i)
             store->SaveRunResults(run);
     }
+    // Three stored runs, and the file `command` replaces: the results
+    // database, or for "copy" another results file it is copied over.
+    QString fileReplacedBy(const QString &command)
+    {
+        saveRuns(3);
+        if (command != QLatin1String("copy"))
+            return path;
+        return makeResultsFile(dir.filePath(QStringLiteral("saved.mdb")), 5);
+    }
+    // One of the commands that replace a file by a rename: "clear",
+    // "compact" (as after a prune), "repair", or "copy" onto `copyTarget`.
+    void replaceBy(const QString &command, const QString &copyTarget)
+    {
+        if (command == QLatin1String("clear")) {
+            dialogs.answerMessage(Answer::Yes);
+            upkeep->ClearResultsDatabase();
+        } else if (command == QLatin1String("compact")) {
+            DatabaseCompactor compactor(dialogs, [this](int id) { return catalogue->LxdLoadString(id); });
+            compactor.CompactDb(db(), path);
+        } else if (command == QLatin1String("repair")) {
+            upkeep->RepairDatabase(path);
+        } else {
+            dialogs.answerFile(copyTarget);
+            upkeep->CopyResultsDatabase();
+        }
+    }
 
     QTemporaryDir dir;
     QString path;
@@ -78,6 +106,21 @@ void damageTable(const QString &path)
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.seek((page - 1) * pageSize + 16));
     file.write(QByteArray(pageSize - 32, '\x5a'));
+}
+
+// The commands that replace a file by a rename, with the titles of their messages.
+void replacingCommands()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("clear") << "clear"
+                           << "Clearing Results Database";
+    QTest::newRow("compaction") << "compact"
+                                << "Database Error";
+    QTest::newRow("repair") << "repair"
+                            << "Repair Database Error";
+    QTest::newRow("copy over it") << "copy"
+                                  << "Copying Database Error";
 }
 
 } // namespace
@@ -515,6 +558,65 @@ private slots:
         QCOMPARE(s.dialogs.messages().size(), 1);
         QVERIFY(s.db().isOpen());
         QVERIFY(!QFile::exists(ResultsUpkeep::repairBackupPath(s.path)));
+    }
+
+    // --- files replaced by a rename ---
+    void aFileThisUserMayNotWriteIsLeftAlone_data() { replacingCommands(); }
+    void aFileThisUserMayNotWriteIsLeftAlone()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        Station s;
+        const QString file = s.fileReplacedBy(command);
+        // A folder the user may write, holding a file only its owner may read.
+        QVERIFY(openFolderToAll(s.dir.path()));
+        QVERIFY(setMode(file, 0444));
+        const QByteArray before = fileHash(file);
+        const QStringList filesBefore = QDir(s.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        s.dialogs.clear();
+        {
+            const PermissionsBind asOtherUser;
+            if (!asOtherUser.bound())
+                QSKIP(PermissionsBind::skipReason());
+            s.replaceBy(command, file);
+        }
+        QCOMPARE(fileHash(file), before);
+        QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QVERIFY(s.db().isOpen());
+        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM Summary")), 3);
+        const QString refusal = s.dialogs.messages().last();
+        QVERIFY2(refusal.contains(QFileInfo(file).canonicalFilePath()) &&
+                     refusal.contains(QLatin1String("cannot be written by this user")),
+                 qPrintable(refusal));
+        QCOMPARE(s.dialogs.asked().last().title, title);
+        QVERIFY(!s.dialogs.busy());
+    }
+
+    void theReplacementKeepsOwnerAndMode_data() { replacingCommands(); }
+    void theReplacementKeepsOwnerAndMode()
+    {
+        QFETCH(QString, command);
+        Station s;
+        const QString file = s.fileReplacedBy(command);
+        // Only the superuser may give a file to another user; anyone may keep the mode.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), PermissionsBind::OtherUser,
+                             PermissionsBind::OtherGroup),
+                     0);
+        QVERIFY(setMode(file, 0640));
+        const struct stat before = statOf(file);
+        s.dialogs.clear();
+
+        s.replaceBy(command, file);
+
+        QVERIFY2(s.dialogs.messages().size() <= 1, qPrintable(s.dialogs.messages().join(u'\n')));
+        const struct stat after = statOf(file);
+        QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
+        QCOMPARE(after.st_mode & 07777, mode_t(0640));
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QVERIFY(s.db().isOpen());
     }
 
     void backupNamesNeverNameTheFileItself_data()

@@ -133,6 +133,7 @@ private slots:
     void tabWrapsBetweenRows_data();
     void tabWrapsBetweenRows();
     void duplicatePhoneModelsGoWhenTheTabIsLeft();
+    void phoneGridRefusesATakenName();
     void addCopyAndDeletePath();
     void pathPromptsRefuseBadNames_data();
     void pathPromptsRefuseBadNames();
@@ -296,23 +297,56 @@ void tst_ConfigurationPages::duplicatePhoneModelsGoWhenTheTabIsLeft()
 {
     Station station;
     QVERIFY(station.enterPathPage());
-    for (int i = 0; i < 3; ++i)
-        station.pathDb().execute("INSERT INTO \"Phone Models\" VALUES ('Twin', 'Shielded Box')");
-    station.pathDb().execute("INSERT INTO \"Phone Models\" VALUES ('Twin', 'Standard Cable')");
+    // An older file: one model under three spellings and two paths.
+    station.pathDb().execute("INSERT INTO \"Phone Models\" VALUES ('Nova 7', 'Shielded Box'), "
+                             "('Nova 7', 'Standard Cable'), ('nova 7 ', 'Standard Cable')");
 
     station.form.pathLossPage().leaveTab();
-    QCOMPARE(station.pathDb().scalar("SELECT COUNT(*) FROM \"Phone Models\" WHERE \"Phone Model\" = 'Twin'"),
-             QVariant(2));
-    QCOMPARE(station.dialogs.messages().size(), 1);
-    QVERIFY(station.dialogs.messages().first().contains("Twin"));
-    // The Run tab lists what remains.
-    QCOMPARE(itemsOf(*station.form.runTab().controls().cmbCustInfo_2).count("Twin"), 2);
+    // The first row stays: it is the one a run has always measured with.
+    QCOMPARE(
+        station.pathDb()
+            .query("SELECT \"Phone Model\", Paths FROM \"Phone Models\" WHERE lower(trim(\"Phone Model\")) = "
+                   "'nova 7'")
+            .rows,
+        (QList<QVariantList>{{"Nova 7", box}}));
+    QCOMPARE(station.dialogs.messages(),
+             QStringList{station.text(13030) + " 'Nova 7'\n" + station.text(13030) + " 'nova 7 '"});
+    QCOMPARE(station.dialogs.asked().first().icon, Dialogs::Icon::Critical);
+    // The Run tab lists the model once.
+    QCOMPARE(itemsOf(*station.form.runTab().controls().cmbCustInfo_2).filter("Nova 7", Qt::CaseInsensitive),
+             QStringList{"Nova 7"});
 
     // Nothing repeated: no message.
     station.dialogs.clear();
     station.form.pathLossPage().enterTab();
     station.form.pathLossPage().leaveTab();
     QVERIFY(station.dialogs.messages().isEmpty());
+}
+
+void tst_ConfigurationPages::phoneGridRefusesATakenName()
+{
+    Station station;
+    QVERIFY(station.enterPathPage());
+    PhoneModelsModel &model = station.form.pathLossPage().phonesModel();
+    const int newLine = model.rowCount() - 1;
+    const QString existing = model.index(0, PhoneModelsModel::PhoneModelColumn).data().toString();
+    const qint64 before = station.count("Phone Models");
+
+    // The same name in other letters, for another path: told, not stored.
+    QWidget *name = typeInto(station.phoneGrid(), model.index(newLine, 0), existing.toUpper());
+    commit(station.phoneGrid(), name);
+    QCOMPARE(station.dialogs.messages(),
+             QStringList{"The phone model '" + existing.toUpper() + "' already exists.  No changes made."});
+    QCOMPARE(station.dialogs.asked().first().icon, Dialogs::Icon::Information);
+    QCOMPARE(station.count("Phone Models"), before);
+    QCOMPARE(model.rowCount(), newLine + 1);
+
+    // A name of its own is stored.
+    station.dialogs.clear();
+    name = typeInto(station.phoneGrid(), model.index(newLine, 0), existing + " Plus");
+    commit(station.phoneGrid(), name);
+    QVERIFY(station.dialogs.messages().isEmpty());
+    QCOMPARE(station.count("Phone Models"), before + 1);
 }
 
 void tst_ConfigurationPages::addCopyAndDeletePath()

@@ -393,6 +393,42 @@ private slots:
         QCOMPARE(s.form.passwordAttempts().lastWaitMs(), 0);
     }
 
+    void changingThePasswordDuringTheWaitSaysHowLong()
+    {
+        Station s;
+        s.setPassword(QStringLiteral("Sesame1"));
+        QStringList told;
+        bool changed = false;
+        s.modalScript << [&](QDialog &dialog) {
+            auto &change = dynamic_cast<frmChgPassword &>(dialog);
+            change.controls().txtNewPassword->setText(QStringLiteral("Next1"));
+            change.controls().txtNewPasswordAgain->setText(QStringLiteral("Next1"));
+            // Two wrong old passwords: a wait of one second, then of two.
+            change.controls().txtOldPassword->setText(QStringLiteral("Wrong"));
+            change.cmdOK_Click();
+            s.clockMs += 1000;
+            change.cmdOK_Click();
+            // The right one half a second later: told the wait, not checked.
+            change.controls().txtOldPassword->setText(QStringLiteral("Sesame1"));
+            s.clockMs += 500;
+            s.dialogs.clear();
+            change.cmdOK_Click();
+            told = s.dialogs.messages();
+            QCOMPARE(s.dialogs.asked().last().title, s.text(13092));
+            QVERIFY(!change.Changed());
+            // Once the wait is over it is taken.
+            s.clockMs += 1500;
+            change.cmdOK_Click();
+            changed = change.Changed();
+            if (!changed)
+                change.cmdCancel_Click();
+        };
+        s.form.cmdConfChgPswd_Click();
+        QCOMPARE(told, QStringList{"After a wrong password, the next one can be checked in 2 seconds."});
+        QVERIFY(changed);
+        QVERIFY(PasswordStore::Matches(s.form.publics().StoredPassword, QStringLiteral("Next1")));
+    }
+
     void onlyTheStoredPasswordGrantsWithoutAdministratorSecrets_data()
     {
         QTest::addColumn<QString>("typed");
@@ -724,8 +760,8 @@ private slots:
                                         << "" << 0;
         QTest::newRow("three identical rows") << "('M1','A'),('M1','A'),('M1','A'),('M2','B')"
                                               << "M1|A\nM2|B" << 1;
-        QTest::newRow("same model on other paths is kept") << "('M1','A'),('M1','B')"
-                                                           << "M1|A\nM1|B" << 0;
+        QTest::newRow("same model on another path") << "('M1','A'),('m1 ','B')"
+                                                    << "M1|A" << 1;
     }
     void leavingTheConfigurationTabTidiesThePhoneModels()
     {

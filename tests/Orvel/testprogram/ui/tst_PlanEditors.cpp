@@ -139,6 +139,8 @@ private slots:
     void specsGridKeys_data();
     void specsGridKeys();
     void refusedValueNeverStored();
+    void numberWithoutSettingsMayBeEmptyNotTooLong();
+    void aRefusedChannelRereadsTheParameters();
     void listValueShowsTextStoresCode();
     void ampersandInGlobalsCaption();
     void escapeCancelsALimitEdit();
@@ -405,6 +407,66 @@ void tst_PlanEditors::refusedValueNeverStored()
     s.enter(s.form.limitsTab());
     QCOMPARE(s.dialogs.messages().size(), 3);
     QCOMPARE(s.stored("Parm Value", where).toString(), QStringLiteral("2"));
+}
+
+void tst_PlanEditors::numberWithoutSettingsMayBeEmptyNotTooLong()
+{
+    Station s;
+    QVERIFY(s.start());
+    // A whole-number parameter whose definition names no allowed settings.
+    s.db().execute("UPDATE \"Parm Names\" SET \"Parm Info\" = '' WHERE \"Parm ID\" = 17");
+    QTableView *grid = s.globalsGrid();
+    PlanParmsModel &model = s.globals();
+    const int bid = rowNamed(model, "BID Number");
+    const QString where = globalsWhere + "17";
+
+    // Emptied: stored as an empty text, without a word.
+    auto *line = qobject_cast<QLineEdit *>(editCell(*grid, model.index(bid, 1)));
+    QVERIFY(line);
+    line->clear();
+    QTest::keyClick(line, Qt::Key_Tab);
+    QVERIFY(s.dialogs.messages().isEmpty());
+    QCOMPARE(s.stored("Parm Value", where), QVariant(QStringLiteral("")));
+
+    // More digits than a value holds: the parameter's own message, nothing stored.
+    QWidget *editor = editCell(*grid, model.index(bid, 1), QString(51, u'7'));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(s.dialogs.messages(),
+             QStringList{"Only settings of whole numbers without sign (up to 50 characters) are allowed."});
+    QCOMPARE(s.dialogs.asked().last().title, s.form.publics().Catalogue(13037));
+    QCOMPARE(s.stored("Parm Value", where), QVariant(QStringLiteral("")));
+
+    // Letters are refused as ever.
+    s.dialogs.clear();
+    editor = editCell(*grid, model.index(bid, 1));
+    qobject_cast<QLineEdit *>(editor)->setText("12a");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(s.dialogs.messages().size(), 1);
+    QCOMPARE(s.stored("Parm Value", where), QVariant(QStringLiteral("")));
+}
+
+void tst_PlanEditors::aRefusedChannelRereadsTheParameters()
+{
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.globalsGrid();
+    PlanParmsModel &model = s.globals();
+    const QModelIndex bid = model.index(rowNamed(model, "BID Number"), 1);
+    const QString shown = bid.data().toString();
+    // Changed in the file while the grid shows the plan.
+    s.db().execute("UPDATE \"Edit Plan\" SET \"Parm Value\" = '4321' WHERE " + globalsWhere + "17");
+    QCOMPARE(bid.data().toString(), shown);
+
+    // A channel box of the test-application frame left out of its range.
+    auto *box = s.find<QLineEdit>("txtGblStoreChan_1");
+    QVERIFY(box && box->isVisible());
+    box->setFocus();
+    box->setText("5000");
+    grid->setFocus();
+    QTRY_VERIFY2_WITH_TIMEOUT(!s.dialogs.messages().isEmpty(), "the frame's range message", 30000);
+    QCOMPARE(s.dialogs.asked().first().title, QStringLiteral("Incorrect Value"));
+    // The parameter grid has read its rows again.
+    QCOMPARE(model.index(bid.row(), 1).data().toString(), QStringLiteral("4321"));
 }
 
 void tst_PlanEditors::listValueShowsTextStoresCode()

@@ -34,6 +34,7 @@ private slots:
     void answers_data();
     void answers();
     void showsTheQuestion();
+    void languageFont();
 };
 
 void tst_frmDupTestPlan::captions_data()
@@ -150,6 +151,28 @@ void tst_frmDupTestPlan::showsTheQuestion()
     QCOMPARE(target, question.targetSteps);
     QVERIFY(listsEnabled);
     QCOMPARE(at, frame.frameGeometry().topLeft() + QPoint(1000 / 15, 0));
+}
+
+void tst_frmDupTestPlan::languageFont()
+{
+    // A catalogue for language 1042 names the font its texts need, for the
+    // dialog and every control of it.
+    frmDupTestPlan korean([](int id) {
+        if (id == 10011)
+            return QStringLiteral(" 1042 ");
+        if (id == 10012)
+            return QStringLiteral("Gulim");
+        return catalogueText(id);
+    });
+    for (const char *name : {"lblReason", "lblChoose", "lblSourceDB", "lblTargetDB", "lstSourceTestPlan",
+                             "lstTargetTestPlan", "cmdSourceSelect", "cmdCancel", "cmdTargetSelect"}) {
+        const QFont font = korean.findChild<QWidget *>(QLatin1String(name))->font();
+        QCOMPARE(font.family(), QStringLiteral("Gulim"));
+        QCOMPARE(font.pointSize(), 9);
+    }
+    // The shipped catalogue (1033) keeps the designed font.
+    frmDupTestPlan english(catalogueText);
+    QVERIFY(english.font().family() != QStringLiteral("Gulim"));
 }
 
 QTEST_MAIN(tst_frmDupTestPlan)

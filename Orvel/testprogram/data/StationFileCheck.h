@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace vesk {
+
+class Database;
+
+// Whether a station database file whose identity matched can be used as it
+// is: the check that start-up makes before it changes anything in the file
+// (its upgrade step and column limits come after). It only reads.
+//
+// A file is usable when this user may write it and its folder (where the
+// engine keeps the journal of every write), and when every table the
+// program writes to is a table (not a view) with every column the program
+// writes. The results database must also have a Configuration row to number
+// runs from and a TestResults the upgrade can give its key ID.
+class StationFileCheck {
+public:
+    enum class Kind { Application, Results, PathLoss, ResultsInfo, FailureCodes };
+
+    // Why the open file cannot be used, naming the file and what is wrong;
+    // empty when it can.
+    static QString whyUnusable(Database &db, Kind kind);
+};
+
+} // namespace vesk
