@@ -29,10 +29,12 @@ Outcome answer(const QString &text) { return {text, {}}; }
 Outcome answer(double value) { return {QString::number(value, 'g', 10), {}}; }
 } // namespace
 
-SimModels::SimModels(SimTestSet &testSet, Model model, const QString &serial)
+SimModels::SimModels(SimTestSet &testSet, Model model, const QString &serial) : m_testSet(testSet)
 {
-    install(testSet, model, serial);
+    install(model, serial);
 }
+
+SimModels::~SimModels() { m_testSet.removeCommands(this); }
 
 std::optional<SimModels::Model> SimModels::modelNamed(const QString &name)
 {
@@ -48,14 +50,16 @@ std::optional<SimModels::Model> SimModels::modelNamed(const QString &name)
     return std::nullopt;
 }
 
-void SimModels::accept(SimTestSet &testSet, const QStringList &patterns)
+void SimModels::accept(const QStringList &patterns)
 {
     for (const QString &pattern : patterns)
-        testSet.addCommand(pattern, [](const ScpiCommand &) { return Outcome{}; });
+        m_testSet.addCommand(
+            pattern, [](const ScpiCommand &) { return Outcome{}; }, this);
 }
 
-void SimModels::install(SimTestSet &testSet, Model model, const QString &serial)
+void SimModels::install(Model model, const QString &serial)
 {
+    SimTestSet &testSet = m_testSet;
     switch (model) {
     case Model::Zr7361C:
         testSet.setIdentity(QStringLiteral("ZR,7361C,%1,A.02.11").arg(serial));
@@ -76,84 +80,84 @@ void SimModels::install(SimTestSet &testSet, Model model, const QString &serial)
     }
 
     // Commands whose effect no reading of the set-up depends on.
-    accept(testSet, {QStringLiteral("CONF:SRL"),
-                     QStringLiteral("CDMA:MOBile:DAT"),
-                     QStringLiteral("CDMA:MOBile:MSID"),
-                     QStringLiteral("CDMA:MOBile:FER:REP:BY:ERR:STATe"),
-                     QStringLiteral("CDMA:MOBile:FER:REP:BY:FRAM:STATe"),
-                     QStringLiteral("TRIG:MODE:RETR"),
-                     QStringLiteral("TRIG:MODE:SETT"),
-                     QStringLiteral("CONF:MEAS:IND"),
-                     QStringLiteral("AFG1:FM:STATe"),
-                     QStringLiteral("AFG1:FM"),
-                     QStringLiteral("AFG1:DEST"),
-                     QStringLiteral("AFAN:SPE:MODE"),
-                     QStringLiteral("AFAN:SPE:VOL"),
-                     QStringLiteral("AFAN:INP"),
-                     QStringLiteral("AFAN:DET"),
-                     QStringLiteral("RFAN:TMODE"),
-                     QStringLiteral("RFAN:SQU"),
-                     QStringLiteral("RFAN:IFBW"),
-                     QStringLiteral("RFAN:FREQ"),
-                     QStringLiteral("RFAN:INP"),
-                     QStringLiteral("RFAN:PME:ZERO"),
-                     QStringLiteral("RFG:FREQ"),
-                     QStringLiteral("RFG:AMPL"),
-                     QStringLiteral("RFG:OUTP"),
-                     QStringLiteral("CONF:RFD"),
-                     QStringLiteral("CONF:RFCS"),
-                     QStringLiteral("CONF:OMODE"),
-                     QStringLiteral("CONF:OFR"),
-                     QStringLiteral("CONF:ACST"),
-                     QStringLiteral("CONF:MMT"),
-                     QStringLiteral("CONF:RFS:CAL"),
-                     QStringLiteral("CONF:OFL:MODE"),
-                     QStringLiteral("CONF:OFL:DUPL"),
-                     QStringLiteral("CONF:OFL:ANT"),
-                     QStringLiteral("CONF:OFL:RFIN"),
-                     QStringLiteral("MEAS:AFR:ACL:STATe"),
-                     QStringLiteral("MEAS:AFR:FM:STATe"),
-                     QStringLiteral("MEAS:AFR:FREQ:STATe"),
-                     QStringLiteral("MEAS:AFR:SINAD:STATe"),
-                     QStringLiteral("MEAS:RFR:FREQ:ERR:STATe"),
-                     QStringLiteral("MEAS:RFR:POW:STATe"),
-                     QStringLiteral("MEAS:CDM:AVGP:STATe"),
-                     QStringLiteral("MEAS:CDM:AVGP:ZERO"),
-                     QStringLiteral("MEAS:CDM:CHAN:STATe"),
-                     QStringLiteral("MEAS:CDM:CHAN:INT"),
-                     QStringLiteral("MEAS:CDM:FER:STATe"),
-                     QStringLiteral("MEAS:CDM:RHO:STATe"),
-                     QStringLiteral("MEAS:CDM:CAR:FEED:STATe"),
-                     QStringLiteral("MEAS:CDM:AMPL:ERR:STATe"),
-                     QStringLiteral("MEAS:CDM:FREQ:ERR:STATe"),
-                     QStringLiteral("MEAS:CDM:PHAS:ERR:STATe"),
-                     QStringLiteral("MEAS:CDM:TIME:OFFS:STATe"),
-                     QStringLiteral("DEC:LEV:FM"),
-                     QStringLiteral("CDMA:CALL:TRAF:DATA:MODE"),
-                     QStringLiteral("CDMA:CALL:TRAF:DATA:RATE"),
-                     QStringLiteral("CDMA:CELL:ASEC:BWP"),
-                     QStringLiteral("CDMA:CELL:ASEC:PIL"),
-                     QStringLiteral("CDMA:CELL:ASEC:SYNC"),
-                     QStringLiteral("CDMA:CELL:ASEC:PAG"),
-                     QStringLiteral("CDMA:CELL:ASEC:TRAF"),
-                     QStringLiteral("CDMA:CELL:CONF:PAGE:RATE"),
-                     QStringLiteral("CDMA:CELL:CONF:INIT:POW"),
-                     QStringLiteral("CDMA:CELL:CONF:NOM:POW"),
-                     QStringLiteral("CDMA:CELL:CONF:STEP:POW"),
-                     QStringLiteral("CDMA:CELL:CONF:PUR"),
-                     QStringLiteral("CDMA:CELL:CONF:TREG:MODE"),
-                     QStringLiteral("CDMA:CELL:CONF:PAMS"),
-                     QStringLiteral("CDMA:CELL:CONF:NID"),
-                     QStringLiteral("CDMA:CELL:CONF:SID"),
-                     QStringLiteral("CDMA:CELL:CONF:BID"),
-                     QStringLiteral("CDMA:CELL:CONF:RNID"),
-                     QStringLiteral("CDMA:CELL:CONF:RSID"),
-                     QStringLiteral("CDMA:CELL:CONF:EMODE"),
-                     QStringLiteral("CDMA:TX:POW:MEAS"),
-                     QStringLiteral("DISP:FER:INT:RES")});
+    accept({QStringLiteral("CONF:SRL"),
+            QStringLiteral("CDMA:MOBile:DAT"),
+            QStringLiteral("CDMA:MOBile:MSID"),
+            QStringLiteral("CDMA:MOBile:FER:REP:BY:ERR:STATe"),
+            QStringLiteral("CDMA:MOBile:FER:REP:BY:FRAM:STATe"),
+            QStringLiteral("TRIG:MODE:RETR"),
+            QStringLiteral("TRIG:MODE:SETT"),
+            QStringLiteral("CONF:MEAS:IND"),
+            QStringLiteral("AFG1:FM:STATe"),
+            QStringLiteral("AFG1:FM"),
+            QStringLiteral("AFG1:DEST"),
+            QStringLiteral("AFAN:SPE:MODE"),
+            QStringLiteral("AFAN:SPE:VOL"),
+            QStringLiteral("AFAN:INP"),
+            QStringLiteral("AFAN:DET"),
+            QStringLiteral("RFAN:TMODE"),
+            QStringLiteral("RFAN:SQU"),
+            QStringLiteral("RFAN:IFBW"),
+            QStringLiteral("RFAN:FREQ"),
+            QStringLiteral("RFAN:INP"),
+            QStringLiteral("RFAN:PME:ZERO"),
+            QStringLiteral("RFG:FREQ"),
+            QStringLiteral("RFG:AMPL"),
+            QStringLiteral("RFG:OUTP"),
+            QStringLiteral("CONF:RFD"),
+            QStringLiteral("CONF:RFCS"),
+            QStringLiteral("CONF:OMODE"),
+            QStringLiteral("CONF:OFR"),
+            QStringLiteral("CONF:ACST"),
+            QStringLiteral("CONF:MMT"),
+            QStringLiteral("CONF:RFS:CAL"),
+            QStringLiteral("CONF:OFL:MODE"),
+            QStringLiteral("CONF:OFL:DUPL"),
+            QStringLiteral("CONF:OFL:ANT"),
+            QStringLiteral("CONF:OFL:RFIN"),
+            QStringLiteral("MEAS:AFR:ACL:STATe"),
+            QStringLiteral("MEAS:AFR:FM:STATe"),
+            QStringLiteral("MEAS:AFR:FREQ:STATe"),
+            QStringLiteral("MEAS:AFR:SINAD:STATe"),
+            QStringLiteral("MEAS:RFR:FREQ:ERR:STATe"),
+            QStringLiteral("MEAS:RFR:POW:STATe"),
+            QStringLiteral("MEAS:CDM:AVGP:STATe"),
+            QStringLiteral("MEAS:CDM:AVGP:ZERO"),
+            QStringLiteral("MEAS:CDM:CHAN:STATe"),
+            QStringLiteral("MEAS:CDM:CHAN:INT"),
+            QStringLiteral("MEAS:CDM:FER:STATe"),
+            QStringLiteral("MEAS:CDM:RHO:STATe"),
+            QStringLiteral("MEAS:CDM:CAR:FEED:STATe"),
+            QStringLiteral("MEAS:CDM:AMPL:ERR:STATe"),
+            QStringLiteral("MEAS:CDM:FREQ:ERR:STATe"),
+            QStringLiteral("MEAS:CDM:PHAS:ERR:STATe"),
+            QStringLiteral("MEAS:CDM:TIME:OFFS:STATe"),
+            QStringLiteral("DEC:LEV:FM"),
+            QStringLiteral("CDMA:CALL:TRAF:DATA:MODE"),
+            QStringLiteral("CDMA:CALL:TRAF:DATA:RATE"),
+            QStringLiteral("CDMA:CELL:ASEC:BWP"),
+            QStringLiteral("CDMA:CELL:ASEC:PIL"),
+            QStringLiteral("CDMA:CELL:ASEC:SYNC"),
+            QStringLiteral("CDMA:CELL:ASEC:PAG"),
+            QStringLiteral("CDMA:CELL:ASEC:TRAF"),
+            QStringLiteral("CDMA:CELL:CONF:PAGE:RATE"),
+            QStringLiteral("CDMA:CELL:CONF:INIT:POW"),
+            QStringLiteral("CDMA:CELL:CONF:NOM:POW"),
+            QStringLiteral("CDMA:CELL:CONF:STEP:POW"),
+            QStringLiteral("CDMA:CELL:CONF:PUR"),
+            QStringLiteral("CDMA:CELL:CONF:TREG:MODE"),
+            QStringLiteral("CDMA:CELL:CONF:PAMS"),
+            QStringLiteral("CDMA:CELL:CONF:NID"),
+            QStringLiteral("CDMA:CELL:CONF:SID"),
+            QStringLiteral("CDMA:CELL:CONF:BID"),
+            QStringLiteral("CDMA:CELL:CONF:RNID"),
+            QStringLiteral("CDMA:CELL:CONF:RSID"),
+            QStringLiteral("CDMA:CELL:CONF:EMODE"),
+            QStringLiteral("CDMA:TX:POW:MEAS"),
+            QStringLiteral("DISP:FER:INT:RES")});
 
-    const auto on = [&testSet](const char *pattern, SimTestSet::Handler handler) {
-        testSet.addCommand(QLatin1String(pattern), std::move(handler));
+    const auto on = [this](const char *pattern, SimTestSet::Handler handler) {
+        m_testSet.addCommand(QLatin1String(pattern), std::move(handler), this);
     };
     on("*ESR?", [this](const ScpiCommand &) {
         const int bits = m_eventStatus | (powerOn ? EsrPowerOn : 0);

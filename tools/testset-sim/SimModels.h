@@ -19,8 +19,14 @@ class SimModels {
 public:
     enum class Model { Zr7361C, Zr7361CWithPcs, Zr7361E, W5183A };
 
-    // Installs the model's commands on `testSet`, which must not outlive this object.
+    // Installs the model's commands on `testSet`, which must outlive this
+    // object. The commands read and change this object's state, so they are
+    // taken back when it goes: a test set serving in another thread may still
+    // get a late command after a test is done with its model.
     SimModels(SimTestSet &testSet, Model model, const QString &serial = QStringLiteral("US40012345"));
+    ~SimModels();
+    SimModels(const SimModels &) = delete;
+    SimModels &operator=(const SimModels &) = delete;
 
     // "7361", "7361pcs", "7361e" or "5183"; none for another name.
     static std::optional<Model> modelNamed(const QString &name);
@@ -47,9 +53,10 @@ public:
     int channel = 384;
 
 private:
-    void install(SimTestSet &testSet, Model model, const QString &serial);
-    void accept(SimTestSet &testSet, const QStringList &patterns);
+    void install(Model model, const QString &serial);
+    void accept(const QStringList &patterns);
 
+    SimTestSet &m_testSet;
     int m_eventStatus = 0;
     int m_calibrationEvents = 0;
     double m_afgFrequency = 6000;

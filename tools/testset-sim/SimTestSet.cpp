@@ -76,8 +76,8 @@ SimTestSet::Outcome SimTestSet::execute(const ScpiCommand &command)
     // The test set's own tree first, newest entry first, so a test can
     // replace any answer, the common ones included.
     for (auto it = m_commands.crbegin(); it != m_commands.crend(); ++it)
-        if (ScpiParser::matches(it->first, command))
-            return it->second(command);
+        if (ScpiParser::matches(it->pattern, command))
+            return it->handler(command);
 
     const auto is = [&](const char *pattern) { return ScpiParser::matches(QLatin1String(pattern), command); };
     // The commands and queries of the built-in tree take no parameter, except
@@ -227,10 +227,17 @@ void SimTestSet::setAnswer(const QString &pattern, const QString &answer)
     addCommand(pattern, [answer](const ScpiCommand &) { return Outcome{answer, {}}; });
 }
 
-void SimTestSet::addCommand(const QString &pattern, Handler handler)
+void SimTestSet::addCommand(const QString &pattern, Handler handler, const void *owner)
 {
     const QMutexLocker locker(&m_lock);
-    m_commands.append({pattern, std::move(handler)});
+    m_commands.append({pattern, std::move(handler), owner});
+}
+
+void SimTestSet::removeCommands(const void *owner)
+{
+    // processLine holds the lock while a handler runs.
+    const QMutexLocker locker(&m_lock);
+    m_commands.removeIf([owner](const Command &command) { return command.owner == owner; });
 }
 
 void SimTestSet::pushError(int code, const QString &message) { queueError(code, message); }
@@ -305,6 +312,11 @@ void SimTestSet::deliver(QObject *context, std::function<void()> send) const
 {
     if (m_faults.silent)
         return;
+    if (m_faults.withheld) {
+        const QMutexLocker locker(&m_lock);
+        m_withheld.append({QPointer<QObject>(context), std::move(send)});
+        return;
+    }
     if (m_faults.lateMs <= 0) {
         send();
         return;
@@ -318,6 +330,18 @@ QByteArray SimTestSet::frameAnswer(const QString &answer, const QByteArray &term
     if (m_faults.nulAfter >= 0)
         bytes.insert(std::min<qsizetype>(m_faults.nulAfter, bytes.size()), '\0');
     return bytes + terminator + m_faults.junkAfterTerminator;
+}
+
+void SimTestSet::releaseWithheld()
+{
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> kept;
+    {
+        const QMutexLocker locker(&m_lock);
+        kept.swap(m_withheld);
+    }
+    for (auto &[context, send] : kept)
+        if (context)
+            QMetaObject::invokeMethod(context, std::move(send)); // queued when another thread serves it
 }
 
 } // namespace vesk::sim

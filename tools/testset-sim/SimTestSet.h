@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +33,7 @@ public:
     // Faults that the front ends apply to what they send back.
     struct Faults {
         bool silent = false;            // nothing is ever sent back
+        bool withheld = false;          // answers wait for releaseWithheld()
         qint64 lateMs = 0;              // answers leave this long (nominal, scaled) after the request
         QByteArray junkAfterTerminator; // sent right after the answer's terminator
         int nulAfter = -1;              // a NUL is put into the answer after this many characters
@@ -63,7 +65,12 @@ public:
     // A fixed answer for a query (pattern as in ScpiParser::matches).
     void setAnswer(const QString &pattern, const QString &answer);
     // A command or query of the test set's own tree; later entries win.
-    void addCommand(const QString &pattern, Handler handler);
+    // `owner` marks the entry as installed by that object (see removeCommands).
+    void addCommand(const QString &pattern, Handler handler, const void *owner = nullptr);
+    // Takes back every entry that `owner` installed. A handler of it that is
+    // running in the serving thread finishes first, so the owner may go once
+    // this returns, while the test set goes on serving without its entries.
+    void removeCommands(const void *owner);
 
     // The error queue (oldest first).
     void pushError(int code, const QString &message);
@@ -90,9 +97,14 @@ public:
     const Faults &faults() const { return m_faults; }
     // The bytes that carry `answer` with `terminator`, with the faults applied.
     QByteArray frameAnswer(const QString &answer, const QByteArray &terminator) const;
-    // Runs `send` as the faults say: never when silent, after lateMs when late
-    // (not at all once `context` is gone), else at once.
+    // Runs `send` as the faults say: never when silent, kept while withheld,
+    // after lateMs when late (not at all once `context` is gone), else at once.
     void deliver(QObject *context, std::function<void()> send) const;
+    // Sends the answers kept while they were withheld, in order, each in the
+    // thread of its front end; those whose front end went away are dropped.
+    // A test withholds an answer to let a link run out of time for certain,
+    // then hands the answer over late.
+    void releaseWithheld();
 
     void reset();
 
@@ -110,12 +122,18 @@ private:
     mutable QRecursiveMutex m_lock;
     QString m_identity;
     QString m_options;
-    QList<std::pair<QString, Handler>> m_commands;
+    struct Command {
+        QString pattern;
+        Handler handler;
+        const void *owner = nullptr;
+    };
+    QList<Command> m_commands;
     QList<std::pair<int, QString>> m_errors;
     std::optional<std::pair<int, QString>> m_stuckError;
     QStringList m_received;
     qsizetype m_receivedChars = 0;
     Faults m_faults;
+    mutable QList<std::pair<QPointer<QObject>, std::function<void()>>> m_withheld;
     int m_esr = 0;
     int m_ese = 0;
     int m_sre = 0;

@@ -11,6 +11,8 @@ namespace vesk {
 
 namespace {
 
+PasswordStore::HashCost hashCost = PasswordStore::HashCost::Interactive;
+
 QString key(const char *name) { return QString::fromLatin1(name); }
 QString section() { return key(PasswordStore::Section); }
 
@@ -35,13 +37,17 @@ QString PasswordStore::trimmed(const QString &secret)
     return secret.mid(first, last - first);
 }
 
+void PasswordStore::setHashCost(HashCost cost) { hashCost = cost; }
+
 QString PasswordStore::Hash(const QString &secret)
 {
     initSodium();
     const QByteArray text = trimmed(secret).toUtf8();
+    const bool least = hashCost == HashCost::Least;
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, text.constData(), quint64(text.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(hash, text.constData(), quint64(text.size()),
+                          least ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          least ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw AppError(0, QCoreApplication::translate("PasswordStore", "The password could not be hashed."));
     return QString::fromLatin1(hash);
 }

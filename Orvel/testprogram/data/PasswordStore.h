@@ -27,6 +27,13 @@ public:
     // Where older settings files kept the password in the clear.
     static constexpr const char *LegacyPasswordKey = "PassWord";
 
+    // The work a new hash costs. The station hashes at libsodium's
+    // interactive cost, always. Tests that set and check passwords hundreds
+    // of times take the least cost, so that a busy machine runs them in
+    // time; a hash carries its own cost, so checking follows what made it.
+    enum class HashCost { Interactive, Least };
+    static void setHashCost(HashCost cost);
+
     // The text without its leading and trailing blanks.
     static QString trimmed(const QString &secret);
     // The Argon2id hash of the trimmed text, salted afresh on every call.

@@ -2,19 +2,21 @@
 
 #include "ExecGeneral/LinkCommon/LinkControl.h"
 #include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 #include "tools/testset-sim/SimTestSet.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <memory>
 
 namespace vesk {
 
 namespace {
-// Every wait of these tests runs a hundred times faster than real time.
-constexpr double TimeScale = 0.01;
-// Long enough for an answered query never to run out of time on a busy machine.
+// Long enough for an answered query never to run out of time on a busy
+// machine: the tests run with the links' real time-outs.
 constexpr double AnsweredTimeoutSeconds = 20;
-// Short, for the queries that are meant to run out of time.
+// For the queries that are meant to run out of time (scaled down as well).
 constexpr double ShortTimeoutSeconds = 1;
 } // namespace
 
@@ -38,12 +40,10 @@ QStringList receivedAfterMarker(LinkHarness &harness)
     const QString marker = QStringLiteral("*WAI");
     const qsizetype markersBefore = harness.testSet().received().count(marker);
     harness.link().Output(marker);
-    EventWait::waitFor(
-        [&] {
-            const QStringList received = harness.testSet().received();
-            return received.count(marker) > markersBefore;
-        },
-        500'000);
+    const bool arrived =
+        test::waitReal([&] { return harness.testSet().received().count(marker) > markersBefore; });
+    if (!arrived)
+        qWarning("the marker %s never reached the test set", qPrintable(marker));
     QStringList received = harness.testSet().received();
     if (!received.isEmpty() && received.last() == marker)
         received.removeLast();
@@ -59,7 +59,10 @@ LinkContractTest::~LinkContractTest() = default;
 
 void LinkContractTest::init()
 {
-    EventWait::setTimeScale(TimeScale);
+    // Real time-outs: every call here but the ones meant to run out of time
+    // waits for the test set's answer. The pauses go.
+    EventWait::setTimeScale(1.0);
+    EventWait::setPauseScale(0.0);
     m_harness = m_factory();
     m_harness->link().setTimeoutValue(AnsweredTimeoutSeconds);
     // The test set's own commands that these tests send.
@@ -238,7 +241,10 @@ void LinkContractTest::timeoutRaisesOneTimeoutAndNoError()
     QSignalSpy errors(&link, &LinkControl::Error);
     QString value = QStringLiteral("old");
 
-    link.Enter(QStringLiteral("MEAS:VAL?"), {&value});
+    {
+        const test::ExpectTimeout fast;
+        link.Enter(QStringLiteral("MEAS:VAL?"), {&value});
+    }
 
     QCOMPARE(timeouts.size(), 1);
     QCOMPARE(errors.size(), 0);
@@ -300,22 +306,25 @@ void LinkContractTest::errorAnswerWithoutComma()
     LinkControl &link = m_harness->link();
     link.setModelessAllowed(false);
     link.setEnableDebugInfo(true);
-    int asked = 0;
-    m_harness->testSet().addCommand(QStringLiteral("SYSTem:ERRor?"), [&](const sim::ScpiCommand &) {
+    // Shared with the handler: the test set may serve from a thread of its
+    // own that outlives this function.
+    const auto askedSoFar = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> &asked = *askedSoFar;
+    m_harness->testSet().addCommand(QStringLiteral("SYSTem:ERRor?"), [askedSoFar](const sim::ScpiCommand &) {
         return sim::SimTestSet::Outcome{
-            asked++ == 0 ? QStringLiteral("5") : QStringLiteral("+0,\"No error\""), {}};
+            (*askedSoFar)++ == 0 ? QStringLiteral("5") : QStringLiteral("+0,\"No error\""), {}};
     });
     QSignalSpy errors(&link, &LinkControl::Error);
 
     link.Output(QStringLiteral("*CLS"));
 
     if (m_harness->answerWithoutCommaIsAnError()) {
-        QCOMPARE(asked, 2);
+        QCOMPARE(asked.load(), 2);
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.first().first().toString(), QStringLiteral("*CLS Caused 5"));
         QCOMPARE(link.ErrorMessage(), QStringLiteral("5"));
     } else {
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked.load(), 1);
         QCOMPARE(errors.size(), 0);
         QCOMPARE(link.ErrorMessage(), QStringLiteral("0"));
     }
@@ -379,7 +388,10 @@ void LinkContractTest::nestedCallFromAWaitIsRefused()
     QObject::connect(&link, &LinkControl::Timeout, &link,
                      [&link] { link.Output(QStringLiteral("DISP NESTED")); });
 
-    link.Enter(QStringLiteral("MEAS:VAL?"));
+    {
+        const test::ExpectTimeout fast;
+        link.Enter(QStringLiteral("MEAS:VAL?"));
+    }
 
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).toString(),

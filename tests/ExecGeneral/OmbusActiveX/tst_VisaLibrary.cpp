@@ -403,21 +403,24 @@ private slots:
         QCOMPARE(server.lines(), (QList<QByteArray>{"*STB?"}));
     }
 
+    // In real time: the polls are answered from the server's own thread,
+    // which a busy machine may leave waiting for a while.
     void serviceRequestWait_data()
     {
         QTest::addColumn<QList<int>>("statusBytes"); // one per poll, the last one repeats
         QTest::addColumn<ViStatus>("status");
-        QTest::newRow("already requested") << QList<int>{0x40} << VI_SUCCESS;
-        QTest::newRow("on the third poll") << QList<int>{0, 0x10, 0x50} << VI_SUCCESS;
-        QTest::newRow("never") << QList<int>{0x10} << VI_ERROR_TMO;
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("already requested") << QList<int>{0x40} << VI_SUCCESS << 30000;
+        QTest::newRow("on the third poll") << QList<int>{0, 0x10, 0x50} << VI_SUCCESS << 30000;
+        QTest::newRow("never") << QList<int>{0x10} << VI_ERROR_TMO << 2000;
     }
     void serviceRequestWait()
     {
         QFETCH(QList<int>, statusBytes);
         QFETCH(ViStatus, status);
-        ScopedTimeScale fast(0.01);
+        QFETCH(int, timeoutMs);
+        int polls = 0; // outlives the server's thread, which counts into it
         LineServer server;
-        int polls = 0;
         server.respond = [&](const QByteArray &line) {
             if (line != "*STB?")
                 return QByteArray();
@@ -432,7 +435,7 @@ private slots:
         QCOMPARE(polls, 0);
         QCOMPARE(s.visa.enableEvent(s.vi, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS);
         QCOMPARE(s.visa.enableEvent(s.vi, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS_EVENT_EN);
-        QCOMPARE(s.visa.waitOnEvent(s.vi, VI_EVENT_SERVICE_REQ, 5000, &type, &context), status);
+        QCOMPARE(s.visa.waitOnEvent(s.vi, VI_EVENT_SERVICE_REQ, timeoutMs, &type, &context), status);
         if (status == VI_SUCCESS) {
             QCOMPARE(type, VI_EVENT_SERVICE_REQ);
             QVERIFY(context != VI_NULL);
@@ -476,7 +479,6 @@ private slots:
 
     void lostConnectionIsReported()
     {
-        ScopedTimeScale fast(0.01);
         LineServer server;
         OpenSession s(server.socketResource());
         QCOMPARE(s.visa.write(s.vi, "HELLO\n"), VI_SUCCESS);

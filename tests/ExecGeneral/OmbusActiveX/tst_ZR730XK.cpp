@@ -2,6 +2,7 @@
 #include "ExecGeneral/LinkCommon/LinkDebugLog.h"
 #include "ZR730XKHarness.h"
 #include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -9,12 +10,11 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <atomic>
+#include <optional>
 
 using namespace vesk;
 
 namespace {
-constexpr double TimeScale = 0.01;
-
 // The lines the instrument received, LF taken off.
 QList<QByteArray> receivedLines(ZR730XKHarness &h)
 {
@@ -26,7 +26,7 @@ QList<QByteArray> receivedLines(ZR730XKHarness &h)
 
 bool waitForLines(ZR730XKHarness &h, int count)
 {
-    return EventWait::waitFor([&] { return receivedLines(h).size() >= count; }, 5000);
+    return test::waitReal([&] { return receivedLines(h).size() >= count; });
 }
 
 // Waits until the test set (in its own thread) has taken in everything the
@@ -105,7 +105,14 @@ class TestZR730XK : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { EventWait::setTimeScale(TimeScale); }
+    // Real time-outs, no pauses: the test set answers from a thread of its
+    // own, which a busy machine may not run for a while. The calls meant to
+    // run out of time shrink their time-outs themselves.
+    void init()
+    {
+        EventWait::setTimeScale(1.0);
+        EventWait::setPauseScale(0.0);
+    }
     void cleanup() { EventWait::setTimeScale(1.0); }
 
     void defaults()
@@ -176,12 +183,12 @@ private slots:
 
     void errorCheckRunsLongAndPutsTheTimeoutBack()
     {
+        QList<quint64> duringCheck; // outlives the test set's thread, which fills it
         ZR730XKHarness h;
         h.link().setTimeoutValue(2.5);
         QVERIFY(h.open());
         h.link().setModelessAllowed(false);
         h.link().setEnableDebugInfo(true);
-        QList<quint64> duringCheck;
         h.testSet().addCommand(QStringLiteral("SYSTem:ERRor?"), [&](const sim::ScpiCommand &) {
             duringCheck << h.visa().sessionTimeout(h.zr().InstrSession());
             return sim::SimTestSet::Outcome{QStringLiteral("+0,\"No error\""), {}};
@@ -220,7 +227,11 @@ private slots:
         QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
         QSignalSpy errors(&h.link(), &LinkControl::Error);
 
-        const QVariant result = h.link().Enter(QStringLiteral("MEAS:VAL?"));
+        QVariant result;
+        {
+            const test::ExpectTimeout fast;
+            result = h.link().Enter(QStringLiteral("MEAS:VAL?"));
+        }
 
         QCOMPARE(result.toString(), QStringLiteral("9.91E+37"));
         QCOMPARE(timeouts.size(), 1);
@@ -237,14 +248,19 @@ private slots:
         h.link().setTimeoutValue(1);
         QVERIFY(h.open());
         h.testSet().setAnswer(QStringLiteral("MEASure:VALue?"), QStringLiteral("-12.5"));
-        h.testSet().faults().lateMs = 3000; // well after the link gave up
+        h.testSet().faults().withheld = true; // until the link gave up
         QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
         const int sentBefore = h.frontEnd().answersSent();
-        QCOMPARE(h.link().Enter(QStringLiteral("MEAS:VAL?")).toString(), QStringLiteral("9.91E+37"));
+        {
+            const test::ExpectTimeout fast;
+            QCOMPARE(h.link().Enter(QStringLiteral("MEAS:VAL?")).toString(), QStringLiteral("9.91E+37"));
+        }
         QCOMPARE(timeouts.size(), 1);
         // The late answer arrives after the link gave up on it...
-        h.testSet().faults().lateMs = 0;
-        QVERIFY(EventWait::waitFor([&] { return h.frontEnd().answersSent() > sentBefore; }, 500'000));
+        VESK_AWAIT(h.testSet().received().contains(QStringLiteral("MEAS:VAL?")), "the query at the test set");
+        h.testSet().faults().withheld = false;
+        h.testSet().releaseWithheld();
+        VESK_AWAIT(h.frontEnd().answersSent() > sentBefore, "the late answer sent");
         // ...and is not taken for the answer to the next query (given the time
         // an answered query needs on a busy machine).
         h.link().setTimeoutValue(20);
@@ -259,6 +275,7 @@ private slots:
         h.testSet().faults().silent = true;
         h.visa().calls.clear();
         QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
+        const test::ExpectTimeout fast;
         QCOMPARE(h.link().SelfTest(), QString());
         QCOMPARE(timeouts.size(), 1);
         QCOMPARE(h.visa().calls, QStringList{"write:*TST?"});
@@ -297,17 +314,24 @@ private slots:
         QFETCH(QStringList, errors);
         QFETCH(QString, errorMessage);
         QFETCH(int, queries);
-        ScopedTimeScale fast(0.001); // the check's own 600 s time-out
+        std::atomic<int> asked = 0; // outlives the test set's thread, which counts into it
         ZR730XKHarness h;
         QVERIFY(h.open());
-        int asked = 0;
         h.testSet().addCommand(QStringLiteral("SYSTem:ERRor?"), [&](const sim::ScpiCommand &) {
             const QString answer = answers.value(asked, answers.value(answers.size() - 1));
             ++asked;
             return sim::SimTestSet::Outcome{answer, {}};
         });
-        h.testSet().faults().silent = answers.isEmpty();
+        const bool silent = answers.isEmpty();
+        h.testSet().faults().silent = silent;
+        // The check's own 600 s time-out runs out only where nothing answers.
+        std::optional<test::ExpectTimeout> fast;
+        if (silent)
+            fast.emplace(0.001);
         h.link().setEnableDebugInfo(true); // sends "*CLS" and runs a check of its own
+        // That check's queries have all reached the test set before counting starts.
+        const auto checkQueries = [&] { return h.testSet().countReceived(QStringLiteral("SYSTem:ERRor?")); };
+        VESK_AWAIT(checkQueries() >= 1 && asked == checkQueries(), "the opening check's queries");
         asked = 0;
         LinkDebugLog &log = ZR730XK::sharedDebugLog();
         log.clear();
@@ -316,6 +340,8 @@ private slots:
         QSignalSpy timeoutSpy(&h.link(), &LinkControl::Timeout);
 
         h.link().Output(QStringLiteral("*CLS"));
+        if (silent) // the one query of this check reached the test set too
+            VESK_AWAIT(asked == 1, "the check's query");
 
         QStringList raised;
         for (const auto &arguments : errorSpy)
@@ -323,7 +349,7 @@ private slots:
         QCOMPARE(raised, errors);
         QCOMPARE(timeoutSpy.size(), 0);
         QCOMPARE(h.link().ErrorMessage(), errorMessage);
-        QCOMPARE(asked, queries);
+        QCOMPARE(asked.load(), queries);
         QVERIFY(log.text().size() < LinkDebugLog::TrimThreshold);
         log.clear();
     }
@@ -463,7 +489,12 @@ private slots:
         QSignalSpy errors(&link, &LinkControl::Error);
 
         peer->manner = MisbehavingPeer::Manner(manner);
-        QCOMPARE(link.Enter(QStringLiteral("*IDN?")).toString(), LinkControl::NoMeasurementText());
+        {
+            std::optional<test::ExpectTimeout> fast; // only where nothing comes
+            if (timeouts > 0)
+                fast.emplace();
+            QCOMPARE(link.Enter(QStringLiteral("*IDN?")).toString(), LinkControl::NoMeasurementText());
+        }
         QCOMPARE(timeoutSpy.size(), timeouts);
         if (error.isEmpty()) {
             QCOMPARE(errors.size(), 0);
@@ -548,9 +579,8 @@ private slots:
         const ViSession first = h.zr().InstrSession();
         QVERIFY(h.open());
         QVERIFY(h.zr().InstrSession() != first);
-        QVERIFY(EventWait::waitFor(
-            [&] { return h.frontEnd().connectionsAccepted() == 2 && h.frontEnd().connectionsOpen() == 1; },
-            500'000));
+        VESK_AWAIT(h.frontEnd().connectionsAccepted() == 2 && h.frontEnd().connectionsOpen() == 1,
+                   "the first connection closed and the second one open");
     }
 
     void closePortTwice()
@@ -563,7 +593,7 @@ private slots:
         h.link().ClosePort();
         QCOMPARE(errors.size(), 0);
         QCOMPARE(h.link().ErrorMessage(), QStringLiteral("0"));
-        QVERIFY(EventWait::waitFor([&] { return h.frontEnd().connectionsOpen() == 0; }, 5000));
+        VESK_AWAIT(h.frontEnd().connectionsOpen() == 0, "the connection closed at the test set");
     }
 
     void enterArrayWithNoAnswerStoresNothing()
@@ -574,7 +604,10 @@ private slots:
         h.testSet().faults().silent = true;
         QVariantList points(3, QStringLiteral("old"));
         QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
-        h.link().EnterArray(QStringLiteral("TRAC?"), points);
+        {
+            const test::ExpectTimeout fast;
+            h.link().EnterArray(QStringLiteral("TRAC?"), points);
+        }
         QCOMPARE(timeouts.size(), 1);
         QCOMPARE(int(h.link().ItemsReceived()), 0);
         QCOMPARE(points, QVariantList(3, QStringLiteral("old")));
@@ -601,9 +634,9 @@ private slots:
         QFETCH(int, timeoutSeconds);
         QFETCH(int, expectedValue);
         QFETCH(int, timeouts);
+        int reads = 0; // outlives the test set's thread, which counts into it
         ZR730XKHarness h;
         QVERIFY(h.open());
-        int reads = 0;
         h.testSet().addCommand(QStringLiteral("STATus:OPERation?"), [&](const sim::ScpiCommand &) {
             const int value = readings.value(reads, readings.last());
             ++reads;

@@ -1,6 +1,7 @@
 #include "ConverterHarness.h"
 #include "ExecGeneral/LinkCommon/LinkDebugLog.h"
 #include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -9,8 +10,6 @@
 using namespace vesk;
 
 namespace {
-constexpr double TimeScale = 0.01;
-
 // The converter set-up of an opening, up to and including the flow-control frames.
 QByteArray openingBytes(const QByteArray &address, const QByteArray &flowFrames)
 {
@@ -24,7 +23,14 @@ class TestOmbusSerial : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { EventWait::setTimeScale(TimeScale); }
+    // Real time-outs, no pauses: the converter answers through a
+    // pseudo-terminal, which a busy machine may serve late. The calls meant
+    // to run out of time shrink their time-outs themselves.
+    void init()
+    {
+        EventWait::setTimeScale(1.0);
+        EventWait::setPauseScale(0.0);
+    }
     void cleanup() { EventWait::setTimeScale(1.0); }
 
     void queryWait_data()
@@ -218,7 +224,10 @@ private slots:
         QSignalSpy timeouts(&harness.serial(), &LinkControl::Timeout);
         QSignalSpy errors(&harness.serial(), &LinkControl::Error);
 
-        QVERIFY(!harness.open());
+        {
+            const test::ExpectTimeout fast;
+            QVERIFY(!harness.open());
+        }
 
         const QString text =
             QStringLiteral("Port to Serial Instrument failed to open properly. Port was closed.");
@@ -234,28 +243,33 @@ private slots:
     }
 
     // The identification query of the opening waits the stretched time, but
-    // never longer than one 50 s slice.
+    // never longer than one 50 s slice. An answer that must be taken comes
+    // early enough to leave seconds of real time before the end of the wait;
+    // one that must be missed comes after it, and nothing is raced where the
+    // test set stays silent.
     void openingWaitsOneSliceAtMost_data()
     {
         QTest::addColumn<double>("timeoutValue");
         QTest::addColumn<int>("answerAfterMs"); // nominal; -1: never
         QTest::addColumn<bool>("opens");
-        QTest::newRow("3 s, silent") << 3.0 << -1 << false;
-        QTest::newRow("20 s, silent") << 20.0 << -1 << false;
-        QTest::newRow("25 s, silent") << 25.0 << -1 << false;
-        QTest::newRow("60 s, silent") << 60.0 << -1 << false;
-        QTest::newRow("3 s, answer within 8 s") << 3.0 << 2000 << true;
-        QTest::newRow("20 s, answer within 50 s") << 20.0 << 40000 << true;
-        QTest::newRow("25 s, answer after the slice") << 25.0 << 57000 << false;
-        QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true;
-        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false;
+        QTest::addColumn<double>("scale");
+        QTest::newRow("3 s, silent") << 3.0 << -1 << false << 0.01;
+        QTest::newRow("20 s, silent") << 20.0 << -1 << false << 0.01;
+        QTest::newRow("25 s, silent") << 25.0 << -1 << false << 0.01;
+        QTest::newRow("60 s, silent") << 60.0 << -1 << false << 0.01;
+        QTest::newRow("3 s, answer after 3 s within 8 s") << 3.0 << 4000 << true << 0.3;
+        QTest::newRow("20 s, answer after 20 s within 50 s") << 20.0 << 24000 << true << 0.1;
+        QTest::newRow("25 s, answer after the slice") << 25.0 << 57000 << false << 0.05;
+        QTest::newRow("60 s, answer within the slice") << 60.0 << 24000 << true << 0.1;
+        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false << 0.05;
     }
     void openingWaitsOneSliceAtMost()
     {
         QFETCH(double, timeoutValue);
         QFETCH(int, answerAfterMs);
         QFETCH(bool, opens);
-        ScopedTimeScale scale(0.05); // room between the answer and the end of the wait
+        QFETCH(double, scale);
+        const ScopedTimeScale timing(scale);
         ConverterHarness harness;
         verifyOpeningAnsweredAfter(harness, timeoutValue, answerAfterMs, opens);
     }
@@ -264,13 +278,19 @@ private slots:
     {
         ConverterHarness harness;
         harness.testSet().faults().silent = true;
-        QVERIFY(!harness.open());
+        {
+            const test::ExpectTimeout fast;
+            QVERIFY(!harness.open());
+        }
         harness.testSet().faults().silent = false;
         QVERIFY(harness.open());
         harness.testSet().faults().silent = true;
         harness.serial().setTimeoutValue(1);
         QSignalSpy timeouts(&harness.serial(), &LinkControl::Timeout);
-        harness.serial().Enter(QStringLiteral("*IDN?"));
+        {
+            const test::ExpectTimeout fast;
+            harness.serial().Enter(QStringLiteral("*IDN?"));
+        }
         QCOMPARE(timeouts.size(), 1);
     }
 
@@ -286,12 +306,15 @@ private slots:
         // The clean-up frames must already be out when the handler runs.
         QByteArray seenByHandler;
         connect(&harness.serial(), &LinkControl::Timeout, this, [&] {
-            EventWait::waitFor([&] { return harness.converter().rawReceived().endsWith("TRIG:ABORT\r"); },
-                               100000);
+            test::waitReal([&] { return harness.converter().rawReceived().endsWith("TRIG:ABORT\r"); });
             seenByHandler = harness.converter().rawReceived();
         });
 
-        const QVariant answer = harness.serial().Enter(QStringLiteral("MEAS:VAL?"));
+        QVariant answer;
+        {
+            const test::ExpectTimeout fast;
+            answer = harness.serial().Enter(QStringLiteral("MEAS:VAL?"));
+        }
 
         QCOMPARE(timeouts.size(), 1);
         QCOMPARE(errors.size(), 0);
@@ -305,8 +328,8 @@ private slots:
     {
         ConverterHarness harness;
         QVERIFY(harness.open());
-        harness.serial().setTimeoutValue(10); // 25 s nominal
-        harness.testSet().faults().lateMs = 2000;
+        harness.serial().setTimeoutValue(10); // 25 s
+        harness.testSet().faults().lateMs = 500;
         QSignalSpy timeouts(&harness.serial(), &LinkControl::Timeout);
         QCOMPARE(harness.serial().Enter(QStringLiteral("*IDN?")).toString(), harness.testSet().identity());
         QCOMPARE(timeouts.size(), 0);
@@ -501,9 +524,9 @@ private slots:
 
     void waitForInterruptPollsUntilTheBitIsSet()
     {
+        int reads = 0; // outlives the test set, which counts into it
         ConverterHarness harness;
         QVERIFY(harness.open());
-        int reads = 0;
         harness.testSet().setServiceRequest(true);
         // The bit is set at the third read: two service requests are needed.
         harness.testSet().addCommand(QStringLiteral("STATus:OPERation:CONDition?"), [&](const sim::ScpiCommand

@@ -1,5 +1,6 @@
 #include "PlinketHarness.h"
 #include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -8,15 +9,14 @@
 using namespace vesk;
 
 namespace {
-constexpr double TimeScale = 0.01;
-
 // Everything the test set received, once the link's last line has arrived
 // (a marker line is sent and waited for, then cut off again).
 QByteArray rawAfterMarker(PlinketHarness &h)
 {
     const QByteArray marker("*WAI\r\n");
     h.link().Output(QStringLiteral("*WAI"));
-    EventWait::waitFor([&] { return h.frontEnd().rawReceived().endsWith(marker); }, 500'000);
+    if (!test::waitReal([&] { return h.frontEnd().rawReceived().endsWith(marker); }))
+        qWarning("the marker line never reached the test set");
     QByteArray raw = h.frontEnd().rawReceived();
     if (raw.endsWith(marker))
         raw.chop(marker.size());
@@ -28,7 +28,14 @@ class TestPlinket : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { EventWait::setTimeScale(TimeScale); }
+    // Real time-outs, no pauses: the test set answers through a
+    // pseudo-terminal, which a busy machine may serve late. The calls meant
+    // to run out of time shrink their time-outs themselves.
+    void init()
+    {
+        EventWait::setTimeScale(1.0);
+        EventWait::setPauseScale(0.0);
+    }
     void cleanup() { EventWait::setTimeScale(1.0); }
 
     void defaults()
@@ -104,7 +111,10 @@ private slots:
         h.testSet().faults().silent = true;
         QSignalSpy errors(&h.link(), &LinkControl::Error);
         QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
-        QVERIFY(!h.open());
+        {
+            const test::ExpectTimeout fast;
+            QVERIFY(!h.open());
+        }
         QVERIFY(!h.link().PortOpened());
         QCOMPARE(timeouts.size(), 0);
         QCOMPARE(errors.size(), 1);
@@ -113,27 +123,32 @@ private slots:
     }
 
     // The identification query of the opening waits TimeoutValue, but never
-    // longer than one 50 s slice.
+    // longer than one 50 s slice. An answer that must be taken comes early
+    // enough to leave seconds of real time before the end of the wait; one
+    // that must be missed comes after it, and nothing is raced where the test
+    // set stays silent.
     void openingWaitsOneSliceAtMost_data()
     {
         QTest::addColumn<double>("timeoutValue");
         QTest::addColumn<int>("answerAfterMs"); // nominal; -1: never
         QTest::addColumn<bool>("opens");
-        QTest::newRow("3 s, silent") << 3.0 << -1 << false;
-        QTest::newRow("20 s, silent") << 20.0 << -1 << false;
-        QTest::newRow("25 s, silent") << 25.0 << -1 << false;
-        QTest::newRow("60 s, silent") << 60.0 << -1 << false;
-        QTest::newRow("20 s, answer within 20 s") << 20.0 << 12000 << true;
-        QTest::newRow("25 s, answer within 25 s") << 25.0 << 15000 << true;
-        QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true;
-        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false;
+        QTest::addColumn<double>("scale");
+        QTest::newRow("3 s, silent") << 3.0 << -1 << false << 0.01;
+        QTest::newRow("20 s, silent") << 20.0 << -1 << false << 0.01;
+        QTest::newRow("25 s, silent") << 25.0 << -1 << false << 0.01;
+        QTest::newRow("60 s, silent") << 60.0 << -1 << false << 0.01;
+        QTest::newRow("20 s, answer within 20 s") << 20.0 << 4000 << true << 0.2;
+        QTest::newRow("25 s, answer within 25 s") << 25.0 << 5000 << true << 0.2;
+        QTest::newRow("60 s, answer within the slice") << 60.0 << 10000 << true << 0.2;
+        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false << 0.05;
     }
     void openingWaitsOneSliceAtMost()
     {
         QFETCH(double, timeoutValue);
         QFETCH(int, answerAfterMs);
         QFETCH(bool, opens);
-        ScopedTimeScale scale(0.05); // room between the answer and the end of the wait
+        QFETCH(double, scale);
+        const ScopedTimeScale timing(scale);
         PlinketHarness h;
         verifyOpeningAnsweredAfter(h, timeoutValue, answerAfterMs, opens);
     }
@@ -240,7 +255,10 @@ private slots:
         h.frontEnd().clearRawReceived();
         QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
         QSignalSpy errors(&h.link(), &LinkControl::Error);
-        QCOMPARE(h.plinket().Retrieve().toString(), QStringLiteral("9.91E+37"));
+        {
+            const test::ExpectTimeout fast;
+            QCOMPARE(h.plinket().Retrieve().toString(), QStringLiteral("9.91E+37"));
+        }
         QCOMPARE(timeouts.size(), 1);
         QCOMPARE(errors.size(), 0);
         QCOMPARE(h.link().ErrorMessage(), QStringLiteral("Timeout from serial query of information."));

@@ -1,6 +1,6 @@
 // How the simulator's front ends cope with clients that misbehave: lines
 // without end, clients that go away with answers under way.
-#include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 #include "tools/testset-sim/LineAssembler.h"
 #include "tools/testset-sim/SimTestSet.h"
 #include "tools/testset-sim/TcpLineFrontEnd.h"
@@ -44,11 +44,11 @@ public:
     {
         QCOMPARE(::write(m_fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
     }
-    // What arrives until `done` says enough or the (scaled) time is up.
-    QByteArray readUntil(const std::function<bool(const QByteArray &)> &done, qint64 timeoutMs)
+    // What arrives until `done` says enough or `timeoutMs` of real time are up.
+    QByteArray readUntil(const std::function<bool(const QByteArray &)> &done, int timeoutMs)
     {
         QByteArray got;
-        EventWait::waitFor(
+        test::waitReal(
             [&] {
                 char buffer[256];
                 ssize_t n;
@@ -72,9 +72,6 @@ class TestFrontEnds : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { EventWait::setTimeScale(0.01); }
-    void cleanup() { EventWait::setTimeScale(1.0); }
-
     void lineAssembler_data()
     {
         QTest::addColumn<QByteArray>("terminator");
@@ -126,10 +123,10 @@ private slots:
         const QByteArray chunk(256 * 1024, 'x');
         for (int i = 0; i < 24; ++i) { // 6 MB
             client.write(chunk);
-            QVERIFY(EventWait::waitFor([&] { return client.bytesToWrite() == 0; }, 1'000'000));
+            VESK_AWAIT(client.bytesToWrite() == 0, "the chunk written");
         }
         client.write("\n*IDN?\n");
-        QVERIFY(EventWait::waitFor([&] { return client.canReadLine(); }, 1'000'000));
+        VESK_AWAIT(client.canReadLine(), "the answer after the over-long line");
         QCOMPARE(client.readLine(), testSet.identity().toLatin1() + '\n');
         QCOMPARE(testSet.errorQueue(), QStringList{QStringLiteral("-363,\"Input buffer overrun\"")});
         QVERIFY(frontEnd.rawReceived().size() <= 2 * 1024 * 1024 + chunk.size());
@@ -144,26 +141,26 @@ private slots:
         SimTestSet testSet;
         TerminalLineFrontEnd frontEnd(testSet);
         QVERIFY(frontEnd.start());
-        testSet.faults().lateMs = 20000; // due after the next client has opened
+        testSet.faults().withheld = true; // handed over once the next client has opened
         {
             TerminalClient first(frontEnd.terminalPath());
             QVERIFY(first.isOpen());
             first.send("*IDN?\r\n");
-            QVERIFY(EventWait::waitFor([&] { return testSet.received().size() == 1; }, 1'000'000));
+            VESK_AWAIT(testSet.received().size() == 1, "the first client's query at the test set");
         }
-        QVERIFY(EventWait::waitFor([&] { return !frontEnd.hasClient(); }, 1'000'000));
+        VESK_AWAIT(!frontEnd.hasClient(), "the front end to see the first client go");
 
         TerminalClient second(frontEnd.terminalPath());
         QVERIFY(second.isOpen());
-        QVERIFY(EventWait::waitFor([&] { return frontEnd.hasClient(); }, 1'000'000));
-        testSet.faults().lateMs = 0;
+        VESK_AWAIT(frontEnd.hasClient(), "the front end to see the second client");
+        testSet.faults().withheld = false;
+        // The late answer to the first client's query goes out now and is dropped...
+        testSet.releaseWithheld();
         second.send("*OPT?\r\n");
-        const QByteArray got =
-            second.readUntil([](const QByteArray &bytes) { return bytes.endsWith("\r\n"); }, 1'000'000);
+        // ...so the second client's first answer is its own.
+        const QByteArray got = second.readUntil(
+            [](const QByteArray &bytes) { return bytes.endsWith("\r\n"); }, test::PeerWaitMs);
         QCOMPARE(got, QByteArray("0\r\n"));
-        // The late answer to the first client's query comes due meanwhile and is dropped.
-        EventWait::delay(30000);
-        QCOMPARE(second.readUntil([](const QByteArray &) { return false; }, 0), QByteArray());
     }
 };
 

@@ -140,6 +140,22 @@ private slots:
         sim.processLine(QStringLiteral("CDMA:CELL:CONF:WARP 9"));
         QCOMPARE(ask(sim, QStringLiteral("SYST:ERR?")), QStringLiteral("-113,\"Undefined header\""));
     }
+
+    // A model's commands go with it: a test set that outlives the test's
+    // model (as one serving from its own thread does) never calls into it,
+    // and keeps what others installed.
+    void modelTakesItsCommandsBack()
+    {
+        SimTestSet sim;
+        sim.setAnswer(QStringLiteral("DISP?"), QStringLiteral("MINE"));
+        {
+            SimModels models(sim, Model::Zr7361C);
+            QCOMPARE(ask(sim, QStringLiteral("CDMA:CELL:PROT?")), QStringLiteral("\"IS-95A\""));
+            QCOMPARE(ask(sim, QStringLiteral("DISP?")), QStringLiteral("CCNT"));
+        }
+        QVERIFY(!sim.processLine(QStringLiteral("CDMA:CELL:PROT?")).hasAnswer);
+        QCOMPARE(ask(sim, QStringLiteral("DISP?")), QStringLiteral("MINE"));
+    }
 };
 
 QTEST_MAIN(tst_SimModels)

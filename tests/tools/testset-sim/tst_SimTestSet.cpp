@@ -1,4 +1,5 @@
 #include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 #include "tools/testset-sim/SimTestSet.h"
 
 #include <QTest>
@@ -201,13 +202,30 @@ private slots:
         testSet.faults().lateMs = 100;
         testSet.deliver(this, send);
         QCOMPARE(sent, 1); // not yet
-        QVERIFY(EventWait::waitFor([&] { return sent == 2; }, 500'000));
+        VESK_AWAIT(sent == 2, "the late answer");
 
         // A late answer whose front end went away meanwhile is dropped.
         auto gone = std::make_unique<QObject>();
         testSet.deliver(gone.get(), send);
         gone.reset();
         QVERIFY(!EventWait::waitFor([&] { return sent > 2; }, 1000));
+
+        // Withheld answers wait for the test, then go out in order; one whose
+        // front end went away is dropped.
+        testSet.faults().lateMs = 0;
+        testSet.faults().withheld = true;
+        QList<int> order;
+        auto leaving = std::make_unique<QObject>();
+        testSet.deliver(this, [&] { order << 1; });
+        testSet.deliver(leaving.get(), [&] { order << 2; });
+        testSet.deliver(this, [&] { order << 3; });
+        QVERIFY(!EventWait::waitFor([&] { return !order.isEmpty(); }, 1000));
+        leaving.reset();
+        testSet.faults().withheld = false;
+        testSet.releaseWithheld();
+        QCOMPARE(order, (QList<int>{1, 3}));
+        testSet.releaseWithheld(); // nothing is sent twice
+        QCOMPARE(order, (QList<int>{1, 3}));
     }
 };
 

@@ -1,7 +1,7 @@
 // The simulator as a program: it prints its terminal's path, and a link
 // talks to it there.
 #include "ExecGeneral/SerialActiveX/OmbusSerial.h"
-#include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -19,13 +19,13 @@ class TestTestsetSimProgram : public QObject {
 private slots:
     void printsItsTerminalAndAnswersThere()
     {
-        ScopedTimeScale fast(0.01);
+        const test::RealTimeouts answered; // the program may be slow to answer on a busy machine
         QProcess program;
         program.start(QStringLiteral(TESTSET_SIM_PATH),
                       {QStringLiteral("--address"), QStringLiteral("7"), QStringLiteral("--identity"),
                        QStringLiteral("Maker,7361E,X1,B.02")});
         QVERIFY(program.waitForStarted());
-        QVERIFY(program.waitForReadyRead(10000));
+        QVERIFY(program.waitForReadyRead(test::PeerWaitMs));
         const QString path = QString::fromLocal8Bit(program.readLine()).trimmed();
         QVERIFY2(path.startsWith(QStringLiteral("/dev/")), qPrintable(path));
 
@@ -40,14 +40,14 @@ private slots:
         QCOMPARE(errors.size(), 0);
 
         program.terminate();
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
     }
 
     void refusesABadAddress()
     {
         QProcess program;
         program.start(QStringLiteral(TESTSET_SIM_PATH), {QStringLiteral("--address"), QStringLiteral("x")});
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
         QCOMPARE(program.exitCode(), 2);
     }
 
@@ -60,19 +60,19 @@ private slots:
         QTcpSocket client;
         connectTo(program, client);
         client.write("*IDN?;*OPT?\n");
-        QVERIFY(client.waitForReadyRead(10000));
-        while (!client.canReadLine() && client.waitForReadyRead(10000)) {}
+        QVERIFY(client.waitForReadyRead(test::PeerWaitMs));
+        while (!client.canReadLine() && client.waitForReadyRead(test::PeerWaitMs)) {}
         const QByteArray answer = client.readLine();
         QVERIFY2(answer.contains(",7361E,") && answer.contains("63019"), answer.constData());
         program.terminate();
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
     }
 
     void refusesAnUnknownModel()
     {
         QProcess program;
         program.start(QStringLiteral(TESTSET_SIM_PATH), {QStringLiteral("--model"), QStringLiteral("8920")});
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
         QCOMPARE(program.exitCode(), 2);
     }
 
@@ -80,7 +80,7 @@ private slots:
     {
         QProcess program;
         program.start(QStringLiteral(TESTSET_SIM_PATH), {QStringLiteral("--help")});
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
         const QString help = QString::fromLocal8Bit(program.readAllStandardOutput()).simplified();
         for (const char *expected :
              {"(default: converter)", "converter only: bus address", "(default: 14)", "tcp only: TCP port",
@@ -107,7 +107,7 @@ private slots:
         QFETCH(QString, message);
         QProcess program;
         program.start(QStringLiteral(TESTSET_SIM_PATH), arguments);
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
         QCOMPARE(program.exitCode(), 2);
         QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains(message));
     }
@@ -120,7 +120,7 @@ private slots:
         QProcess program;
         program.start(QStringLiteral(TESTSET_SIM_PATH),
                       {QStringLiteral("--front-end"), QStringLiteral("tcp"), QStringLiteral("--port"), port});
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
         QCOMPARE(program.exitCode(), 1);
         QVERIFY(QString::fromLocal8Bit(program.readAllStandardError())
                     .contains(QStringLiteral("cannot listen on 127.0.0.1:") + port));
@@ -135,17 +135,15 @@ private slots:
         QTcpSocket client;
         connectTo(program, client);
         client.write("DISP \x01X\x1b[2J\r\n*IDN?\n");
-        QVERIFY(EventWait::waitFor([&] { return client.canReadLine(); }, 1'000'000));
+        VESK_AWAIT(client.canReadLine(), "the answer to *IDN?");
         QString shown;
-        EventWait::waitFor(
-            [&] {
-                shown += QString::fromLatin1(program.readAllStandardOutput());
-                return shown.contains(QStringLiteral("<< *IDN?"));
-            },
-            20000);
+        test::waitReal([&] {
+            shown += QString::fromLatin1(program.readAllStandardOutput());
+            return shown.contains(QStringLiteral("<< *IDN?"));
+        });
         QVERIFY2(shown.contains(QStringLiteral("<< DISP \\x01X\\x1b[2J\\r\n<< *IDN?\n")), qPrintable(shown));
         program.terminate();
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
     }
 
     // Out of file handles, the simulator says so and goes on accepting once
@@ -167,24 +165,22 @@ private slots:
         QByteArray complaints;
         QElapsedTimer t;
         t.start();
-        const bool reported = EventWait::waitFor(
-            [&] {
-                complaints += program.readAllStandardError();
-                return complaints.contains("could not be accepted");
-            },
-            20000);
+        const bool reported = test::waitReal([&] {
+            complaints += program.readAllStandardError();
+            return complaints.contains("could not be accepted");
+        });
         QVERIFY2(reported, complaints.constData());
         crowd.clear();
         client.abort();
 
         QTcpSocket later;
         later.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-        QVERIFY(later.waitForConnected(10000));
+        QVERIFY(later.waitForConnected(test::PeerWaitMs));
         later.write("*IDN?\n");
-        QVERIFY(EventWait::waitFor([&] { return later.canReadLine(); }, 1'000'000));
+        VESK_AWAIT(later.canReadLine(), "the answer once handles were free again");
         QVERIFY(later.readLine().startsWith("Simulated,"));
         program.terminate();
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
     }
 
 private:
@@ -192,12 +188,12 @@ private:
     void connectTo(QProcess &program, QTcpSocket &client)
     {
         QVERIFY(program.waitForStarted());
-        QVERIFY(program.waitForReadyRead(10000));
+        QVERIFY(program.waitForReadyRead(test::PeerWaitMs));
         const QString where = QString::fromLocal8Bit(program.readLine()).trimmed();
         m_port = quint16(where.section(u':', 1).toUInt());
         QVERIFY2(m_port != 0, qPrintable(where));
         client.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-        QVERIFY(client.waitForConnected(10000));
+        QVERIFY(client.waitForConnected(test::PeerWaitMs));
     }
 
     quint16 m_port = 0;

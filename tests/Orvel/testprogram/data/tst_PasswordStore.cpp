@@ -21,6 +21,21 @@ QByteArray fileText(const QString &path)
 class tst_PasswordStore : public QObject {
     Q_OBJECT
 private slots:
+    // The rules below hold whatever a hash cost; the least cost keeps them quick.
+    void initTestCase() { PasswordStore::setHashCost(PasswordStore::HashCost::Least); }
+
+    void stationHashesAtTheInteractiveCost()
+    {
+        PasswordStore::setHashCost(PasswordStore::HashCost::Interactive);
+        const QString hash = PasswordStore::Hash(QStringLiteral("Secret1"));
+        PasswordStore::setHashCost(PasswordStore::HashCost::Least);
+        QVERIFY2(hash.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(hash));
+        QVERIFY(PasswordStore::Matches(hash, QStringLiteral("Secret1")));
+        // A hash of the least cost is checked by its own cost.
+        QVERIFY(PasswordStore::Matches(PasswordStore::Hash(QStringLiteral("Secret1")),
+                                       QStringLiteral("Secret1")));
+    }
+
     void matches_data()
     {
         QTest::addColumn<QString>("stored");

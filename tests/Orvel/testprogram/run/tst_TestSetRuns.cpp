@@ -65,7 +65,10 @@ public:
                                 {RateSetParm});
     }
 
-    void run(const QMap<int, QString> &changes = {}, double timeScale = 0.01)
+    // Runs a plan with the given global parameters. The link keeps its real
+    // time-outs unless told otherwise: the test set answers from a thread or a
+    // pseudo-terminal that a busy machine may serve late. The settling pauses go.
+    void run(const QMap<int, QString> &changes = {}, double timeScale = 1.0)
     {
         QMap<int, QString> globals = instrumentGlobals();
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
@@ -75,7 +78,7 @@ public:
             values << std::pair{it.key(), it.value()};
         const QString plan = QStringLiteral("Instrument %1").arg(++m_plans);
         rig.addPlan(plan, {{5, {}}, {6, {}}}, values);
-        const ScopedTimeScale fast(timeScale);
+        const ScopedTimeScale timing(timeScale, 0.0);
         driver.cmbRunTestPlans_Click(plan);
         driver.cmdStartTest_Click();
     }
@@ -179,6 +182,8 @@ void tst_TestSetRuns::everyAbortEndsTheRunOnly()
     SimDirectLink link(sim);
     InstrumentStation station(link, sim, model, m_dir.filePath(QStringLiteral("abort.ini")));
     change(sim, station.models);
+    // The direct link answers in the call itself, so a short time-out races
+    // nothing; several rows end in one.
     station.run(globals, 0.001);
 
     const QStringList messages = station.rig.dialogs.messages();

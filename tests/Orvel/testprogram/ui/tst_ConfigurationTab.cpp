@@ -137,6 +137,9 @@ constexpr int Tab5 = 5;
 class tst_ConfigurationTab : public QObject {
     Q_OBJECT
 private slots:
+    // These tests set and check passwords in nearly every case.
+    void initTestCase() { PasswordStore::setHashCost(PasswordStore::HashCost::Least); }
+
     // --- the restricted state from the feature boxes ---
     void restrictedStateFollowsTheBoxes_data()
     {
