@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev
   qt6-multimedia-dev libsodium-dev libgl-dev libxlsxwriter-dev
   libbenchmark-dev
-  clang-format sqlite3 xvfb xauth
+  clang-format sqlite3 xvfb xauth poppler-utils
   locales
 )
 

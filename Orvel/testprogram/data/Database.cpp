@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QUrl>
 
@@ -210,6 +211,16 @@ void Database::close() noexcept
     }
     m_depth = 0;
     m_schemaNames.reset();
+}
+
+void *Database::engineHandle() const
+{
+    if (!m_db.isOpen())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<void *const *>(handle.constData());
 }
 
 int Database::connectionsTo(const QString &path) { return registry().value(registryKey(path), 0); }

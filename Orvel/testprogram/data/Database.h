@@ -77,6 +77,10 @@ public:
 
     void close() noexcept;
     bool isOpen() const { return m_db.isOpen(); }
+    // The engine's own handle of the open connection (an sqlite3 *), for the
+    // SQL functions and collations a layer above adds; null when closed. What
+    // is added lasts until the connection closes (a compaction reopens it).
+    void *engineHandle() const;
     const QString &path() const { return m_path; }
     Mode mode() const { return m_mode; }
 

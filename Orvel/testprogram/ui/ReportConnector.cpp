@@ -25,7 +25,11 @@ ReportConnector::ReportConnector(frmVeskExec &form, frmMDIVesk &frame, frmViewRe
         std::make_unique<QueryFieldsBinder>(tab, form.tabs(), state.StatusTitle, state, [&form, &state] {
             return PhoneText::EmptyText(form.testFrame().TestApp(), state.Catalogue);
         });
-    m_engine = std::make_unique<ReportEngine>(state.ResultsDb);
+    // A phone number stored as a mask's empty text (any technology's) is shown blank.
+    QStringList emptyPhoneTexts;
+    for (const char *technology : {"CDMA", "GSM", "TDMA"})
+        emptyPhoneTexts << PhoneText::EmptyText(QLatin1String(technology), state.Catalogue);
+    m_engine = std::make_unique<ReportEngine>(state.ResultsDb, emptyPhoneTexts);
     m_host = std::make_unique<WindowReportHost>(state, frame, form, previewWindow,
                                                 *form.configTab().controls().cmbFileType,
                                                 [&frame] { frame.disableMaxButtonUnlessChosen(); });

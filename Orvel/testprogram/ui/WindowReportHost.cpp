@@ -57,9 +57,11 @@ void WindowReportHost::openPreview(const QString &caption)
         m_applyMaximizeRule();
 }
 
-void WindowReportHost::showPreview(std::shared_ptr<QTextDocument> document)
+void WindowReportHost::showPreview(const ShownReport &report)
 {
-    m_previewWindow.hostPreview(new ReportPreview(std::move(document)));
+    auto *preview = new ReportPreview(report);
+    QObject::connect(preview, &ReportPreview::closeRequested, &m_previewWindow, &frmViewResults::close);
+    m_previewWindow.hostPreview(preview);
 }
 
 void WindowReportHost::closePreview() { m_previewWindow.unload(); }

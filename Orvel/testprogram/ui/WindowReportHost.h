@@ -28,7 +28,7 @@ public:
     std::optional<int> selectedExportCode() override;
     int selectFirstExportType() override;
     void openPreview(const QString &caption) override;
-    void showPreview(std::shared_ptr<QTextDocument> document) override;
+    void showPreview(const ShownReport &report) override;
     void closePreview() override;
     void keepFrameGeometry() override;
     void hideMainForm() override;

@@ -101,6 +101,9 @@ void frmViewResults::hostPreview(QWidget *preview)
 
 void frmViewResults::showOverMainForm()
 {
+    // Closing the window with its close button closes its page too, and a
+    // closed page stays hidden when the window is shown again: show it.
+    m_page->show();
     showMaximized();
     if (QMdiArea *area = mdiArea())
         area->setActiveSubWindow(this);

@@ -116,6 +116,23 @@ QString ExportTypes::fileName(const QString &folder, const QString &reportName, 
     return candidate;
 }
 
+std::optional<int> ExportTypes::codeOfFile(const QString &path, int preferred)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return std::nullopt;
+    const auto fits = [&suffix](int code) {
+        return extension(code).compare(u'.' + suffix, Qt::CaseInsensitive) == 0;
+    };
+    if (isSupported(preferred) && fits(preferred))
+        return preferred;
+    for (int code : supportedCodes()) {
+        if (fits(code))
+            return code;
+    }
+    return std::nullopt;
+}
+
 QString ExportTypes::PathOfFile(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');

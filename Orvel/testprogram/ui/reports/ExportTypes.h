@@ -62,6 +62,12 @@ public:
     static QString fileName(const QString &folder, const QString &reportName, const QDateTime &when,
                             int code);
 
+    // The type a file's extension stands for, in any letter case: `preferred`
+    // when its extension is that one (several types share ".HTM" and
+    // ".xlsx"), else the first written type with it; nothing for another
+    // extension or none.
+    static std::optional<int> codeOfFile(const QString &path, int preferred);
+
     // The folder part of a path ("" for a bare file name).
     static QString PathOfFile(const QString &path);
 };

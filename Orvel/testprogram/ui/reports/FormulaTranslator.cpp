@@ -1,5 +1,7 @@
 #include "FormulaTranslator.h"
 
+#include "SearchText.h"
+
 #include "Orvel/testprogram/data/Database.h"
 
 #include <QList>
@@ -97,6 +99,8 @@ struct Operand {
     QVariantList values;
     bool hasField = false;
     bool resultsField = false;
+    bool text = false; // compared by the search's text rule
+
     QDate from, to; // a range's first and last day
 };
 
@@ -166,6 +170,7 @@ private:
     QString primary(QVariantList &values)
     {
         if (peek().kind == Token::Kind::Open) {
+            const Nesting nesting(*this);
             ++m_pos;
             const QString inner = condition(values);
             expect(Token::Kind::Close, ")");
@@ -187,13 +192,9 @@ private:
                          .arg(describe(peek())));
             if (!left.hasField || left.kind == Operand::Kind::Range)
                 fail(QStringLiteral("LIKE needs a field on its left"));
-            // GLOB matches case-sensitively with * and ? as the formula does;
-            // "[" is the one other character it treats specially.
-            QString pattern = next().text;
-            pattern.replace(QLatin1String("["), QLatin1String("[[]"));
-            sql = QStringLiteral("%1 GLOB ?").arg(left.sql);
+            sql = QStringLiteral("search_match(%1, ?)").arg(left.sql);
             own = left.values;
-            own << pattern;
+            own << next().text;
         } else {
             if (peek().kind != Token::Kind::Operator)
                 fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(peek())));
@@ -212,7 +213,13 @@ private:
                 sql = rangeComparison(left.sql, op, right, own);
                 own = left.values + own;
             } else {
-                sql = QStringLiteral("%1 %2 %3").arg(left.sql, op, right.sql);
+                // Texts compare by the search's rule; numbers and dates as they are,
+                // which keeps the run number's index in use.
+                const QString collate =
+                    left.text || right.text
+                        ? QStringLiteral(" COLLATE \"%1\"").arg(QLatin1String(SearchText::Collation))
+                        : QString();
+                sql = QStringLiteral("%1%2 %3 %4").arg(left.sql, collate, op, right.sql);
                 own = left.values + right.values;
             }
         }
@@ -282,6 +289,7 @@ private:
             ++m_pos;
             result.sql = ReportFields::sql(*field);
             result.hasField = true;
+            result.text = ReportFields::isText(*field);
             result.resultsField = field->table == ReportFields::Table::TestResults;
             return result;
         }
@@ -289,6 +297,7 @@ private:
             ++m_pos;
             result.sql = QStringLiteral("?");
             result.values << t.text;
+            result.text = true;
             return result;
         case Token::Kind::Number: {
             bool ok = false;
@@ -336,12 +345,14 @@ private:
             result.values << date.toString(Qt::ISODate);
             return result;
         }
-        const char *function = isWord(t, "UpperCase")   ? "UPPER(%1)"
-                               : isWord(t, "LowerCase") ? "LOWER(%1)"
+        // The engine's own UPPER() and LOWER() know only the English letters.
+        const char *function = isWord(t, "UpperCase")   ? "search_upper(%1)"
+                               : isWord(t, "LowerCase") ? "search_lower(%1)"
                                : isWord(t, "ToNumber")  ? "CAST(%1 AS REAL)"
                                                         : nullptr;
         if (!function)
             fail(QStringLiteral("unknown word '%1'").arg(t.text));
+        const Nesting nesting(*this);
         ++m_pos;
         expect(Token::Kind::Open, "(");
         Operand inner = operand();
@@ -349,6 +360,7 @@ private:
             fail(QStringLiteral("a date range cannot be converted"));
         expect(Token::Kind::Close, ")");
         inner.sql = QString::fromLatin1(function).arg(inner.sql);
+        inner.text = !isWord(t, "ToNumber");
         return inner;
     }
 
@@ -363,10 +375,28 @@ private:
         return value;
     }
 
+    // Parentheses and functions nest by recursion; each level takes one of these.
+    class Nesting {
+    public:
+        explicit Nesting(Parser &parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > FormulaTranslator::MaxNesting)
+                m_parser.fail(QStringLiteral("the formula is nested more than %1 levels deep")
+                                  .arg(FormulaTranslator::MaxNesting));
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        Parser &m_parser;
+    };
+
     const QList<Token> &m_tokens;
     FormulaTranslator::Scope m_scope;
     QDate m_today;
     int m_pos = 0;
+    int m_depth = 0;
 };
 
 } // namespace

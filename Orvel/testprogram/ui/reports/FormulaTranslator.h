@@ -22,9 +22,15 @@ namespace vesk {
 //               | Last7Days | YearToDate
 //               | ( UpperCase | LowerCase | ToNumber ) "(" operand ")"
 //
-// Keywords and names ignore case. A comparison must involve a field.
+// Keywords and names ignore case. A comparison must involve a field. Texts
+// compare by SearchText's rule (no case, no trailing blanks), so the SQL
+// needs SearchText::install() on its connection. Parentheses and functions
+// nest at most MaxNesting deep: a deeper formula is refused, not followed
+// until the stack runs out.
 class FormulaTranslator {
 public:
+    static constexpr int MaxNesting = 200;
+
     // How the report reads the two tables: a summary report selects Summary
     // rows (a TestResults field then asks whether the run has such a line);
     // a results report selects joined Summary and TestResults rows.

@@ -1,6 +1,7 @@
 #include "ReportCommands.h"
 
 #include "ExportTypes.h"
+#include "ReportData.h"
 #include "ReportEngine.h"
 #include "ReportHost.h"
 
@@ -14,6 +15,11 @@
 namespace vesk {
 
 namespace {
+constexpr int TextPrintSummary = 10112;
+constexpr int TextPrintResults = 10113;
+constexpr int TextSummaryToFile = 10114;
+constexpr int TextResultsToFile = 10115;
+constexpr int TextErrorOccurred = 13070;
 constexpr int TextSearching = 13074;
 constexpr int TextSearchError = 13075;
 constexpr int TextSearchTitle = 13076;
@@ -23,6 +29,26 @@ constexpr int TextToFileTitle = 13079;
 constexpr int TextPreviewCaption = 20102;
 constexpr int TextAskResultsToFile = 13525;
 constexpr int TextAskSummaryToFile = 13526;
+
+bool isSummary(const QString &reportName)
+{
+    return reportName.trimmed().compare(QLatin1String("summary"), Qt::CaseInsensitive) == 0;
+}
+
+// A menu caption as a box's title: without the mark of its access key.
+QString withoutMnemonic(const QString &caption)
+{
+    QString title;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&')
+                title += caption.at(++i);
+            continue;
+        }
+        title += caption.at(i);
+    }
+    return title;
+}
 } // namespace
 
 ReportCommands::ReportCommands(DefPublics &publics, ReportEngine &engine, Dialogs &dialogs, ReportHost &host,
@@ -33,6 +59,63 @@ ReportCommands::ReportCommands(DefPublics &publics, ReportEngine &engine, Dialog
 }
 
 QString ReportCommands::text(int id) const { return m_publics.Catalogue(id); }
+
+QString ReportCommands::printTitle(const QString &reportName) const
+{
+    return withoutMnemonic(text(isSummary(reportName) ? TextPrintSummary : TextPrintResults));
+}
+
+void ReportCommands::tellOutputError(const QString &title, const QString &why)
+{
+    m_dialogs.messageBox(text(TextErrorOccurred) + QStringLiteral(" '") + why + u'\'', title,
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+}
+
+void ReportCommands::tellFailure(const ReportOutcome &outcome, const QString &reportName)
+{
+    switch (outcome.failure) {
+    case ReportOutcome::Failure::Printing: tellOutputError(printTitle(reportName), outcome.errorText); break;
+    case ReportOutcome::Failure::Writing: tellOutputError(text(TextToFileTitle), outcome.errorText); break;
+    default: {
+        const QString message = outcome.errorText.isEmpty() ? text(TextNoMatches)
+                                                            : text(TextSearchError) + QStringLiteral(" '") +
+                                                                  outcome.errorText + u'\'';
+        m_dialogs.messageBox(message, text(TextSearchTitle), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Exclamation);
+    }
+    }
+}
+
+void ReportCommands::tellWritten(const QString &path)
+{
+    m_dialogs.messageBox(text(TextSentToFile) + QStringLiteral(" \r\n'") + path + u'\'',
+                         text(TextToFileTitle), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+}
+
+void ReportCommands::tellUnexpected(const std::exception &error)
+{
+    const auto *appError = dynamic_cast<const AppError *>(&error);
+    m_dialogs.messageBox(appError ? appError->description() : QString::fromLocal8Bit(error.what()),
+                         QString());
+}
+
+int ReportCommands::exportCode()
+{
+    const std::optional<int> selected = m_host.selectedExportCode();
+    return selected ? *selected : m_host.selectFirstExportType();
+}
+
+ShownReport ReportCommands::shown(const QString &reportName, const ReportOutcome &outcome)
+{
+    ShownReport report;
+    report.data = outcome.data;
+    report.document = outcome.document;
+    report.printCaption = text(isSummary(reportName) ? TextPrintSummary : TextPrintResults);
+    report.exportCaption = text(isSummary(reportName) ? TextSummaryToFile : TextResultsToFile);
+    report.print = [this, reportName, data = outcome.data] { PrintShown(reportName, *data); };
+    report.exportToFile = [this, reportName, data = outcome.data] { ExportShown(reportName, *data); };
+    return report;
+}
 
 bool ReportCommands::DoCrystalReport(int destination, const QString &reportName, bool byRun)
 {
@@ -52,8 +135,7 @@ bool ReportCommands::DoCrystalReport(int destination, const QString &reportName,
 
         const QueryFields::Formula formula = m_formula(byRun);
         request.formula = formula.text;
-        const std::optional<int> selected = m_host.selectedExportCode();
-        request.exportCode = selected ? *selected : m_host.selectFirstExportType();
+        request.exportCode = exportCode();
 
         m_host.hideSearchInfo();
         m_dialogs.setBusy(false);
@@ -67,18 +149,15 @@ bool ReportCommands::DoCrystalReport(int destination, const QString &reportName,
         // A formula that could not be built is reported like one the report
         // layer refuses: nothing is run.
         ReportOutcome outcome;
-        if (!formula.error.isEmpty())
+        if (!formula.error.isEmpty()) {
+            outcome.failure = ReportOutcome::Failure::Search;
             outcome.errorText = formula.error;
-        else
+        } else {
             outcome = m_engine.run(request);
+        }
 
-        if (!outcome.errorText.isEmpty() || outcome.recordCount == 0) {
-            const QString message =
-                outcome.errorText.isEmpty()
-                    ? text(TextNoMatches)
-                    : text(TextSearchError) + QStringLiteral(" '") + outcome.errorText + u'\'';
-            m_dialogs.messageBox(message, text(TextSearchTitle), Dialogs::Buttons::Ok,
-                                 Dialogs::Icon::Exclamation);
+        if (outcome.failure != ReportOutcome::Failure::None || outcome.recordCount == 0) {
+            tellFailure(outcome, request.layout);
             if (previewOpen)
                 m_host.closePreview();
             EventWait::processPendingEvents();
@@ -86,12 +165,10 @@ bool ReportCommands::DoCrystalReport(int destination, const QString &reportName,
         }
 
         if (destination == ReportRequest::File) {
-            m_dialogs.messageBox(text(TextSentToFile) + QStringLiteral(" \r\n'") + outcome.writtenPath +
-                                     u'\'',
-                                 text(TextToFileTitle), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+            tellWritten(outcome.writtenPath);
             EventWait::processPendingEvents();
         } else if (preview) {
-            m_host.showPreview(outcome.document);
+            m_host.showPreview(shown(request.layout, outcome));
         }
         return true;
     } catch (const std::exception &error) {
@@ -101,11 +178,70 @@ bool ReportCommands::DoCrystalReport(int destination, const QString &reportName,
         // The preview never stays up over a report that failed.
         if (previewOpen)
             m_host.closePreview();
-        const auto *appError = dynamic_cast<const AppError *>(&error);
-        m_dialogs.messageBox(appError ? appError->description() : QString::fromLocal8Bit(error.what()),
-                             QString());
+        tellUnexpected(error);
         EventWait::processPendingEvents();
         return false;
+    }
+}
+
+void ReportCommands::PrintShown(const QString &reportName, const ReportData &data)
+{
+    try {
+        QString error;
+        {
+            const BusyCursor busy(m_dialogs);
+            error = m_engine.print(data);
+        }
+        if (!error.isEmpty())
+            tellOutputError(printTitle(reportName), error);
+    } catch (const std::exception &error) {
+        tellUnexpected(error);
+    }
+}
+
+void ReportCommands::ExportShown(const QString &reportName, const ReportData &data)
+{
+    try {
+        // The offered types as the file dialog's choices, the Configuration
+        // tab's type first in view; the name the File menu would give.
+        const int preferred = exportCode();
+        const QString folder = ExportTypes::PathOfFile(m_publics.ResultPath);
+        Dialogs::FileChoice choice;
+        choice.title = withoutMnemonic(text(isSummary(reportName) ? TextSummaryToFile : TextResultsToFile));
+        QStringList filter;
+        const QList<ExportTypes::Entry> offered = ExportTypes::exportList(m_publics.Catalogue);
+        for (int i = 0; i < offered.size(); ++i) {
+            const QString ext = ExportTypes::extension(offered.at(i).code);
+            filter << offered.at(i).text << QStringLiteral("*%1;*%2").arg(ext.toUpper(), ext.toLower());
+            if (offered.at(i).code == preferred)
+                choice.filterIndex = i + 1;
+        }
+        choice.filter = filter.join(u'|');
+        choice.initialDir = folder;
+        choice.fileName = ExportTypes::fileName(folder, reportName, m_clock(), preferred);
+        const std::optional<QString> chosen = m_dialogs.saveFile(choice);
+        if (!chosen || chosen->trimmed().isEmpty())
+            return;
+
+        // The type is the one the name's extension stands for; a name without
+        // one gets the Configuration tab's type and its extension.
+        QString path = *chosen;
+        std::optional<int> code = ExportTypes::codeOfFile(path, preferred);
+        if (!code) {
+            path += ExportTypes::extension(preferred);
+            code = preferred;
+        }
+        QString error;
+        {
+            const BusyCursor busy(m_dialogs);
+            error = ReportEngine::save(data, *code, path);
+        }
+        if (error.isEmpty())
+            tellWritten(path);
+        else
+            tellOutputError(text(TextToFileTitle), error);
+    } catch (const std::exception &error) {
+        tellUnexpected(error);
     }
 }
 

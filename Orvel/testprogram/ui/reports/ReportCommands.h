@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <exception>
 #include <functional>
 
 namespace vesk {
@@ -12,6 +13,9 @@ class Dialogs;
 class ReportEngine;
 class ReportHost;
 struct DefPublics;
+struct ReportData;
+struct ReportOutcome;
+struct ShownReport;
 
 // The report commands of the main form: the File menu's print and to-file
 // items, the Report tab's View Report button and the print after a run, all
@@ -39,9 +43,25 @@ public:
     // summarySelected: optReportType(1) is set.
     void cmdPreview_Click(bool summarySelected);
 
+    // The preview's commands, on the rows it shows: to the printer, and into
+    // a file the operator names, in the type its extension stands for.
+    void PrintShown(const QString &reportName, const ReportData &data);
+    void ExportShown(const QString &reportName, const ReportData &data);
+
 private:
     QString text(int id) const;
     void reportToFileAsked(int questionId, const QString &reportName);
+    // The print command's caption as a title.
+    QString printTitle(const QString &reportName) const;
+    int exportCode();
+    ShownReport shown(const QString &reportName, const ReportOutcome &outcome);
+    // What the operator is told: a search that failed or found nothing (the
+    // search messages), a printer or a file that failed (the error message
+    // under the print command's or the to-file title), a file written.
+    void tellFailure(const ReportOutcome &outcome, const QString &reportName);
+    void tellOutputError(const QString &title, const QString &why);
+    void tellWritten(const QString &path);
+    void tellUnexpected(const std::exception &error);
 
     DefPublics &m_publics;
     ReportEngine &m_engine;

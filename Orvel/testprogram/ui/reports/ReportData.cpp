@@ -1,5 +1,7 @@
 #include "ReportData.h"
 
+#include "SearchText.h"
+
 #include "Orvel/testprogram/data/Database.h"
 
 namespace vesk {
@@ -27,24 +29,33 @@ QString ReportData::selectSql(const ReportLayout &layout, const FormulaTranslato
 }
 
 ReportData ReportData::select(Database &results, const ReportLayout &layout,
-                              const FormulaTranslator::Condition &condition)
+                              const FormulaTranslator::Condition &condition,
+                              const QStringList &emptyPhoneTexts)
 {
     ReportData data;
     data.title = layout.title;
     data.kind = layout.kind;
     data.headerColumns = int(layout.header.size());
+    QList<bool> phoneColumn;
     for (const auto &column : layout.header + layout.columns) {
         data.headings << column.heading;
         data.widths << column.width;
+        data.kinds << ReportFields::valueKind(column.field);
+        phoneColumn << (column.field.table == ReportFields::Table::Summary &&
+                        (column.field.column == QLatin1String("PhoneNumber") ||
+                         column.field.column == QLatin1String("AltPhoneNum")));
     }
+    SearchText::install(results);
     const Database::Rows rows = results.query(selectSql(layout, condition), condition.values);
     data.rows.reserve(rows.size());
     data.runIds.reserve(rows.size());
     for (const QVariantList &row : rows.rows) {
         QStringList cells;
         cells.reserve(row.size() - 1);
-        for (qsizetype c = 0; c + 1 < row.size(); ++c)
-            cells << (row.at(c).isNull() ? QString() : row.at(c).toString());
+        for (qsizetype c = 0; c + 1 < row.size(); ++c) {
+            const QString cell = row.at(c).isNull() ? QString() : row.at(c).toString();
+            cells << (phoneColumn.at(c) && emptyPhoneTexts.contains(cell) ? QString() : cell);
+        }
         data.rows << cells;
         data.runIds << row.last().toLongLong();
     }

@@ -20,6 +20,7 @@ struct ReportData {
     ReportLayout::Kind kind = ReportLayout::Kind::Summary;
     QStringList headings;
     QList<int> widths;
+    QList<ReportFields::ValueKind> kinds; // what each column's values are
     int headerColumns = 0;
     QList<QStringList> rows;
     QList<qint64> runIds; // the run of each row, whether the layout shows it or not
@@ -28,9 +29,13 @@ struct ReportData {
     // Whether row i begins a new run.
     bool startsRun(int row) const;
 
-    // The rows of a layout that a condition selects, from the results database.
+    // The rows of a layout that a condition selects, from the results
+    // database. A phone number that is one of `emptyPhoneTexts` (what a
+    // masked field holds with nothing typed) is shown blank; the stored text
+    // stays as it is.
     static ReportData select(Database &results, const ReportLayout &layout,
-                             const FormulaTranslator::Condition &condition);
+                             const FormulaTranslator::Condition &condition,
+                             const QStringList &emptyPhoneTexts = {});
     // The SELECT statement that select() runs (its values are the condition's).
     static QString selectSql(const ReportLayout &layout, const FormulaTranslator::Condition &condition);
 };

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@ class QTextDocument;
 namespace vesk {
 
 class Database;
+struct ReportData;
 
 // What a report is asked to do.
 struct ReportRequest {
@@ -26,10 +28,18 @@ struct ReportRequest {
 
 // What came of it. An error text means nothing was printed or written.
 struct ReportOutcome {
+    // Where it failed: finding the rows (the layout, the formula, the
+    // database), on the printer, or writing the export file.
+    enum class Failure { None, Search, Printing, Writing };
+
+    Failure failure = Failure::None;
     QString errorText;
     int recordCount = 0;
-    QString writtenPath;                     // File only
-    std::shared_ptr<QTextDocument> document; // Preview and Printer: the rendered report
+    QString writtenPath; // File only
+    // Preview only: the rows found and the document that shows them, so the
+    // preview prints and exports exactly what it shows.
+    std::shared_ptr<const ReportData> data;
+    std::shared_ptr<QTextDocument> document;
 };
 
 // The station's report layer: reads a layout, selects the rows that a
@@ -40,7 +50,9 @@ public:
     // Hands out the printer to print on; no printer means there is none.
     using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 
-    explicit ReportEngine(Database &results);
+    // `emptyPhoneTexts`: what the masked phone fields store when no digit was
+    // typed; a report shows such a phone number blank.
+    explicit ReportEngine(Database &results, QStringList emptyPhoneTexts = {});
 
     // The system's default printer, or none when the system has no printer.
     static std::unique_ptr<QPrinter> defaultPrinter();
@@ -48,8 +60,20 @@ public:
 
     ReportOutcome run(const ReportRequest &request);
 
+    // Rows already found, on the printer or into the file at `path` in an
+    // export type (an existing file is replaced only by a complete new one).
+    // Empty when done, else why not.
+    QString print(const ReportData &data);
+    static QString save(const ReportData &data, int exportCode, const QString &path);
+
+    // The report as one document, and a printer's page set up for it: the
+    // summary's many columns go across a landscape page.
+    static std::unique_ptr<QTextDocument> document(const ReportData &data);
+    static void setUpPage(QPrinter &printer, const ReportData &data);
+
 private:
     Database &m_results;
+    QStringList m_emptyPhoneTexts;
     PrinterSource m_printerSource;
 };
 

@@ -52,4 +52,26 @@ QString ReportFields::sql(const Field &field)
            Database::quoteIdentifier(field.column);
 }
 
+bool ReportFields::isText(const Field &field)
+{
+    static const QStringList notText = {QStringLiteral("RunID"), QStringLiteral("TotalPass"),
+                                        QStringLiteral("TotalFail"), QStringLiteral("Date"),
+                                        QStringLiteral("TestTime")};
+    return !notText.contains(field.column);
+}
+
+ReportFields::ValueKind ReportFields::valueKind(const Field &field)
+{
+    static const QStringList numbers = {QStringLiteral("RunID"),      QStringLiteral("TotalPass"),
+                                        QStringLiteral("TotalFail"),  QStringLiteral("Measured"),
+                                        QStringLiteral("LowerLimit"), QStringLiteral("UpperLimit")};
+    if (numbers.contains(field.column))
+        return ValueKind::Number;
+    if (field.column == QLatin1String("Date"))
+        return ValueKind::Date;
+    if (field.column == QLatin1String("TestTime"))
+        return ValueKind::Time;
+    return ValueKind::Text;
+}
+
 } // namespace vesk

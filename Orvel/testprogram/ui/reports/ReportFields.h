@@ -27,6 +27,16 @@ public:
 
     // The column as SQL: the table's alias ("s" or "r") and the quoted name.
     static QString sql(const Field &field);
+    // Whether the column holds text that a search compares as text (run
+    // numbers, counts, dates and times are compared as they are).
+    static bool isText(const Field &field);
+
+    // What a column's values are when a spreadsheet gets them: run numbers,
+    // counts, measured values and limits are numbers (the last three are
+    // stored as text and are numbers where they read as one), the test date
+    // a date, the test time a time of day, and the rest text.
+    enum class ValueKind { Text, Number, Date, Time };
+    static ValueKind valueKind(const Field &field);
 };
 
 } // namespace vesk

@@ -1,12 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QTextDocument;
 
 namespace vesk {
+
+struct ReportData;
+
+// A report on screen: the rows found, the document that shows them, and the
+// preview's two commands, which act on exactly these rows.
+struct ShownReport {
+    std::shared_ptr<const ReportData> data;
+    std::shared_ptr<QTextDocument> document;
+    QString printCaption;  // the print command's caption
+    QString exportCaption; // the export command's caption
+    std::function<void()> print;
+    std::function<void()> exportToFile;
+};
 
 // What the report commands need of the main window. The window implements it
 // over its controls (the run information window, the export list, the
@@ -29,7 +43,7 @@ public:
     // Maximize item as the settings want it, without complaint when it is
     // already so), shows a finished report in it, or closes it.
     virtual void openPreview(const QString &caption) = 0;
-    virtual void showPreview(std::shared_ptr<QTextDocument> document) = 0;
+    virtual void showPreview(const ShownReport &report) = 0;
     virtual void closePreview() = 0;
 
     // Keeps the frame's geometry so closing the preview puts it back, and

@@ -5,14 +5,48 @@
 
 #include "common/AppError.h"
 
+#include <QDate>
 #include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTime>
+
+#include <algorithm>
+#include <optional>
 
 #include <xlsxwriter.h>
 
 namespace vesk {
 
 namespace {
+
+std::optional<double> number(const QString &value)
+{
+    bool ok = false;
+    const double result = QLocale::c().toDouble(value.trimmed(), &ok);
+    return ok ? std::optional<double>(result) : std::nullopt;
+}
+
+// A measured value or limit as the results list writes it: a number and,
+// after a blank, its unit ("99.72 Units", " .94", "-3 dBm").
+struct Measure {
+    double value = 0;
+    QString unit;
+};
+std::optional<Measure> measure(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)(?:\\s+([^\\d\\s\"][^\"]*?))?\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const std::optional<double> n = number(match.captured(1));
+    if (!n)
+        return std::nullopt;
+    return Measure{*n, match.captured(2)};
+}
 
 QString fitted(const QString &value, int width) { return value.left(width).leftJustified(width, u' '); }
 
@@ -75,6 +109,14 @@ QStringList runHeader(const ReportData &data, int row)
 
 } // namespace
 
+QString ReportWriter::spreadsheetText(const QString &value)
+{
+    const auto first = std::find_if(value.cbegin(), value.cend(), [](QChar c) { return !c.isSpace(); });
+    if (first == value.cend() || !QStringLiteral("=+-@").contains(*first) || number(value))
+        return value;
+    return u'\'' + value;
+}
+
 QByteArray ReportWriter::write(const ReportData &data, int code)
 {
     switch (code) {
@@ -117,7 +159,7 @@ QByteArray ReportWriter::separated(const ReportData &data, QChar separator, bool
     auto line = [&](const QStringList &cells) {
         QStringList fields;
         for (const QString &cell : cells)
-            fields << quoted(cell, separator, quoteAll);
+            fields << quoted(spreadsheetText(cell), separator, quoteAll);
         return fields.join(separator) + QStringLiteral("\r\n");
     };
     QString out = line(data.headings);
@@ -132,7 +174,7 @@ QByteArray ReportWriter::tabSeparated(const ReportData &data)
         QStringList fields;
         for (QString cell : cells) {
             cell.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
-            fields << cell;
+            fields << spreadsheetText(cell);
         }
         return fields.join(u'\t') + u'\n';
     };
@@ -159,7 +201,7 @@ QByteArray ReportWriter::dif(const ReportData &data)
     auto tuple = [&](const QStringList &cells) {
         out += QStringLiteral("-1,0\r\nBOT\r\n");
         for (const QString &cell : cells)
-            out += QStringLiteral("1,0\r\n") + text(cell) + QStringLiteral("\r\n");
+            out += QStringLiteral("1,0\r\n") + text(spreadsheetText(cell)) + QStringLiteral("\r\n");
     };
     tuple(data.headings);
     for (const QStringList &row : data.rows)
@@ -192,12 +234,15 @@ QByteArray ReportWriter::richText(const ReportData &data)
 QString ReportWriter::html(const ReportData &data)
 {
     const int lineFirst = data.headerColumns;
-    auto cells = [&](const QStringList &values, const char *tag) {
+    // A heading is never broken inside: the page is laid out around it.
+    auto cells = [&](const QStringList &values, const char *tag, const QString &style) {
         QString row = QStringLiteral("<tr>");
         for (int c = lineFirst; c < values.size(); ++c)
-            row += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), values.at(c).toHtmlEscaped());
+            row +=
+                QStringLiteral("<%1%3>%2</%1>").arg(QLatin1String(tag), values.at(c).toHtmlEscaped(), style);
         return row + QStringLiteral("</tr>\n");
     };
+    const QString heading = QStringLiteral(" style=\"white-space: nowrap\"");
     const QString tableStart =
         QStringLiteral("<table class=\"lines\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
     QString out =
@@ -216,10 +261,10 @@ QString ReportWriter::html(const ReportData &data)
                 out += QStringLiteral("<p class=\"run\"><b>%1</b></p>\n")
                            .arg(parts.join(QLatin1String(" &nbsp; ")));
             }
-            out += tableStart + cells(data.headings, "th");
+            out += tableStart + cells(data.headings, "th", heading);
             open = true;
         }
-        out += cells(data.rows.at(r), "td");
+        out += cells(data.rows.at(r), "td", QString());
     }
     if (open)
         out += QStringLiteral("</table>\n");
@@ -244,14 +289,53 @@ QByteArray ReportWriter::workbook(const ReportData &data)
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
-    auto put = [&](int row, const QStringList &cells, lxw_format *format) {
-        for (int c = 0; c < cells.size(); ++c)
-            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), cells.at(c).toUtf8().constData(),
-                                   format);
+    lxw_format *dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    lxw_format *timeFormat = workbook_add_format(book);
+    format_set_num_format(timeFormat, "hh:mm:ss");
+    // A value with a unit is a number shown with its unit, one format a unit.
+    QHash<QString, lxw_format *> unitFormats;
+    auto unitFormat = [&](const QString &unit) -> lxw_format * {
+        if (unit.isEmpty())
+            return nullptr;
+        lxw_format *&format = unitFormats[unit];
+        if (!format) {
+            format = workbook_add_format(book);
+            format_set_num_format(format, QStringLiteral("General\" %1\"").arg(unit).toUtf8().constData());
+        }
+        return format;
     };
-    put(0, data.headings, bold);
-    for (int r = 0; r < data.rows.size(); ++r)
-        put(r + 1, data.rows.at(r), nullptr);
+    auto text = [&](lxw_row_t row, lxw_col_t column, const QString &value, lxw_format *format) {
+        worksheet_write_string(sheet, row, column, value.toUtf8().constData(), format);
+    };
+    for (int c = 0; c < data.headings.size(); ++c)
+        text(0, lxw_col_t(c), data.headings.at(c), bold);
+    // Numbers, dates and times go in as such, so a spreadsheet can sum and
+    // sort them; a value that does not read as one stays text.
+    for (int r = 0; r < data.rows.size(); ++r) {
+        const auto row = lxw_row_t(r + 1);
+        for (int c = 0; c < data.rows.at(r).size(); ++c) {
+            const auto column = lxw_col_t(c);
+            const QString &value = data.rows.at(r).at(c);
+            const auto kind = c < data.kinds.size() ? data.kinds.at(c) : ReportFields::ValueKind::Text;
+            if (value.isEmpty()) {
+                continue;
+            } else if (const auto measured = measure(value);
+                       kind == ReportFields::ValueKind::Number && measured) {
+                worksheet_write_number(sheet, row, column, measured->value, unitFormat(measured->unit));
+            } else if (const QDate date = QDate::fromString(value, Qt::ISODate);
+                       kind == ReportFields::ValueKind::Date && date.isValid()) {
+                lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0};
+                worksheet_write_datetime(sheet, row, column, &when, dateFormat);
+            } else if (const QTime time = QTime::fromString(value, Qt::ISODate);
+                       kind == ReportFields::ValueKind::Time && time.isValid()) {
+                lxw_datetime when{0, 0, 0, time.hour(), time.minute(), double(time.second())};
+                worksheet_write_datetime(sheet, row, column, &when, timeFormat);
+            } else {
+                text(row, column, value, nullptr);
+            }
+        }
+    }
     for (int c = 0; c < data.widths.size(); ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), data.widths.at(c) + 1, nullptr);
     const lxw_error closed = workbook_close(book); // frees the workbook whatever the outcome

@@ -27,7 +27,14 @@ public:
     static QByteArray dif(const ReportData &data);
     static QByteArray richText(const ReportData &data);
     static QString html(const ReportData &data);
+    // Numbers, dates and times as a spreadsheet's own values.
     static QByteArray workbook(const ReportData &data);
+
+    // A cell of a CSV, TSV or DIF file as a spreadsheet must take it: a text
+    // that a spreadsheet would run as a formula (its first non-blank
+    // character "=", "+", "-" or "@") gets a leading apostrophe, which makes
+    // it text; a number stays as it is.
+    static QString spreadsheetText(const QString &value);
 };
 
 } // namespace vesk

@@ -22,13 +22,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace vesk;
 
@@ -62,8 +68,13 @@ struct Station : test::StationWindow {
     }
     QString status() const { return panel(2); }
 
-    void runPlan()
+    void runPlan(const QString &firstName = QString(), const QString &lastName = QString())
     {
+        // A customer given replaces the one on the Run tab.
+        if (!firstName.isNull()) {
+            find<QLineEdit>("txtCustInfo_1")->setText(firstName);
+            find<QLineEdit>("txtCustInfo_2")->setText(lastName);
+        }
         auto *plans = find<QComboBox>("cmbRunTestPlans");
         plans->setCurrentIndex(plans->findText("CDMA Quick Check", Qt::MatchStartsWith));
         find<QPushButton>("cmdStartTest")->click();
@@ -73,7 +84,57 @@ struct Station : test::StationWindow {
     QStringList printedFiles() const { return QDir(printed.path()).entryList({"*.pdf"}, QDir::Files); }
     QStringList exports() const { return QDir(files.path("Results")).entryList({"RESULTS *", "SUMMARY *"}); }
     frmViewResults &previewWindow() { return *find<frmViewResults>("frmViewResults"); }
+    ReportPreview *preview() { return qobject_cast<ReportPreview *>(previewWindow().hostedPreview()); }
+
+    // View Report on the Report tab, as the operator clicks it.
+    void viewReport(bool summary)
+    {
+        find<QTabWidget>("tabExecTabs")->setCurrentWidget(&form.reportTab());
+        find<QRadioButton>(summary ? "optReportType_1" : "optReportType_2")->setChecked(true);
+        find<QPushButton>("cmdPreview")->click();
+    }
+
+    // The close button of the maximised results window: in the frame's menu
+    // bar, the right-most of the window buttons Qt puts there.
+    void clickPreviewCloseButton()
+    {
+        QWidget *controls = frame.menuBar()->cornerWidget(Qt::TopRightCorner);
+        if (!controls || !controls->isVisible()) {
+            QFAIL("the results window shows no window buttons in the menu bar");
+            return;
+        }
+        QTest::mouseClick(controls, Qt::LeftButton, {},
+                          QPoint(controls->width() - 6, controls->height() / 2));
+    }
 };
+
+// Whether a picture of a shown preview holds a page with text on it: white
+// paper, and dark strokes on it.
+bool showsTextOnAPage(const QImage &image)
+{
+    int paper = 0;
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.lightness() > 245)
+                ++paper;
+            else if (c.lightness() < 90)
+                ++ink;
+        }
+    }
+    return paper > image.width() * image.height() / 10 && ink > 200;
+}
+
+// The text pdftotext finds in a PDF file (empty when it cannot read it).
+QString pdfText(const QString &path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!reader.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
 
 bool isPdf(const QString &path)
 {
@@ -310,6 +371,127 @@ private slots:
         QCOMPARE(s.frame.size(), before.size());
     }
 
+    // The results window is reused for every preview: each one is laid out
+    // and painted, however often it was closed before.
+    void everyPreviewShowsItsReport()
+    {
+        Station s;
+        QVERIFY(s.load());
+        QVERIFY(s.show(true));
+        s.runPlan(QStringLiteral("Kyvo"), QStringLiteral("Wendlin"));
+        s.find<QPushButton>("cmdClearAll")->click();
+        s.dialogs.clear();
+
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            const bool summary = attempt == 2;
+            s.viewReport(summary);
+            QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+            QTRY_VERIFY2_WITH_TIMEOUT(s.preview() && s.preview()->isVisible(),
+                                      qPrintable(QStringLiteral("preview %1 shown").arg(attempt)), 10000);
+            ReportPreview *preview = s.preview();
+            QVERIFY(preview->document()->toPlainText().contains(QStringLiteral("Wendlin")));
+            QTRY_VERIFY2_WITH_TIMEOUT(preview->pages().pageCount() > 0,
+                                      qPrintable(QStringLiteral("preview %1 has pages").arg(attempt)), 10000);
+            QVERIFY2(preview->width() > 400 && preview->height() > 300,
+                     qPrintable(QStringLiteral("preview %1 is %2x%3")
+                                    .arg(attempt)
+                                    .arg(preview->width())
+                                    .arg(preview->height())));
+            // What the frame shows where the preview is: a page with the report on it.
+            const QRect area(preview->mapTo(&s.frame, QPoint(0, 0)), preview->size());
+            QTRY_VERIFY2_WITH_TIMEOUT(showsTextOnAPage(s.frame.grab(area).toImage()),
+                                      qPrintable(QStringLiteral("preview %1 painted").arg(attempt)), 10000);
+            // It offers Print and Export.
+            for (const char *command : {"actPreviewPrint", "actPreviewExport"}) {
+                auto *action = preview->findChild<QAction *>(QLatin1String(command));
+                QVERIFY(action && action->isEnabled());
+                QVERIFY(!action->associatedObjects().isEmpty());
+            }
+
+            s.clickPreviewCloseButton();
+            QTRY_VERIFY2_WITH_TIMEOUT(!s.previewWindow().isLoaded(),
+                                      qPrintable(QStringLiteral("preview %1 closed").arg(attempt)), 5000);
+            QVERIFY(s.form.isVisible());
+        }
+    }
+
+    // A customer's history, two runs of three: on screen, on paper and in files.
+    void previewPrintsAndExportsTheSearch()
+    {
+        Station s;
+        QVERIFY(s.load());
+        QVERIFY(s.show(true));
+        s.runPlan(QStringLiteral("Kyvo"), QStringLiteral("Perkwin"));
+        s.runPlan(QStringLiteral("Dovy"), QStringLiteral("Wendlin"));
+        s.runPlan(QStringLiteral("Ann"), QStringLiteral("Perkwin"));
+        s.find<QPushButton>("cmdClearAll")->click();
+        s.query(2)->setEditText(QStringLiteral("perkwin"));
+        s.dialogs.clear();
+
+        s.viewReport(false);
+        QTRY_VERIFY_WITH_TIMEOUT(s.preview() && s.preview()->isVisible(), 10000);
+        ReportPreview *preview = s.preview();
+        const QString shown = preview->document()->toPlainText();
+        QVERIFY(shown.contains(QStringLiteral("Kyvo")) && shown.contains(QStringLiteral("Ann")));
+        QVERIFY(!shown.contains(QStringLiteral("Dovy")));
+
+        // Ctrl+P prints what is shown.
+        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(s.printedFiles().size(), 1);
+        const QString printed = s.printed.filePath(s.printedFiles().first());
+        QVERIFY(isPdf(printed));
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QString text = pdfText(printed);
+            QVERIFY2(text.contains(QStringLiteral("Kyvo")) && text.contains(QStringLiteral("Ann")) &&
+                         !text.contains(QStringLiteral("Dovy")),
+                     qPrintable(text));
+        }
+
+        // Export in two types, the file dialog naming the files.
+        const QString csv = s.printed.filePath(QStringLiteral("history.CSV"));
+        const QString html = s.printed.filePath(QStringLiteral("history.HTM"));
+        s.dialogs.answerFile(csv);
+        preview->findChild<QAction *>(QStringLiteral("actPreviewExport"))->trigger();
+        s.dialogs.answerFile(html);
+        QTest::keyClick(preview, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(s.dialogs.messages(),
+                 (QStringList{s.text(13078) + " \r\n'" + csv + "'", s.text(13078) + " \r\n'" + html + "'"}));
+        for (const QString &path : {csv, html}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString content = QString::fromUtf8(file.readAll());
+            QVERIFY2(content.contains(QStringLiteral("Kyvo")) && content.contains(QStringLiteral("Ann")) &&
+                         !content.contains(QStringLiteral("Dovy")),
+                     qPrintable(content));
+        }
+
+        // Esc closes the preview and brings the main form back.
+        QTest::keyClick(preview, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.previewWindow().isLoaded(), 5000);
+        QVERIFY(s.form.isVisible());
+    }
+
+    // The summary's first page as the operator sees it, for a look: every
+    // heading whole, the columns across a landscape page.
+    void summaryPagePicture()
+    {
+        Station s;
+        QVERIFY(s.load());
+        s.frame.resize(1280, 800);
+        QVERIFY(s.show(true));
+        s.runPlan(QStringLiteral("Kyvo"), QStringLiteral("Wendlin"));
+        s.runPlan(QStringLiteral("Dovy"), QStringLiteral("Perkwin"));
+        s.find<QPushButton>("cmdClearAll")->click();
+        s.viewReport(true);
+        QTRY_VERIFY_WITH_TIMEOUT(s.preview() && s.preview()->isVisible(), 10000);
+        ReportPreview *preview = s.preview();
+        QCOMPARE(preview->pages().orientation(), QPageLayout::Landscape);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->pages().pageCount() > 0, 10000);
+        const QString shot = QStringLiteral(VESK_SCREENSHOT_DIR "/report_summary_page.png");
+        QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR));
+        QVERIFY2(s.frame.grab().save(shot), qPrintable(shot));
+    }
+
     void fileMenuPrintsAndExportsTheLastRun()
     {
         Station s;
@@ -325,11 +507,12 @@ private slots:
         for (const QString &name : s.printedFiles())
             QVERIFY(isPdf(s.printed.filePath(name)));
 
-        // No printer is an error, never a silent success.
+        // No printer is a printing error, never a silent success nor a search error.
         s.form.reports()->engine().setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
         s.find<QAction>("mnuFilePrintSummary")->trigger();
         QCOMPARE(s.dialogs.messages().size(), 1);
-        QVERIFY(s.dialogs.messages().first().startsWith(s.text(13075) + " '"));
+        QVERIFY(s.dialogs.messages().first().startsWith(s.text(13070) + " '"));
+        QCOMPARE(s.dialogs.asked().first().title, QStringLiteral("Print Summary"));
 
         // To file: asked first; No writes nothing, Yes writes the export and names it.
         s.dialogs.clear();

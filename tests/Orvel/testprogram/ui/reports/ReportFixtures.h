@@ -10,11 +10,15 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace vesk::test {
 
 // A results database of four runs and ten result lines, with the station's
 // two layouts beside it, in a temporary folder:
-//   run 1  Dovy Perkwin      ABC123 HEX     store A_B        2026-12-07  passed 2 failed 1 (a FAIL line)
+//   run 1  Dovy Perkwin      ABC123 HEX     store A_B        2026-12-07  passed 2 failed 1 (a FAIL line;
+//                                                                       values in dBm)
 //   run 2  Kyvo Wendlin      987ABC123 HEX  store Big Store  2026-12-01  passed 1 failed 1, aborted
 //   run 3  Dov Müller        XYZ HEX        store AxB        2025-06-30  passed 4 failed 0
 //   run 4  Ann, "Jo" O'Brien QQ1 HEX        store Big Store  2026-12-10  passed 1 failed 0
@@ -33,7 +37,7 @@ struct ReportStation {
         db.open(resultPath);
         addRun(1, "Dovy", "Perkwin", "ABC123 HEX", "A_B", "2026-12-07", "(123) 555-0101", 2, 1, "No",
                {{"Rx Level", " 1.5", " 0", " 3", "Pass"},
-                {"Tx Power", " 12", " 10", " 20", "Pass"},
+                {"Tx Power", " 12 dBm", " 10 dBm", " 20 dBm", "Pass"},
                 {"Rho", " .90", " .94", " 1", "FAIL"}});
         addRun(2, "Kyvo", "Wendlin", "987ABC123 HEX", "Big Store", "2026-12-01", "(123) 555-0202", 1, 1,
                "Yes", {{"Rx Level", " 2.5", " 0", " 3", "Pass"}, {"Tx Power", " 25", " 10", " 20", "FAIL"}});
@@ -78,6 +82,37 @@ inline ReportEngine::PrinterSource pdfPrinter(const QString &path)
         printer->setOutputFileName(path);
         return printer;
     };
+}
+
+// While it lives, no file this process writes grows past `bytes`, as on a
+// full disk: a write beyond fails (EFBIG) instead of ending the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace vesk::test

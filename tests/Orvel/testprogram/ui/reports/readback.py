@@ -2,11 +2,13 @@
 """Reads an export file back with Python's own parsers and prints its rows as JSON.
 
 Usage: readback.py FORMAT FILE, FORMAT one of csv, chr, ttx, tsv, dif, html, xlsx.
-Exits 77 when the parser a format needs is not installed.
 """
 import csv
+import datetime
 import json
 import sys
+import xml.etree.ElementTree as ET
+import zipfile
 from html.parser import HTMLParser
 
 
@@ -71,13 +73,58 @@ def html(path):
     return parser.rows
 
 
+SHEET = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+
+
 def xlsx(path):
-    try:
-        import openpyxl
-    except ImportError:
-        sys.exit(77)
-    sheet = openpyxl.load_workbook(path).active
-    return [["" if v is None else str(v) for v in row] for row in sheet.iter_rows(values_only=True)]
+    """The first sheet's cells as [kind, value] pairs: "s" text, "n" number,
+    "d" date (yyyy-mm-dd), "t" time of day (hh:mm:ss); "" for an empty cell."""
+    with zipfile.ZipFile(path) as book:
+        shared = []
+        if "xl/sharedStrings.xml" in book.namelist():
+            for item in ET.fromstring(book.read("xl/sharedStrings.xml")).iter(SHEET + "si"):
+                shared.append("".join(t.text or "" for t in item.iter(SHEET + "t")))
+        styles = ET.fromstring(book.read("xl/styles.xml"))
+        formats = {int(f.get("numFmtId")): f.get("formatCode") for f in styles.iter(SHEET + "numFmt")}
+        xfs = styles.find(SHEET + "cellXfs")
+        cell_formats = [int(xf.get("numFmtId", "0")) for xf in xfs.findall(SHEET + "xf")]
+        sheet = ET.fromstring(book.read("xl/worksheets/sheet1.xml"))
+    rows = []
+    for row in sheet.iter(SHEET + "row"):
+        cells = []
+        for cell in row.findall(SHEET + "c"):
+            column = column_index(cell.get("r"))
+            while len(cells) < column:
+                cells.append("")
+            value = cell.find(SHEET + "v")
+            kind = cell.get("t", "n")
+            if kind == "s":
+                cells.append(["s", shared[int(value.text)]])
+            elif kind == "inlineStr":
+                cells.append(["s", "".join(t.text or "" for t in cell.iter(SHEET + "t"))])
+            elif kind == "str":
+                cells.append(["s", value.text or ""])
+            else:
+                number = float(value.text)
+                code = formats.get(cell_formats[int(cell.get("s", "0"))], "")
+                if "yy" in code:
+                    day = datetime.date(1899, 12, 30) + datetime.timedelta(days=int(number))
+                    cells.append(["d", day.isoformat()])
+                elif "hh" in code:
+                    seconds = round(number * 86400)
+                    cells.append(["t", "%02d:%02d:%02d" % (seconds // 3600, seconds // 60 % 60, seconds % 60)])
+                else:
+                    cells.append(["n", number])
+        rows.append(cells)
+    return rows
+
+
+def column_index(reference):
+    letters = "".join(c for c in reference if c.isalpha())
+    index = 0
+    for c in letters:
+        index = index * 26 + ord(c) - ord("A") + 1
+    return index - 1
 
 
 def main():

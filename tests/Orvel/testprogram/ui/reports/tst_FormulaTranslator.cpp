@@ -7,7 +7,18 @@ using namespace vesk;
 namespace {
 const QDate Today(2026, 12, 12);
 const QString FailLineExists = QStringLiteral(
-    "EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND r.\"Pass\" = ?)");
+    "EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND r.\"Pass\" "
+    "COLLATE \"SearchText\" = ?)");
+
+// `depth` levels of parentheses or of UpperCase() around one comparison.
+QString nested(int depth, bool functions)
+{
+    const QString comparison = QStringLiteral("{Summary.City} = 'A'");
+    if (!functions)
+        return QString(depth, u'(') + comparison + QString(depth, u')');
+    return QStringLiteral("UpperCase(").repeated(depth) + QStringLiteral("{Summary.City}") +
+           QString(depth, u')') + QStringLiteral(" = 'A'");
+}
 } // namespace
 
 class tst_FormulaTranslator : public QObject {
@@ -18,6 +29,8 @@ private slots:
     void translatesToBoundSql();
     void refusesWhatDoesNotParse_data();
     void refusesWhatDoesNotParse();
+    void nestingIsLimited_data();
+    void nestingIsLimited();
 };
 
 void tst_FormulaTranslator::translatesToBoundSql_data()
@@ -31,14 +44,14 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
     QTest::newRow("by run") << QStringLiteral("{Summary.runId}=42") << false
                             << QStringLiteral("s.\"RunID\" = ?") << QVariantList{42LL};
     QTest::newRow("serial") << QStringLiteral("{Summary.PhoneSN} = 'ABC123 HEX'") << false
-                            << QStringLiteral("s.\"PhoneSN\" = ?")
+                            << QStringLiteral("s.\"PhoneSN\" COLLATE \"SearchText\" = ?")
                             << QVariantList{QStringLiteral("ABC123 HEX")};
     QTest::newRow("wildcard") << QStringLiteral("Uppercase({Summary.PhoneSn}) LIKE '*ABC* HEX'") << false
-                              << QStringLiteral("UPPER(s.\"PhoneSN\") GLOB ?")
+                              << QStringLiteral("search_match(search_upper(s.\"PhoneSN\"), ?)")
                               << QVariantList{QStringLiteral("*ABC* HEX")};
-    QTest::newRow("bracket in pattern is literal")
+    QTest::newRow("bracket in pattern is a character")
         << QStringLiteral("{Summary.Address1} LIKE '*[A]?'") << false
-        << QStringLiteral("s.\"Address1\" GLOB ?") << QVariantList{QStringLiteral("*[[]A]?")};
+        << QStringLiteral("search_match(s.\"Address1\", ?)") << QVariantList{QStringLiteral("*[A]?")};
     QTest::newRow("date") << QStringLiteral("{Summary.Date} = Date(2026,12,07)") << false
                           << QStringLiteral("s.\"Date\" = ?") << QVariantList{QStringLiteral("2026-12-07")};
     QTest::newRow("count") << QStringLiteral("{Summary.TotalPass}<5") << false
@@ -46,16 +59,19 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
     QTest::newRow("value first") << QStringLiteral("5 <= {Summary.TotalFail}") << false
                                  << QStringLiteral("? <= s.\"TotalFail\"") << QVariantList{5LL};
     QTest::newRow("doubled quote") << QStringLiteral("{Summary.LastName} = 'O''Brien'") << false
-                                   << QStringLiteral("s.\"LastName\" = ?")
+                                   << QStringLiteral("s.\"LastName\" COLLATE \"SearchText\" = ?")
                                    << QVariantList{QStringLiteral("O'Brien")};
     QTest::newRow("SQL inside a text stays text")
         << QStringLiteral("{Summary.FirstName} = 'x'' OR ''1''=''1''; DROP TABLE Summary; --'") << false
-        << QStringLiteral("s.\"FirstName\" = ?")
+        << QStringLiteral("s.\"FirstName\" COLLATE \"SearchText\" = ?")
         << QVariantList{QStringLiteral("x' OR '1'='1'; DROP TABLE Summary; --")};
     QTest::newRow("grouping and precedence")
         << QStringLiteral(
                "({Summary.City}= 'A' OR {Summary.City}= 'B' ) AND {Summary.Zip}='1' or {Summary.Zip}='2'")
-        << false << QStringLiteral("(s.\"City\" = ? OR s.\"City\" = ?) AND s.\"Zip\" = ? OR s.\"Zip\" = ?")
+        << false
+        << QStringLiteral(
+               "(s.\"City\" COLLATE \"SearchText\" = ? OR s.\"City\" COLLATE \"SearchText\" = ?) AND "
+               "s.\"Zip\" COLLATE \"SearchText\" = ? OR s.\"Zip\" COLLATE \"SearchText\" = ?")
         << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2")};
     QTest::newRow("last seven days") << QStringLiteral("{Summary.Date}   >    Last7Days ") << false
                                      << QStringLiteral("s.\"Date\" >= ?")
@@ -71,16 +87,20 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
                                  << QStringLiteral("s.\"Date\" >= ?")
                                  << QVariantList{QStringLiteral("2026-01-01")};
     QTest::newRow("lower case") << QStringLiteral("LowerCase({Summary.FirstName})  LIKE '*kyvo*'") << false
-                                << QStringLiteral("LOWER(s.\"FirstName\") GLOB ?")
+                                << QStringLiteral("search_match(search_lower(s.\"FirstName\"), ?)")
                                 << QVariantList{QStringLiteral("*kyvo*")};
     QTest::newRow("result line in a summary report")
         << QStringLiteral("{TestResults.Pass}='FAIL'") << false << FailLineExists
         << QVariantList{QStringLiteral("FAIL")};
     QTest::newRow("result line in a results report")
-        << QStringLiteral("{TestResults.Pass}='FAIL'") << true << QStringLiteral("r.\"Pass\" = ?")
-        << QVariantList{QStringLiteral("FAIL")};
+        << QStringLiteral("{TestResults.Pass}='FAIL'") << true
+        << QStringLiteral("r.\"Pass\" COLLATE \"SearchText\" = ?") << QVariantList{QStringLiteral("FAIL")};
     QTest::newRow("to number") << QStringLiteral("ToNumber ({TestResults.Measured}) > 1.5") << true
                                << QStringLiteral("CAST(r.\"Measured\" AS REAL) > ?") << QVariantList{1.5};
+    QTest::newRow("text against a count compares as text")
+        << QStringLiteral("UpperCase({Summary.TotalPass}) = '3'") << false
+        << QStringLiteral("search_upper(s.\"TotalPass\") COLLATE \"SearchText\" = ?")
+        << QVariantList{QStringLiteral("3")};
 }
 
 void tst_FormulaTranslator::translatesToBoundSql()
@@ -150,6 +170,41 @@ void tst_FormulaTranslator::refusesWhatDoesNotParse()
         QVERIFY2(condition.error.contains(why), qPrintable(condition.error));
         QVERIFY(condition.sql.isEmpty());
         QVERIFY(condition.values.isEmpty());
+    }
+}
+
+// Each level of parentheses or functions is a level of the parser's
+// recursion: beyond the limit the formula is refused, however deep it goes.
+void tst_FormulaTranslator::nestingIsLimited_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("functions");
+    QTest::addColumn<bool>("taken");
+
+    const int limit = FormulaTranslator::MaxNesting;
+    QTest::newRow("parentheses at the limit") << limit << false << true;
+    QTest::newRow("parentheses one deeper") << limit + 1 << false << false;
+    QTest::newRow("30,000 parentheses") << 30000 << false << false;
+    QTest::newRow("functions at the limit") << limit << true << true;
+    QTest::newRow("functions one deeper") << limit + 1 << true << false;
+    QTest::newRow("10,000 functions") << 10000 << true << false;
+}
+
+void tst_FormulaTranslator::nestingIsLimited()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, functions);
+    QFETCH(bool, taken);
+
+    const auto condition =
+        FormulaTranslator::translate(nested(depth, functions), FormulaTranslator::Scope::Summary, Today);
+    if (taken) {
+        QCOMPARE(condition.error, QString());
+        QCOMPARE(condition.values, QVariantList{QStringLiteral("A")});
+    } else {
+        QVERIFY2(condition.error.contains(QStringLiteral("nested more than 200 levels deep")),
+                 qPrintable(condition.error.left(200)));
+        QVERIFY(condition.sql.isEmpty());
     }
 }
 

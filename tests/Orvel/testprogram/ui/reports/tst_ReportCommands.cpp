@@ -3,6 +3,7 @@
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
 #include "Orvel/testprogram/ui/reports/ReportCommands.h"
+#include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
 #include "Orvel/testprogram/ui/reports/ReportHost.h"
 
@@ -24,7 +25,7 @@ public:
     QStringList calls;
     std::optional<int> exportCode = int(ExportTypes::CommaSeparatedValues);
     bool failShowingPreview = false;
-    std::shared_ptr<QTextDocument> shown;
+    std::optional<ShownReport> shown;
 
     void showSearchInfo(const QString &text) override { calls << QStringLiteral("info ") + text; }
     void hideSearchInfo() override { calls << QStringLiteral("hide info"); }
@@ -36,12 +37,12 @@ public:
         return *exportCode;
     }
     void openPreview(const QString &caption) override { calls << QStringLiteral("open preview ") + caption; }
-    void showPreview(std::shared_ptr<QTextDocument> document) override
+    void showPreview(const ShownReport &report) override
     {
         if (failShowingPreview)
             throw AppError(0, QStringLiteral("The preview cannot be shown."));
         calls << QStringLiteral("show preview");
-        shown = std::move(document);
+        shown = report;
     }
     void closePreview() override { calls << QStringLiteral("close preview"); }
     void keepFrameGeometry() override { calls << QStringLiteral("keep geometry"); }
@@ -83,6 +84,8 @@ private slots:
     void printMenuUsesTheLastRun();
     void previewHidesTheMainFormOnlyOnSuccess();
     void failureClosesThePreview();
+    void previewPrintsAndExportsWhatItShows();
+    void failedExportIsReported();
 };
 
 void tst_ReportCommands::outcomes_data()
@@ -114,7 +117,10 @@ void tst_ReportCommands::outcomes_data()
                           << QStringList{};
     QTest::newRow("file, no match") << 2 << QStringLiteral("{Summary.TotalFail} > 5") << QString() << false
                                     << catalogueText(13077) << QStringList{};
-    QTest::newRow("printer missing") << 1 << QString() << QString() << false << error << QStringList{};
+    // A printer or a file that fails is not a search error: its own message and title.
+    QTest::newRow("printer missing") << 1 << QString() << QString() << false
+                                     << catalogueText(13070) + QStringLiteral(" 'No printer is set up")
+                                     << QStringList{};
 }
 
 void tst_ReportCommands::outcomes()
@@ -158,7 +164,7 @@ void tst_ReportCommands::outcomes()
         return;
     }
     QVERIFY2(asked.first().text.startsWith(message), qPrintable(asked.first().text));
-    QCOMPARE(asked.first().title, catalogueText(13076));
+    QCOMPARE(asked.first().title, destination == 1 ? QStringLiteral("Print Summary") : catalogueText(13076));
     QCOMPARE(asked.first().icon, Dialogs::Icon::Exclamation);
 }
 
@@ -214,7 +220,7 @@ void tst_ReportCommands::previewHidesTheMainFormOnlyOnSuccess()
     QCOMPARE(c.host.calls.last(), QStringLiteral("hide main form"));
     QCOMPARE(c.byRunAsked, QList<bool>{false});
     QVERIFY(c.host.shown);
-    QVERIFY(c.host.shown->toPlainText().contains(QStringLiteral("Test Summary")));
+    QVERIFY(c.host.shown->document->toPlainText().contains(QStringLiteral("Test Summary")));
 
     Commands none;
     none.formula.text = QStringLiteral("{Summary.runId}=99");
@@ -234,6 +240,103 @@ void tst_ReportCommands::failureClosesThePreview()
     QCOMPARE(c.dialogs.asked().first().text, QStringLiteral("The preview cannot be shown."));
     QCOMPARE(c.dialogs.asked().first().title, QString());
     QVERIFY(!c.dialogs.busy());
+}
+
+// The preview's Print and Export act on the rows it shows: two runs here.
+void tst_ReportCommands::previewPrintsAndExportsWhatItShows()
+{
+    Commands c;
+    c.formula.text = QStringLiteral("{Summary.TotalPass}>=2");
+    c.commands.cmdPreview_Click(true);
+    QVERIFY(c.host.shown);
+    const ShownReport report = *c.host.shown;
+    QCOMPARE(report.data->recordCount(), 2);
+    QCOMPARE(report.printCaption, catalogueText(10112));
+    QCOMPARE(report.exportCaption, catalogueText(10114));
+    c.dialogs.clear();
+
+    // Print: to the printer, nothing to say when it worked; a missing printer is a printing error.
+    const QString pdf = c.station.dir.filePath(QStringLiteral("shown.pdf"));
+    c.engine.setPrinterSource(pdfPrinter(pdf));
+    report.print();
+    QVERIFY(c.dialogs.asked().isEmpty());
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    c.engine.setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+    report.print();
+    QCOMPARE(c.dialogs.messages(),
+             QStringList{catalogueText(13070) + QStringLiteral(" 'No printer is set up on this computer.'")});
+    QCOMPARE(c.dialogs.asked().first().title, QStringLiteral("Print Summary"));
+    QVERIFY(!c.dialogs.busy());
+
+    // Export: the operator names the file; its extension chooses the type.
+    const QString csv = c.station.dir.filePath(QStringLiteral("history.csv"));
+    const QString bare = c.station.dir.filePath(QStringLiteral("history"));
+    const QString workbook = c.station.dir.filePath(QStringLiteral("history.XLSX"));
+    for (const QString &path : {csv, bare, workbook}) {
+        c.dialogs.clear();
+        c.dialogs.answerFile(path);
+        report.exportToFile();
+        const QList<ScriptedDialogs::Asked> &asked = c.dialogs.asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).kind, ScriptedDialogs::Kind::Save);
+        QCOMPARE(asked.at(0).title, QStringLiteral("Summary to File"));
+        QVERIFY(asked.at(0).defaultText.contains(QStringLiteral("Comma Separated Values|*.CSV;*.csv")));
+        // No extension: the Configuration tab's type (CSV here) and its extension.
+        const QString written = path == bare ? bare + QStringLiteral(".CSV") : path;
+        QCOMPARE(asked.at(1).text, catalogueText(13078) + QStringLiteral(" \r\n'") + written + u'\'');
+        QCOMPARE(asked.at(1).title, catalogueText(13079));
+    }
+    for (const QString &path : {csv, bare + QStringLiteral(".CSV")}) {
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY2(bytes.contains("Dovy") && bytes.contains("M\xc3\xbcller") && !bytes.contains("Kyvo"),
+                 bytes.constData());
+    }
+    QVERIFY(fileBytes(workbook).startsWith("PK\x03\x04"));
+
+    // Cancelled: nothing written, nothing said.
+    c.dialogs.clear();
+    const QStringList files = QDir(c.station.folder()).entryList(QDir::Files);
+    report.exportToFile();
+    QCOMPARE(c.dialogs.messages(), QStringList());
+    QCOMPARE(QDir(c.station.folder()).entryList(QDir::Files), files);
+}
+
+// The disk fills up while an export is written: the operator is told with the
+// error message under the to-file title, no file is left, and a file the
+// export was to replace keeps its content.
+void tst_ReportCommands::failedExportIsReported()
+{
+    Commands c;
+    c.formula.text = QStringLiteral("{Summary.runId}=4");
+    c.commands.cmdPreview_Click(true);
+    QVERIFY(c.host.shown);
+    const QString existing = c.station.dir.filePath(QStringLiteral("old.CSV"));
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    const QStringList files = QDir(c.station.folder()).entryList(QDir::Files | QDir::Hidden);
+    c.dialogs.clear();
+    c.dialogs.answerFile(existing);
+    {
+        const FileSizeLimit fullDisk(64);
+        QVERIFY(!c.commands.DoCrystalReport(2, QStringLiteral("results"), true));
+        c.host.shown->exportToFile();
+    }
+    const QList<ScriptedDialogs::Asked> &asked = c.dialogs.asked();
+    QStringList messages = c.dialogs.messages();
+    QCOMPARE(messages.size(), 2);
+    for (const ScriptedDialogs::Asked &box : asked) {
+        if (box.kind != ScriptedDialogs::Kind::Message)
+            continue;
+        QVERIFY2(box.text.startsWith(catalogueText(13070) + QStringLiteral(" 'The file ")),
+                 qPrintable(box.text));
+        QCOMPARE(box.title, catalogueText(13079));
+        QCOMPARE(box.icon, Dialogs::Icon::Exclamation);
+    }
+    QCOMPARE(fileBytes(existing), QByteArray("kept"));
+    QCOMPARE(QDir(c.station.folder()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 QTEST_MAIN(tst_ReportCommands)

@@ -4,6 +4,7 @@
 #include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
 #include "Orvel/testprogram/ui/reports/ReportLayout.h"
+#include "Orvel/testprogram/ui/reports/ReportWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +73,63 @@ QList<QStringList> fixedWidthRows(const QByteArray &bytes, const QList<int> &wid
     return rows;
 }
 
+// An export file as a reader of its format sees it (readback.py's JSON):
+// rows of cells, each a text, or for a workbook a [kind, value] pair.
+QJsonArray readBack(const QString &kind, const QString &path)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        qFatal("python3 is needed to read the exports back");
+    QProcess reader;
+    reader.start(python, {QStringLiteral(VESK_TEST_TOOLS_DIR "/readback.py"), kind, path});
+    if (!reader.waitForFinished(120000) || reader.exitCode() != 0)
+        qFatal("readback.py %s failed: %s", qPrintable(kind), reader.readAllStandardError().constData());
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+}
+
+QList<QStringList> textRows(const QJsonArray &rows)
+{
+    QList<QStringList> result;
+    for (const QJsonValue &row : rows) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << cell.toString();
+        result << cells;
+    }
+    return result;
+}
+
+QString readerKind(int code)
+{
+    switch (code) {
+    case ExportTypes::TabSeparatedValues: return QStringLiteral("tsv");
+    case ExportTypes::TabSeparatedText: return QStringLiteral("ttx");
+    case ExportTypes::CommaSeparatedValues: return QStringLiteral("csv");
+    case ExportTypes::CharacterSeparatedValues: return QStringLiteral("chr");
+    case ExportTypes::Dif: return QStringLiteral("dif");
+    default: return ExportTypes::isHtml(code) ? QStringLiteral("html") : QStringLiteral("xlsx");
+    }
+}
+
+// A workbook cell as the report's rows say it must be: counts and values as
+// numbers, the date as a date, the time as a time, the rest as text.
+QJsonValue expectedCell(const QString &value, ReportFields::ValueKind kind)
+{
+    if (value.isEmpty())
+        return QString();
+    // A number, or a number, a blank and its unit.
+    const qsizetype blank = value.trimmed().indexOf(u' ');
+    bool isNumber = false;
+    const double number = value.trimmed().left(blank).toDouble(&isNumber);
+    if (kind == ReportFields::ValueKind::Number && isNumber)
+        return QJsonArray{QStringLiteral("n"), number};
+    if (kind == ReportFields::ValueKind::Date)
+        return QJsonArray{QStringLiteral("d"), value};
+    if (kind == ReportFields::ValueKind::Time)
+        return QJsonArray{QStringLiteral("t"), value};
+    return QJsonArray{QStringLiteral("s"), value};
+}
+
 QList<QStringList> trimmed(QList<QStringList> rows, const QList<int> &widths)
 {
     for (QStringList &row : rows)
@@ -99,6 +157,12 @@ private slots:
     void noPrinterIsAnError();
     void printsToPdf();
     void previewDocumentHoldsTheRows();
+    void formulaLikeTextsStayText_data();
+    void formulaLikeTextsStayText();
+    void failedWriteLeavesNoFile_data();
+    void failedWriteLeavesNoFile();
+    void emptyPhoneShowsBlank();
+    void summaryGoesAcrossTheLandscapePage();
 };
 
 void tst_ReportEngine::recordCountsPerFormula_data()
@@ -128,7 +192,9 @@ void tst_ReportEngine::recordCountsPerFormula_data()
     QTest::newRow("quote in value") << QStringLiteral("{Summary.LastName} = 'O''Brien'") << 1 << 1;
     QTest::newRow("two fields")
         << QStringLiteral("Uppercase({Summary.FirstName}) LIKE 'DOV*' AND {Summary.TotalPass}>=2") << 2 << 7;
-    QTest::newRow("case counts") << QStringLiteral("{Summary.TestAborted}='yes'") << 0 << 0;
+    QTest::newRow("case ignored") << QStringLiteral("{Summary.TestAborted}='yes'") << 1 << 2;
+    QTest::newRow("case ignored in patterns") << QStringLiteral("{Summary.LastName} LIKE 'mü*'") << 1 << 4;
+    QTest::newRow("ordering ignores case") << QStringLiteral("{Summary.LastName} < 'p'") << 2 << 5;
 }
 
 void tst_ReportEngine::recordCountsPerFormula()
@@ -247,37 +313,39 @@ void tst_ReportEngine::everyExportReadsBack()
         return;
     }
 
-    if (ExportTypes::isExcel(code)) {
-        // A workbook is a zip archive whose member names are stored plainly.
-        QVERIFY(bytes.startsWith("PK\x03\x04"));
-        QVERIFY(bytes.contains("xl/worksheets/sheet1.xml"));
+    const QJsonArray rows = readBack(readerKind(code), outcome.writtenPath);
+    if (!ExportTypes::isExcel(code)) {
+        QCOMPARE(textRows(rows), ExportTypes::isHtml(code) ? groupedRows(data) : flatRows(data));
+        return;
     }
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        QSKIP("python3 is not installed");
-    QString kind;
-    switch (code) {
-    case ExportTypes::TabSeparatedValues: kind = QStringLiteral("tsv"); break;
-    case ExportTypes::TabSeparatedText: kind = QStringLiteral("ttx"); break;
-    case ExportTypes::CommaSeparatedValues: kind = QStringLiteral("csv"); break;
-    case ExportTypes::CharacterSeparatedValues: kind = QStringLiteral("chr"); break;
-    case ExportTypes::Dif: kind = QStringLiteral("dif"); break;
-    default: kind = ExportTypes::isHtml(code) ? QStringLiteral("html") : QStringLiteral("xlsx");
+    // The workbook: headings as text, then every cell as what it is.
+    QCOMPARE(rows.size(), data.rows.size() + 1);
+    QJsonArray headings;
+    for (const QString &heading : data.headings)
+        headings << QJsonArray{QStringLiteral("s"), heading};
+    QCOMPARE(rows.at(0).toArray(), headings);
+    for (int r = 0; r < data.rows.size(); ++r) {
+        const QJsonArray cells = rows.at(r + 1).toArray();
+        for (int c = 0; c < data.rows.at(r).size(); ++c) {
+            const QJsonValue expected = expectedCell(data.rows.at(r).at(c), data.kinds.at(c));
+            const QJsonValue found = c < cells.size() ? cells.at(c) : QJsonValue(QString());
+            QVERIFY2(found == expected,
+                     qPrintable(
+                         QStringLiteral("row %1 column %2: %3 instead of %4")
+                             .arg(r + 1)
+                             .arg(data.headings.at(c))
+                             .arg(QString::fromUtf8(
+                                      QJsonDocument(QJsonArray{found}).toJson(QJsonDocument::Compact)),
+                                  QString::fromUtf8(
+                                      QJsonDocument(QJsonArray{expected}).toJson(QJsonDocument::Compact)))));
+        }
     }
-    QProcess reader;
-    reader.start(python, {QStringLiteral(VESK_TEST_TOOLS_DIR "/readback.py"), kind, outcome.writtenPath});
-    QVERIFY(reader.waitForFinished(120000));
-    if (reader.exitCode() == 77)
-        QSKIP("the reader for this format is not installed (openpyxl)");
-    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
-            cells << cell.toString();
-        rows << cells;
-    }
-    QCOMPARE(rows, ExportTypes::isHtml(code) ? groupedRows(data) : flatRows(data));
+    // What a spreadsheet sums: the counts and the measured values are numbers.
+    const int passed = int(data.headings.indexOf(QStringLiteral("Passed")));
+    const int measured = int(data.headings.indexOf(QStringLiteral("Measured")));
+    const int numeric = passed >= 0 ? passed : measured;
+    QVERIFY(numeric >= 0);
+    QCOMPARE(rows.at(1).toArray().at(numeric).toArray().at(0).toString(), QStringLiteral("n"));
 }
 
 void tst_ReportEngine::exportListHoldsWhatIsWritten()
@@ -364,7 +432,22 @@ void tst_ReportEngine::refusalsAreErrorTexts()
     auto parse = engine.run(request(QStringLiteral("summary"), QStringLiteral("{Summary,TotalPass}>5"),
                                     ReportRequest::Preview, station.folder()));
     QVERIFY(parse.errorText.contains(QStringLiteral("{Summary,TotalPass}")));
+    QCOMPARE(parse.failure, ReportOutcome::Failure::Search);
     QVERIFY(!parse.document);
+
+    // A formula nested far too deep is refused like any other.
+    const QString deep = QString(30000, u'(') + QStringLiteral("{Summary.City} = 'A'") + QString(30000, u')');
+    auto nested =
+        engine.run(request(QStringLiteral("summary"), deep, ReportRequest::Preview, station.folder()));
+    QCOMPARE(nested.failure, ReportOutcome::Failure::Search);
+    QVERIFY(nested.errorText.contains(QStringLiteral("nested more than")));
+    // Within the limit but deeper than the engine's own parser goes: its refusal, told the same way.
+    const QString functions = QStringLiteral("UpperCase(").repeated(100) + QStringLiteral("{Summary.City}") +
+                              QString(100, u')') + QStringLiteral(" = 'A'");
+    auto engineRefused =
+        engine.run(request(QStringLiteral("summary"), functions, ReportRequest::Preview, station.folder()));
+    QCOMPARE(engineRefused.failure, ReportOutcome::Failure::Search);
+    QVERIFY(!engineRefused.errorText.isEmpty());
 
     // The layouts can be read, but the export folder cannot be written.
     QVERIFY(QFile::setPermissions(station.folder(), QFile::ReadOwner | QFile::ExeOwner));
@@ -374,6 +457,7 @@ void tst_ReportEngine::refusalsAreErrorTexts()
     if (QFileInfo(station.folder()).isWritable() && getuid() == 0)
         QSKIP("running as root: a read-only folder can still be written");
     QVERIFY(readOnly.errorText.contains(QStringLiteral("cannot be written")));
+    QCOMPARE(readOnly.failure, ReportOutcome::Failure::Writing);
 }
 
 void tst_ReportEngine::noPrinterIsAnError()
@@ -384,6 +468,7 @@ void tst_ReportEngine::noPrinterIsAnError()
     const ReportOutcome outcome =
         engine.run(request(QStringLiteral("summary"), QString(), ReportRequest::Printer, station.folder()));
     QVERIFY(!outcome.errorText.isEmpty());
+    QCOMPARE(outcome.failure, ReportOutcome::Failure::Printing);
     QVERIFY(!outcome.document);
 }
 
@@ -417,6 +502,134 @@ void tst_ReportEngine::previewDocumentHoldsTheRows()
     QVERIFY(text.contains(QStringLiteral("Ann, \"Jo\"")));
     QVERIFY(text.contains(QStringLiteral("O'Brien")));
     QVERIFY(!text.contains(QStringLiteral("Perkwin")));
+}
+
+void tst_ReportEngine::formulaLikeTextsStayText_data()
+{
+    QTest::addColumn<int>("code");
+    for (int code : {ExportTypes::CommaSeparatedValues, ExportTypes::CharacterSeparatedValues,
+                     ExportTypes::TabSeparatedText, ExportTypes::TabSeparatedValues, ExportTypes::Dif})
+        QTest::addRow("%s", qPrintable(readerKind(code))) << code;
+}
+
+// A customer's text that a spreadsheet would run as a formula reaches the
+// cell as text (a leading apostrophe); numbers, signed ones too, stay numbers.
+void tst_ReportEngine::formulaLikeTextsStayText()
+{
+    QFETCH(int, code);
+    ReportData data;
+    data.title = QStringLiteral("Test Summary");
+    data.headings = {QStringLiteral("Name"), QStringLiteral("Value")};
+    data.widths = {40, 10};
+    data.kinds = {ReportFields::ValueKind::Text, ReportFields::ValueKind::Number};
+    data.rows = {{QStringLiteral("=HYPERLINK(\"http://x.example\",\"y\")"), QStringLiteral("-3.5")},
+                 {QStringLiteral("+1 555 0101"), QStringLiteral(" 1.5")},
+                 {QStringLiteral("@SUM(A1:A9)"), QStringLiteral("+5")},
+                 {QStringLiteral(" -2+3"), QStringLiteral("-")},
+                 {QStringLiteral("Dovy - Perkwin"), QStringLiteral("1e3")}};
+    data.runIds = {1, 2, 3, 4, 5};
+    const QList<QStringList> expected = {
+        data.headings,
+        {QStringLiteral("'=HYPERLINK(\"http://x.example\",\"y\")"), QStringLiteral("-3.5")},
+        {QStringLiteral("'+1 555 0101"), QStringLiteral(" 1.5")},
+        {QStringLiteral("'@SUM(A1:A9)"), QStringLiteral("+5")},
+        {QStringLiteral("' -2+3"), QStringLiteral("'-")},
+        {QStringLiteral("Dovy - Perkwin"), QStringLiteral("1e3")}};
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export") + ExportTypes::extension(code));
+    QCOMPARE(ReportEngine::save(data, code, path), QString());
+    QCOMPARE(textRows(readBack(readerKind(code), path)), expected);
+}
+
+void tst_ReportEngine::failedWriteLeavesNoFile_data()
+{
+    QTest::addColumn<int>("code");
+    for (int code : {ExportTypes::CommaSeparatedValues, ExportTypes::Html30, ExportTypes::Excel50,
+                     ExportTypes::RichText})
+        QTest::addRow("%s", qPrintable(ExportTypes::extension(code))) << code;
+}
+
+// A disk that fills up while an export is written: the export is reported as
+// failed, no file (not even an empty one) is left, and a file it was to
+// replace keeps its content.
+void tst_ReportEngine::failedWriteLeavesNoFile()
+{
+    QFETCH(int, code);
+    ReportStation station;
+    ReportEngine engine(station.db);
+    const QString existing = station.dir.filePath(QStringLiteral("kept") + ExportTypes::extension(code));
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the export of last week");
+    }
+    const QStringList before = QDir(station.folder()).entryList(QDir::Files | QDir::Hidden);
+    const ReportData data = ReportData::select(
+        station.db, ReportLayout::load(station.dir.filePath(QStringLiteral("results.json"))),
+        FormulaTranslator::Condition{});
+
+    QString replaceError;
+    ReportOutcome outcome;
+    {
+        const FileSizeLimit fullDisk(64);
+        replaceError = ReportEngine::save(data, code, existing);
+        outcome = engine.run(
+            request(QStringLiteral("results"), QString(), ReportRequest::File, station.folder(), code));
+    }
+    QVERIFY(!replaceError.isEmpty());
+    QCOMPARE(fileBytes(existing), QByteArray("the export of last week"));
+    QCOMPARE(outcome.failure, ReportOutcome::Failure::Writing);
+    QVERIFY2(!outcome.errorText.isEmpty(), "an export that failed was taken as written");
+    QVERIFY(outcome.writtenPath.isEmpty());
+    QCOMPARE(QDir(station.folder()).entryList(QDir::Files | QDir::Hidden), before);
+
+    // With room on the disk again the same export is written whole.
+    QCOMPARE(ReportEngine::save(data, code, existing), QString());
+    QVERIFY(QFileInfo(existing).size() > 64);
+}
+
+void tst_ReportEngine::emptyPhoneShowsBlank()
+{
+    ReportStation station;
+    station.db.execute(QStringLiteral("UPDATE Summary SET PhoneNumber = '(___) ___-____' WHERE RunID = 2"));
+    ReportEngine engine(station.db, {QStringLiteral("(___) ___-____"), QStringLiteral("_______________")});
+    const ReportOutcome outcome =
+        engine.run(request(QStringLiteral("summary"), QString(), ReportRequest::Preview, station.folder()));
+    QCOMPARE(outcome.recordCount, 4);
+    const int phone = int(outcome.data->headings.indexOf(QStringLiteral("Phone")));
+    QCOMPARE(outcome.data->rows.at(0).at(phone), QStringLiteral("(123) 555-0101"));
+    QCOMPARE(outcome.data->rows.at(1).at(phone), QString());
+    QVERIFY(!outcome.document->toPlainText().contains(QStringLiteral("___")));
+    // What is stored stays as it was, and a search for it still finds it.
+    QCOMPARE(station.db.scalar(QStringLiteral("SELECT PhoneNumber FROM Summary WHERE RunID = 2")).toString(),
+             QStringLiteral("(___) ___-____"));
+    const ReportOutcome found = engine.run(request(QStringLiteral("summary"),
+                                                   QStringLiteral("{Summary.PhoneNumber} = '(___) ___-____'"),
+                                                   ReportRequest::Preview, station.folder()));
+    QCOMPARE(found.recordCount, 1);
+}
+
+// The summary's fourteen columns are laid out across a landscape page, on
+// paper as in the preview; the results report stays upright.
+void tst_ReportEngine::summaryGoesAcrossTheLandscapePage()
+{
+    ReportStation station;
+    ReportEngine engine(station.db);
+    for (const char *layout : {"summary", "results"}) {
+        const ReportOutcome outcome =
+            engine.run(request(QLatin1String(layout), QString(), ReportRequest::Preview, station.folder()));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        ReportEngine::setUpPage(printer, *outcome.data);
+        QCOMPARE(printer.pageLayout().orientation(),
+                 qstrcmp(layout, "summary") == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    // The headings never break inside.
+    const ReportOutcome summary =
+        engine.run(request(QStringLiteral("summary"), QString(), ReportRequest::Preview, station.folder()));
+    QVERIFY(ReportWriter::html(*summary.data)
+                .contains(QStringLiteral("<th style=\"white-space: nowrap\">Serial No.</th>")));
 }
 
 QTEST_MAIN(tst_ReportEngine)

@@ -1,0 +1,208 @@
+// Searches typed into the Report tab's fields, over runs stored by the
+// station's own save: what the operator types finds the runs whatever the
+// padding the save adds, the letter case and the alphabet.
+
+#include "tests/Orvel/testprogram/data/ResultsFixtures.h"
+
+#include "Orvel/testprogram/data/DefPublics.h"
+#include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/ui/reports/QueryFields.h"
+#include "Orvel/testprogram/ui/reports/ReportEngine.h"
+
+#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
+#include "common/FixedText.h"
+#include "common/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+struct StoredRun {
+    const char *plan;
+    const char *esn; // as the run state holds it: the digits and " HEX"
+    const char *first;
+    const char *last;
+    const char *city;
+    const char *store;
+    const char *operatorName;
+    bool aborted;
+};
+
+// Four runs, saved one after the other as the station saves them.
+const StoredRun Runs[] = {
+    {"CDMA Quick Check", "DEMO1234 HEX", "Kyvo", "Müller", "São Paulo", "The Big Store", "Zoë", true},
+    {"GSM Full Test", "ABC123 HEX", "José", "Perkwin", "Wendlin Lake", "A_B", "Ann", false},
+    {"CDMA Quick Check", "987ABC123 HEX", "KYVO", "Strauß", "Ørsted", "Trasket XYX 55", "Dov", false},
+    {"TDMA Check", "XYZ HEX", "Ann", "O'Brien", "Lake", "AxB", "Dov", false},
+};
+
+struct Station {
+    QTemporaryDir dir;
+    DefPublics publics;
+    std::unique_ptr<Lexdeck> catalogue = createCatalogue(QStringLiteral("LexdeckProject.Lexdeck"));
+    ScriptedDialogs dialogs;
+
+    Station()
+    {
+        publics.ResultPath = makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
+        for (const char *layout : {"summary.json", "results.json"})
+            QFile::copy(QStringLiteral(VESK_STATION_DIR "/reports/") + QLatin1String(layout),
+                        dir.filePath(QLatin1String(layout)));
+        publics.ResultsDb.open(publics.ResultPath);
+        ResultsStore store(publics, *catalogue, dialogs);
+        for (const StoredRun &stored : Runs) {
+            // The run state holds the plan and the serial number at their fixed widths.
+            publics.CurrentTestPlan = FixedText(QString::fromUtf8(stored.plan), 25);
+            FakeRun run = FakeRun::withLines(3);
+            run.esn = FixedText(QString::fromUtf8(stored.esn), 20);
+            run.customer[1] = QString::fromUtf8(stored.first);
+            run.customer[2] = QString::fromUtf8(stored.last);
+            run.customer[5] = QString::fromUtf8(stored.city);
+            run.customer[9] = QString::fromUtf8(stored.store);
+            run.customer[10] = QString::fromUtf8(stored.operatorName);
+            run.byError = stored.aborted;
+            store.SaveRunResults(run, QDateTime(QDate(2026, 12, 7), QTime(10, 20, 30)));
+        }
+    }
+
+    // The summary report's run count for a formula.
+    int count(const QString &formula)
+    {
+        ReportEngine engine(publics.ResultsDb);
+        ReportRequest request;
+        request.layout = QStringLiteral("summary");
+        request.formula = formula;
+        request.folder = dir.path();
+        request.when = QDateTime(QDate(2026, 12, 12), QTime(12, 0));
+        const ReportOutcome outcome = engine.run(request);
+        if (!outcome.errorText.isEmpty())
+            qWarning("%s", qPrintable(outcome.errorText));
+        return outcome.errorText.isEmpty() ? outcome.recordCount : -1;
+    }
+};
+
+} // namespace
+
+class tst_SearchStoredRuns : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savedRunsAreStoredPadded();
+    void typedSearchFindsStoredRuns_data();
+    void typedSearchFindsStoredRuns();
+    void formulaFindsStoredRuns_data();
+    void formulaFindsStoredRuns();
+};
+
+// What the tests below rely on: the save writes the plan and the serial
+// number padded, and the search leaves the stored bytes as they are.
+void tst_SearchStoredRuns::savedRunsAreStoredPadded()
+{
+    Station s;
+    QCOMPARE(
+        s.publics.ResultsDb.scalar(QStringLiteral("SELECT TestPlan FROM Summary WHERE RunID = 1")).toString(),
+        QStringLiteral("CDMA Quick Check         "));
+    QCOMPARE(
+        s.publics.ResultsDb.scalar(QStringLiteral("SELECT PhoneSN FROM Summary WHERE RunID = 1")).toString(),
+        QStringLiteral("DEMO1234 HEX        "));
+    QCOMPARE(s.count(QStringLiteral("{Summary.TestPlan} = 'CDMA Quick Check'")), 2);
+    QCOMPARE(
+        s.publics.ResultsDb.scalar(QStringLiteral("SELECT TestPlan FROM Summary WHERE RunID = 1")).toString(),
+        QStringLiteral("CDMA Quick Check         "));
+}
+
+void tst_SearchStoredRuns::typedSearchFindsStoredRuns_data()
+{
+    QTest::addColumn<int>("field"); // the Report tab's field number
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("runs");
+
+    // Plan (stored padded to 25 characters).
+    QTest::newRow("plan") << 16 << QStringLiteral("CDMA Quick Check") << 2;
+    QTest::newRow("plan, other case") << 16 << QStringLiteral("cdma QUICK check") << 2;
+    QTest::newRow("plan ending") << 16 << QStringLiteral("*Check") << 3;
+    QTest::newRow("plan beginning") << 16 << QStringLiteral("CDMA*") << 2;
+    QTest::newRow("plan middle") << 16 << QStringLiteral("*quick*") << 2;
+    QTest::newRow("plan, blanks typed after") << 16 << QStringLiteral("GSM Full Test   ") << 1;
+    // Serial number (stored with " HEX", padded to 20).
+    QTest::newRow("serial") << 8 << QStringLiteral("DEMO1234") << 1;
+    QTest::newRow("serial, other case") << 8 << QStringLiteral("demo1234") << 1;
+    QTest::newRow("serial wildcard") << 8 << QStringLiteral("*DEMO*") << 1;
+    QTest::newRow("serial part") << 8 << QStringLiteral("*abc*") << 2;
+    QTest::newRow("serial one character") << 8 << QStringLiteral("*Y?") << 1;
+    // Names in other letter case and other alphabets.
+    QTest::newRow("first name, lower case") << 1 << QStringLiteral("kyvo") << 2;
+    QTest::newRow("first name wildcard") << 1 << QStringLiteral("kyvo*") << 2;
+    QTest::newRow("first name, one character") << 1 << QStringLiteral("k?VO*") << 2;
+    QTest::newRow("accented, lower case") << 1 << QStringLiteral("josé") << 1;
+    QTest::newRow("accented, upper case") << 1 << QStringLiteral("JOSÉ") << 1;
+    QTest::newRow("accented wildcard") << 1 << QStringLiteral("josé*") << 1;
+    QTest::newRow("accented ending") << 1 << QStringLiteral("*SÉ") << 1;
+    QTest::newRow("umlaut") << 2 << QStringLiteral("MÜLLER") << 1;
+    QTest::newRow("umlaut wildcard") << 2 << QStringLiteral("mü*") << 1;
+    QTest::newRow("sharp s") << 2 << QStringLiteral("STRAUSS") << 1;
+    QTest::newRow("quote in a name becomes a wildcard") << 2 << QStringLiteral("O'brien") << 1;
+    QTest::newRow("city") << 5 << QStringLiteral("SÃO PAULO") << 1;
+    QTest::newRow("city, other alphabet letter") << 5 << QStringLiteral("ørsted") << 1;
+    QTest::newRow("city wildcard") << 5 << QStringLiteral("*lake") << 2;
+    QTest::newRow("store") << 9 << QStringLiteral("the big store") << 1;
+    QTest::newRow("store underscore is a character") << 9 << QStringLiteral("a_b") << 1;
+    QTest::newRow("operator") << 13 << QStringLiteral("ZOË") << 1;
+    QTest::newRow("aborted") << 17 << QStringLiteral("yes") << 1;
+    QTest::newRow("not aborted") << 17 << QStringLiteral("NO") << 3;
+    QTest::newRow("no such name") << 1 << QStringLiteral("Kyv") << 0;
+}
+
+void tst_SearchStoredRuns::typedSearchFindsStoredRuns()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(int, runs);
+
+    Station s;
+    QueryFields fields;
+    fields.phoneEmptyText = s.catalogue->LxdLoadString(11201);
+    fields.phoneText = fields.phoneEmptyText;
+    fields.setText(field, QueryFields::ReplaceQuotes(typed));
+    const QueryFields::Formula formula = fields.BuildSelectionFormula(false, s.publics.LastRecord);
+    QCOMPARE(formula.error, QString());
+    QVERIFY2(s.count(formula.text) == runs, qPrintable(formula.text));
+}
+
+void tst_SearchStoredRuns::formulaFindsStoredRuns_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("aborted, as the example writes it") << QStringLiteral("{Summary.TestAborted}='yes'") << 1;
+    QTest::newRow("plan up to") << QStringLiteral("{Summary.TestPlan} <= 'CDMA Quick Check'") << 2;
+    QTest::newRow("plan after") << QStringLiteral("{Summary.TestPlan} > 'cdma quick check'") << 2;
+    QTest::newRow("plan not") << QStringLiteral("{Summary.TestPlan} <> 'CDMA QUICK CHECK'") << 2;
+    QTest::newRow("serial from") << QStringLiteral("{Summary.PhoneSN} >= 'DEMO1234 HEX'") << 2;
+    QTest::newRow("plan example") << QStringLiteral("{Summary.TestPlan} LIKE '*CDMA*'") << 2;
+    QTest::newRow("lower case example")
+        << QStringLiteral("LowerCase({Summary.FirstName})  LIKE '*kyvo*'") << 2;
+    QTest::newRow("upper case of an accent")
+        << QStringLiteral("UpperCase({Summary.FirstName}) = 'JOSÉ'") << 1;
+    QTest::newRow("upper case compared exactly")
+        << QStringLiteral("UpperCase({Summary.LastName}) LIKE 'STRAUSS'") << 1;
+    QTest::newRow("by run") << QStringLiteral("{Summary.runId}=3") << 1;
+}
+
+void tst_SearchStoredRuns::formulaFindsStoredRuns()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, runs);
+    Station s;
+    QCOMPARE(s.count(formula), runs);
+}
+
+QTEST_MAIN(tst_SearchStoredRuns)
+#include "tst_SearchStoredRuns.moc"
