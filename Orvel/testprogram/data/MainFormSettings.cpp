@@ -131,7 +131,8 @@ MainFormSettings MainFormSettings::load(const SettingsStore &store, const Contex
                                           QStringLiteral("a text of the mask ") + context.phoneMask,
                                           context.emptyPhoneText);
     }
-    s.State = readList(store, QStringLiteral("State"), false);
+    if (const QStringList states = readList(store, QStringLiteral("State"), false); states.size() == 1)
+        s.State = states.first();
     for (const Key<bool> &option : options)
         s.*option.member = store.boolean(Scope::Machine, Exec, QLatin1String(option.name), s.*option.member);
     for (const Key<qint16> &box : checkBoxes)
@@ -182,7 +183,8 @@ bool MainFormSettings::save(SettingsStore &store) const
         store.SaveAppSetting(Exec, QLatin1String(text.name), (this->*text.member).trimmed());
     for (const Key<QString> &phone : phoneTexts)
         store.SaveAppSetting(Exec, QLatin1String(phone.name), (this->*phone.member).trimmed());
-    store.SaveAppSetting(Exec, QStringLiteral("State"), JoinList(State, CustomerListLimit));
+    store.SaveAppSetting(Exec, QStringLiteral("State"),
+                         JoinList(State.trimmed().isEmpty() ? QStringList() : QStringList{State}));
     for (const Key<bool> &option : options)
         store.setBoolean(Scope::Machine, Exec, QLatin1String(option.name), this->*option.member);
     for (const Key<qint16> &box : checkBoxes)
@@ -216,12 +218,11 @@ bool MainFormSettings::save(SettingsStore &store) const
     return store.Flush();
 }
 
-QString MainFormSettings::JoinList(const QStringList &items, int maxItems)
+QString MainFormSettings::JoinList(const QStringList &items)
 {
-    const qsizetype count = maxItems < 0 ? items.size() : std::min<qsizetype>(items.size(), maxItems);
     QString text(Tilde);
-    for (qsizetype i = 0; i < count; ++i)
-        text += items.at(i).trimmed() + Tilde;
+    for (const QString &item : items)
+        text += item.trimmed() + Tilde;
     return text;
 }
 

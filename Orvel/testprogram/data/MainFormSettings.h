@@ -26,9 +26,6 @@ struct MainFormSettings {
     // The state query field: its list comes from the catalogue after loading,
     // so it is read like the others but never written.
     static constexpr int StateQueryField = 6;
-    // A customer combo keeps at most this many items when saved; the query
-    // histories keep all of theirs.
-    static constexpr int CustomerListLimit = 10;
     // The frame's place and size in twips, also written whenever the window
     // is minimised or maximised at saving.
     static constexpr float DefaultFormLeft = 12;
@@ -61,8 +58,11 @@ struct MainFormSettings {
     QString Addr1;
     QString Addr2;
     QString City;
-    // Items of the customer's state combo (the caption loader refills it).
-    QStringList State;
+    // The customer's state as chosen or typed ("" for none). Stored as a list
+    // text of that one item: the state list itself comes from the catalogue
+    // at every start, so only the choice is worth keeping. An older file's
+    // list of several states records no choice and reads as none.
+    QString State;
     QString Zip;
     QString Extension;
     QString Comments;
@@ -133,8 +133,8 @@ struct MainFormSettings {
     [[nodiscard]] bool save(SettingsStore &store) const;
 
     // A combo's items as one text: "~" then each trimmed item followed by
-    // "~" ("~" alone for none). maxItems < 0 keeps every item.
-    static QString JoinList(const QStringList &items, int maxItems = -1);
+    // "~" ("~" alone for none).
+    static QString JoinList(const QStringList &items);
     // The items of such a text (an empty item where two "~" follow each
     // other); none when the text does not begin and end with "~".
     static std::optional<QStringList> SplitList(const QString &text);

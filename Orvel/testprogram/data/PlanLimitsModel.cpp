@@ -4,8 +4,9 @@
 
 namespace vesk {
 
-PlanLimitsModel::PlanLimitsModel(QObject *parent)
-    : PlanRowsModel({QStringLiteral("Spec Name"), QStringLiteral("Spec LL"), QStringLiteral("Spec UL")},
+PlanLimitsModel::PlanLimitsModel(Dialogs &dialogs, CatalogueText catalogue, QObject *parent)
+    : PlanRowsModel(dialogs, std::move(catalogue),
+                    {QStringLiteral("Spec Name"), QStringLiteral("Spec LL"), QStringLiteral("Spec UL")},
                     {LowerColumn, UpperColumn}, parent)
 {
 }
@@ -45,9 +46,15 @@ GridKeys::Move PlanLimitsModel::TabKeyDown(int key, int shift, int column) const
 
 std::optional<QVariantList> PlanLimitsModel::edited(QVariantList row, int column, const QVariant &value)
 {
-    const QString entry = value.toString().trimmed();
-    if ((column != LowerColumn && column != UpperColumn) || !num::IsDecimalText(entry))
+    if ((column != LowerColumn && column != UpperColumn) || telling())
         return std::nullopt;
+    const QString entry = value.toString().trimmed();
+    if (!num::IsDecimalText(entry)) {
+        constexpr int IncorrectValue = 13087;
+        tell(tr("A limit must be a number, for example 23 or -1.5; \"%1\" is not one.").arg(entry),
+             IncorrectValue, Dialogs::Icon::Critical);
+        return std::nullopt;
+    }
     row[column] = entry.toDouble();
     return row;
 }

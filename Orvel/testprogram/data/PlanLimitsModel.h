@@ -6,15 +6,15 @@ namespace vesk {
 
 // A step's limits for the limits grid (grdSpecs): name, lower
 // and upper limit, in name order; placeholder rows (Spec ID 1) left out.
-// A limit holds only a number: anything else is refused and not stored, so
-// the column stays numeric.
+// A limit holds only a number: anything else is refused with a message and
+// not stored, so the column stays numeric.
 class PlanLimitsModel : public PlanRowsModel {
     Q_OBJECT
 
 public:
     enum Column { NameColumn, LowerColumn, UpperColumn };
 
-    explicit PlanLimitsModel(QObject *parent = nullptr);
+    PlanLimitsModel(Dialogs &dialogs, CatalogueText catalogue, QObject *parent = nullptr);
 
     void ShowStepSpecs(const QString &plan, qint16 step);
 

@@ -1,14 +1,12 @@
 #include "PlanParmsModel.h"
 
-#include "common/EventWait.h"
-
 namespace vesk {
 
 PlanParmsModel::PlanParmsModel(Dialogs &dialogs, CatalogueText catalogue, QObject *parent)
-    : PlanRowsModel({QStringLiteral("Parm Name"), QStringLiteral("Parm Value"), QStringLiteral("Parm Type"),
+    : PlanRowsModel(dialogs, std::move(catalogue),
+                    {QStringLiteral("Parm Name"), QStringLiteral("Parm Value"), QStringLiteral("Parm Type"),
                      QStringLiteral("Parm Info"), QStringLiteral("Code Parm Info")},
-                    {ValueColumn}, parent),
-      m_dialogs(dialogs), m_catalogue(std::move(catalogue))
+                    {ValueColumn}, parent)
 {
 }
 
@@ -72,17 +70,11 @@ QString PlanParmsModel::allowedText(const QVariantList &row) const
 
 std::optional<QVariantList> PlanParmsModel::edited(QVariantList row, int column, const QVariant &value)
 {
-    if (column != ValueColumn || m_telling)
+    if (column != ValueColumn || telling())
         return std::nullopt;
     const QString info = row.at(InfoColumn).toString();
     const ParmValueRules::Verdict verdict = ParmValueRules::Validate(
         row.at(TypeColumn).toString(), value.toString(), info, row.at(CodesColumn).toString());
-    const auto tell = [this](const QString &text, int title, Dialogs::Icon icon) {
-        m_telling = true;
-        m_dialogs.messageBox(text, m_catalogue(title), Dialogs::Buttons::Ok, icon);
-        EventWait::processPendingEvents();
-        m_telling = false;
-    };
     if (!verdict.ok) {
         const QString allowed =
             verdict.tooLong ? ParmValueRules::FormText(row.at(TypeColumn).toString()) : allowedText(row);

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "CatalogueText.h"
 #include "PlanRowsModel.h"
-
-#include "common/Dialogs.h"
 
 namespace vesk {
 
@@ -41,12 +38,6 @@ private:
     // form of the type when none are stored.
     QString allowedText(const QVariantList &row) const;
     QString field(int row, int column) const { return storedValue(row, column).toString(); }
-
-    Dialogs &m_dialogs;
-    CatalogueText m_catalogue;
-    // Set while a message about a value is up: the focus the box takes ends
-    // the edit a second time, and that second check is not made.
-    bool m_telling = false;
 };
 
 } // namespace vesk

@@ -3,11 +3,14 @@
 #include "TestPlanLists.h"
 
 #include "common/AppError.h"
+#include "common/EventWait.h"
 
 namespace vesk {
 
-PlanRowsModel::PlanRowsModel(QStringList columns, QList<int> writtenColumns, QObject *parent)
-    : RowidTableModel(std::move(columns), QStringList(), parent)
+PlanRowsModel::PlanRowsModel(Dialogs &dialogs, CatalogueText catalogue, QStringList columns,
+                             QList<int> writtenColumns, QObject *parent)
+    : RowidTableModel(std::move(columns), QStringList(), parent), m_dialogs(dialogs),
+      m_catalogue(std::move(catalogue))
 {
     setNewRowLine(false);
     setWrittenColumns(std::move(writtenColumns));
@@ -27,6 +30,14 @@ void PlanRowsModel::showPlanRows(const QString &plan, const QString &select, con
         unbind();
     else
         bindQuery(table, select.arg(Database::quoteIdentifier(table)), values);
+}
+
+void PlanRowsModel::tell(const QString &text, int title, Dialogs::Icon icon)
+{
+    m_telling = true;
+    m_dialogs.messageBox(text, m_catalogue(title), Dialogs::Buttons::Ok, icon);
+    EventWait::processPendingEvents();
+    m_telling = false;
 }
 
 } // namespace vesk

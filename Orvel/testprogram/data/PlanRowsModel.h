@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CatalogueText.h"
 #include "GridKeys.h"
 #include "ParmValueRules.h"
 #include "RowidTableModel.h"
+
+#include "common/Dialogs.h"
 
 namespace vesk {
 
@@ -12,12 +15,14 @@ namespace vesk {
 // grid offers no line for a new row.
 //
 // Besides what is stored, the model knows the grid's key rules, so the
-// grid's delegate asks it what a typed key does and where Tab goes.
+// grid's delegate asks it what a typed key does and where Tab goes, and it
+// tells the operator why a value is refused.
 class PlanRowsModel : public RowidTableModel {
     Q_OBJECT
 
 public:
-    PlanRowsModel(QStringList columns, QList<int> writtenColumns, QObject *parent = nullptr);
+    PlanRowsModel(Dialogs &dialogs, CatalogueText catalogue, QStringList columns, QList<int> writtenColumns,
+                  QObject *parent = nullptr);
 
     // A character typed into the editor of `index` that holds `text`.
     virtual GridKeys::Typed KeyPress(const QModelIndex &index, const QString &text, QChar key) const = 0;
@@ -31,6 +36,19 @@ protected:
     // Shows the rows of a listed plan that `select` yields, "%1" standing for
     // the plan's quoted table name; an unlisted plan shows nothing.
     void showPlanRows(const QString &plan, const QString &select, const QVariantList &values);
+
+    // Shows a message about an entered value (title: a catalogue id) and lets
+    // the window catch up before the edit goes on.
+    void tell(const QString &text, int title, Dialogs::Icon icon);
+    // While a message is up, the focus the box takes ends the edit a second
+    // time; that second check is not made.
+    bool telling() const { return m_telling; }
+
+    Dialogs &m_dialogs;
+    CatalogueText m_catalogue;
+
+private:
+    bool m_telling = false;
 };
 
 } // namespace vesk

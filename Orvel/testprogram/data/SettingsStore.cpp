@@ -27,6 +27,22 @@ QString scopeName(SettingsStore::Scope scope)
     return scope == SettingsStore::Scope::Machine ? QStringLiteral("machine") : QStringLiteral("user");
 }
 
+// Why a file failed: its content, or else `otherwise`.
+QString why(QSettings::Status status, const QString &otherwise)
+{
+    return status == QSettings::FormatError ? QStringLiteral("it holds something that is not a settings file")
+                                            : otherwise;
+}
+
+// A problem goes to the warnings and joins the others told to the caller.
+void note(QString &problems, const QString &problem)
+{
+    qWarning().noquote() << problem;
+    if (!problems.isEmpty())
+        problems += u' ';
+    problems += problem;
+}
+
 } // namespace
 
 QString SettingsStore::AppName(const QString &frameFileName)
@@ -52,6 +68,24 @@ SettingsStore::SettingsStore(const Files &files)
     : m_files(files), m_machine(std::make_unique<QSettings>(files.machine, QSettings::IniFormat)),
       m_user(std::make_unique<QSettings>(files.user, QSettings::IniFormat))
 {
+    for (const Scope scope : {Scope::Machine, Scope::User}) {
+        // The reader takes sections in only when they are asked for, and
+        // notes a section it cannot read then; every one is asked for now, so
+        // the operator learns it at the start, not from the first save.
+        QSettings &file = settings(scope);
+        file.allKeys();
+        if (file.status() == QSettings::NoError)
+            continue;
+        note(m_openProblem,
+             QStringLiteral("The %1 settings file %2 could not be read: %3. What it could not give is "
+                            "taken from the defaults, and the file is written anew when the settings are "
+                            "saved.")
+                 .arg(scopeName(scope), QDir::toNativeSeparators(file.fileName()),
+                      why(file.status(), QStringLiteral("it cannot be opened"))));
+        // What was read stays in the file's shared cache; a fresh object on it
+        // starts without the read's error, so a save reports only its own.
+        reopen(scope);
+    }
 }
 
 // QSettings writes what is still pending when it goes; only Flush can tell
@@ -206,15 +240,9 @@ bool SettingsStore::Flush()
         file.sync();
         if (file.status() == QSettings::NoError)
             continue;
-        const QString why = file.status() == QSettings::FormatError
-                                ? QStringLiteral("it holds something that is not a settings file")
-                                : QStringLiteral("it cannot be written");
-        const QString problem = QStringLiteral("The %1 settings file %2 was not saved: %3.")
-                                    .arg(scopeName(scope), QDir::toNativeSeparators(file.fileName()), why);
-        qWarning().noquote() << problem;
-        if (!m_lastProblem.isEmpty())
-            m_lastProblem += u' ';
-        m_lastProblem += problem;
+        note(m_lastProblem, QStringLiteral("The %1 settings file %2 was not saved: %3.")
+                                .arg(scopeName(scope), QDir::toNativeSeparators(file.fileName()),
+                                     why(file.status(), QStringLiteral("it cannot be written"))));
     }
     return m_lastProblem.isEmpty();
 }

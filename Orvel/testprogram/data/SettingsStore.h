@@ -99,6 +99,12 @@ public:
     [[nodiscard]] bool Flush();
     const QString &lastProblem() const { return m_lastProblem; }
 
+    // Why a file could not be read when the store was opened (it holds
+    // something that is not a settings file, or it cannot be opened), naming
+    // the file; empty when both were read. What could not be read takes its
+    // default, and the next Flush writes the file anew.
+    const QString &openProblem() const { return m_openProblem; }
+
     // Logs that a stored value cannot be used and which default replaces it.
     // Public for values whose form only the caller knows (lists, the channel
     // defaults).
@@ -116,6 +122,7 @@ private:
     std::unique_ptr<QSettings> m_machine;
     std::unique_ptr<QSettings> m_user;
     QString m_lastProblem;
+    QString m_openProblem;
 };
 
 } // namespace vesk

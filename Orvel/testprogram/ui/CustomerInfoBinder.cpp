@@ -79,15 +79,20 @@ bool CustomerInfoBinder::eventFilter(QObject *watched, QEvent *event)
 void CustomerInfoBinder::stateField_LostFocus()
 {
     QComboBox *state = m_parts.run.cmbCustInfo_1;
+    enterState(*state, state->currentText());
+}
+
+void CustomerInfoBinder::enterState(QComboBox &state, const QString &typed)
+{
     QStringList items;
-    for (int i = 0; i < state->count(); ++i)
-        items.append(state->itemText(i));
-    const auto entry = CustomerInfoRules::StateEntry(state->currentText(), items);
+    for (int i = 0; i < state.count(); ++i)
+        items.append(state.itemText(i));
+    const auto entry = CustomerInfoRules::StateEntry(typed, items);
     if (!entry)
         return;
     if (entry->insertAtTop)
-        state->insertItem(0, entry->text);
-    state->setEditText(entry->text);
+        state.insertItem(0, entry->text);
+    state.setEditText(entry->text);
 }
 
 void CustomerInfoBinder::cmdClearCustInfo_Click()

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QCheckBox;
+class QComboBox;
 class QWidget;
 
 namespace Ui {
@@ -43,6 +44,8 @@ public:
     void cmdView_Click();
     // Leaving the state field: cut to its width and added to the list once.
     void stateField_LostFocus();
+    // Puts a state into the state field by the same rule, as if typed.
+    static void enterState(QComboBox &state, const QString &typed);
     // A click on a result line: the popup when the feature allows it and no
     // run is on (the Start button shows).
     void lvwResults_ItemClick(const QString &lineText);

@@ -2,6 +2,7 @@
 
 #include "DefineTestPlansTab.h"
 #include "FormText.h"
+#include "GridColumnFit.h"
 #include "PlanGridDelegate.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
@@ -29,6 +30,7 @@ void GlobalParametersTab::bind(DefPublics &publics, Dialogs &dialogs)
     m_globals = new PlanParmsModel(dialogs, catalogue, this);
     m_ui.grdGlobals->setModel(m_globals);
     PlanGridDelegate::attach(*m_ui.grdGlobals, *m_globals, dialogs, catalogue);
+    GridColumnFit::attach(*m_ui.grdGlobals);
     connect(m_ui.cmbGblTestPlans, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             cmbGblTestPlans_Click();

@@ -160,13 +160,15 @@ bool PlanGridDelegate::eventFilter(QObject *watched, QEvent *event)
     // is no end of the edit.
     if (m_storing && event->type() == QEvent::FocusOut)
         return false;
-    // The grid itself is watched for its move keys only; it is no editor.
-    if (watched == &m_grid && event->type() != QEvent::KeyPress)
-        return false;
+    // The grid itself is watched for its move keys only. It is no editor, so
+    // nothing else may reach the editors' handling below: Escape there would
+    // ask the grid to close the grid as an editor of its own.
+    if (watched == &m_grid)
+        return event->type() == QEvent::KeyPress && moveKey(static_cast<QKeyEvent &>(*event), nullptr);
     if (event->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(watched, event);
     auto &key = static_cast<QKeyEvent &>(*event);
-    auto *editor = watched == &m_grid ? nullptr : qobject_cast<QWidget *>(watched);
+    auto *editor = qobject_cast<QWidget *>(watched);
     if (moveKey(key, editor))
         return true;
     auto *line = qobject_cast<QLineEdit *>(editor);

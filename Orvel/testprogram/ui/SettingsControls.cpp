@@ -2,8 +2,10 @@
 
 #include "CaptionLoader.h"
 #include "ConfigurationTab.h"
+#include "CustomerInfoBinder.h"
 #include "ReportTab.h"
 #include "RunTestPlanTab.h"
+#include "StartupRules.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
 #include "Orvel/testprogram/data/BuildTestPlan.h"
@@ -16,6 +18,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vesk {
 
@@ -41,6 +46,14 @@ void setItems(QComboBox *combo, const QStringList &items)
     combo->clear();
     combo->addItems(items);
     combo->setCurrentIndex(-1);
+}
+
+// A saved position or size in whole pixels, held to what a window can be:
+// a hand-edited value may be any number.
+int framePixels(float twips)
+{
+    constexpr double Limit = 1'000'000;
+    return twipsToWholePixels(std::clamp(double(twips), -pixelsToTwips(Limit), pixelsToTwips(Limit)));
 }
 
 QStringList itemsOf(const QComboBox *combo)
@@ -75,7 +88,8 @@ void SettingsControls::apply(const MainFormSettings &s)
         {run.txtCustInfo_9, s.Store},         {run.txtCustInfo_10, s.Operator}};
     for (const auto &[field, value] : customer)
         field->setText(value);
-    setItems(run.cmbCustInfo_1, s.State);
+    m_savedState = s.State;
+    restoreCustomerState();
 
     auto &conf = m_parts.configTab->controls();
     // Setting an option runs its handler, as the operator's click would.
@@ -121,8 +135,15 @@ void SettingsControls::apply(const MainFormSettings &s)
     m_savedFileFormat = s.FileFormat;
     m_parts.publics.DemoMode = toVbBool(s.DemoMode);
 
-    m_parts.frame->move(twipsToWholePixels(s.FormLeft), twipsToWholePixels(s.FormTop));
-    m_parts.frame->resize(twipsToWholePixels(s.FormWidth), twipsToWholePixels(s.FormHeight));
+    // A saved place off the screen (another monitor, a hand edit) opens on it.
+    const QRect saved(framePixels(s.FormLeft), framePixels(s.FormTop), framePixels(s.FormWidth),
+                      framePixels(s.FormHeight));
+    const QScreen *screen = m_parts.frame->screen();
+    const QRect placed =
+        screen ? StartupRules::placeOnScreen(saved, m_parts.frame->minimumSize(), screen->availableGeometry())
+               : saved;
+    m_parts.frame->move(placed.topLeft());
+    m_parts.frame->resize(placed.size());
     m_parts.frame->setWindowState(s.WindowState == 1   ? Qt::WindowMinimized
                                   : s.WindowState == 2 ? Qt::WindowMaximized
                                                        : Qt::WindowNoState);
@@ -148,7 +169,7 @@ MainFormSettings SettingsControls::read(MainFormSettings s) const
     s.Addr1 = run.txtCustInfo_3->text();
     s.Addr2 = run.txtCustInfo_4->text();
     s.City = run.txtCustInfo_5->text();
-    s.State = itemsOf(run.cmbCustInfo_1);
+    s.State = run.cmbCustInfo_1->currentText();
     s.Zip = run.txtCustInfo_6->text();
     s.Extension = run.txtCustInfo_7->text();
     s.Comments = run.txtCustInfo_8->text();
@@ -193,13 +214,22 @@ MainFormSettings SettingsControls::read(MainFormSettings s) const
     const Qt::WindowStates state = m_parts.frame->windowState();
     s.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
     const QRect geometry = m_parts.frame->geometry();
+    // Never a size the frame may not take.
+    const QSize size = geometry.size().expandedTo(m_parts.frame->minimumSize());
     s.FormLeft = float(pixelsToTwips(geometry.x()));
     s.FormTop = float(pixelsToTwips(geometry.y()));
-    s.FormWidth = float(pixelsToTwips(geometry.width()));
-    s.FormHeight = float(pixelsToTwips(geometry.height()));
+    s.FormWidth = float(pixelsToTwips(size.width()));
+    s.FormHeight = float(pixelsToTwips(size.height()));
     s.InfoTop = m_parts.publics.InfoTop;
     s.InfoLeft = m_parts.publics.InfoLeft;
     return s;
+}
+
+void SettingsControls::restoreCustomerState()
+{
+    QComboBox *state = m_parts.runTab->controls().cmbCustInfo_1;
+    state->setCurrentIndex(-1);
+    CustomerInfoBinder::enterState(*state, m_savedState);
 }
 
 SettingsControls::FeatureBoxes SettingsControls::featureBoxes() const

@@ -44,10 +44,14 @@ public:
     FeatureBoxes featureBoxes() const;
     // The export format the loaded settings chose, if any.
     std::optional<int> savedFileFormat() const { return m_savedFileFormat; }
+    // Chooses the loaded customer state again once the caption loader has
+    // filled the state list (which empties the field).
+    void restoreCustomerState();
 
 private:
     Parts m_parts;
     std::optional<int> m_savedFileFormat;
+    QString m_savedState;
 };
 
 } // namespace vesk

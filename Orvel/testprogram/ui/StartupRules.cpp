@@ -30,4 +30,15 @@ bool StartupRules::asksExitQuestion(const DefPublics &publics)
     return publics.AppDbOpen && publics.ResultsDbOpen && publics.PathLossDbOpen;
 }
 
+QRect StartupRules::placeOnScreen(const QRect &wanted, const QSize &minimum, const QRect &available)
+{
+    const QSize size = wanted.size().boundedTo(available.size()).expandedTo(minimum);
+    // The right and bottom edges stay on the area as long as the size allows;
+    // the left and top ones always do.
+    const int left =
+        std::max(available.left(), std::min(wanted.left(), available.right() + 1 - size.width()));
+    const int top = std::max(available.top(), std::min(wanted.top(), available.bottom() + 1 - size.height()));
+    return QRect(QPoint(left, top), size);
+}
+
 } // namespace vesk

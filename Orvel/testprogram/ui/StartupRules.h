@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 namespace vesk {
@@ -30,6 +31,12 @@ public:
     // The exit question is asked only while the application, results and
     // path-loss databases are all open.
     static bool asksExitQuestion(const DefPublics &publics);
+
+    // Where a frame saved at `wanted` opens on a screen whose free area is
+    // `available`: never smaller than `minimum`, no larger than the area
+    // (unless its minimum is), and moved the least so that it lies inside the
+    // area; a frame larger than the area keeps its left and top edges on it.
+    static QRect placeOnScreen(const QRect &wanted, const QSize &minimum, const QRect &available);
 };
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #include "TestLimitsParmsTab.h"
 
 #include "DefineTestPlansTab.h"
+#include "GridColumnFit.h"
 #include "PlanGridDelegate.h"
 
 #include "Orvel/testprogram/data/BuildTestPlan.h"
@@ -22,12 +23,14 @@ void TestLimitsParmsTab::bind(DefPublics &publics, Dialogs &dialogs, DefineTestP
     // The catalogue is made at start-up, after the tabs: look it up when needed.
     const CatalogueText catalogue = [&publics](int id) { return publics.Catalogue(id); };
     m_planTab = &planTab;
-    m_specs = new PlanLimitsModel(this);
+    m_specs = new PlanLimitsModel(dialogs, catalogue, this);
     m_parms = new PlanParmsModel(dialogs, catalogue, this);
     m_ui.grdSpecs->setModel(m_specs);
     m_ui.grdParms->setModel(m_parms);
     PlanGridDelegate::attach(*m_ui.grdSpecs, *m_specs, dialogs, catalogue);
     PlanGridDelegate::attach(*m_ui.grdParms, *m_parms, dialogs, catalogue);
+    for (QTableView *grid : {m_ui.grdSpecs, m_ui.grdParms})
+        GridColumnFit::attach(*grid);
 
     connect(m_ui.cmbSpecTestPlans, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)

@@ -7,10 +7,15 @@
 #include "common/Dialogs.h"
 
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vesk {
 
@@ -36,8 +41,12 @@ frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *par
     m_ui.stbStatus->addPermanentWidget(m_progress);
 
     m_form = new frmVeskExec(dialogs, programDir, *this);
-    QMdiSubWindow *sub = m_ui.mdiArea->addSubWindow(m_form, Qt::FramelessWindowHint);
-    sub->showMaximized();
+    m_mainWindow = m_ui.mdiArea->addSubWindow(m_form, Qt::FramelessWindowHint);
+    m_mainWindow->showMaximized();
+    // A second sub-window maximised over the main form makes the area restore
+    // the main form's to its normal size; the frame watches those windows so
+    // that the main form gets its whole area back when they go.
+    m_ui.mdiArea->viewport()->installEventFilter(this);
 
     // The main form's box still shows its design state here, so the maximise
     // command starts off; loading a saved "1" into the box switches it on.
@@ -91,17 +100,85 @@ bool frmMDIVesk::MDIForm_QueryUnload()
 
 void frmMDIVesk::showEvent(QShowEvent *event)
 {
+    // Before it is painted: the window never shows smaller than its tabs.
+    holdMinimum();
     QMainWindow::showEvent(event);
-    // The frame never gets smaller than the tabs need with their captions in
-    // place, whatever size was saved. The tabs know their needs only once
-    // shown, so this waits for the events of the showing to run.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_ui.mdiArea->setMinimumSize(m_form->minimumSizeHint());
-            resize(size().expandedTo(minimumSizeHint()));
-        },
-        Qt::QueuedConnection);
+}
+
+namespace {
+
+void forgetMeasures(QLayoutItem &item)
+{
+    item.invalidate();
+    if (QLayout *layout = item.layout()) {
+        for (int i = 0; QLayoutItem *child = layout->itemAt(i); ++i)
+            forgetMeasures(*child);
+    }
+}
+
+} // namespace
+
+void frmMDIVesk::holdMinimum()
+{
+    // The sizes the tabs keep measured are worked out anew. A layout takes
+    // a new caption in only when its window is shown and has handled its
+    // events, so pages not shown yet (and layouts within layouts) still hold
+    // what they measured before the captions were put in.
+    const QList<QWidget *> controls = m_form->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        control->ensurePolished();
+        if (control->layout())
+            forgetMeasures(*control->layout());
+        control->updateGeometry();
+    }
+    m_ui.mdiArea->setMinimumSize(m_form->minimumSizeHint());
+    // Also what a saved size is held to: a frame below it is grown, and the
+    // size it is saved with is never less.
+    setMinimumSize(minimumSizeHint());
+}
+
+void frmMDIVesk::fitToTabs()
+{
+    holdMinimum();
+    const QScreen *shownOn = screen();
+    if (!shownOn || windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // Grown to its minimum, a frame placed near the screen's edge may reach
+    // past it; its border and title bar count too, once it has them.
+    const QRect outer = frameGeometry();
+    const QSize border = outer.size() - size();
+    const QRect placed =
+        StartupRules::placeOnScreen(outer, minimumSize() + border, shownOn->availableGeometry());
+    if (placed == outer)
+        return;
+    resize(placed.size() - border);
+    move(placed.topLeft());
+}
+
+bool frmMDIVesk::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui.mdiArea->viewport() && event->type() == QEvent::ChildAdded) {
+        auto *window = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child());
+        if (window && window != m_mainWindow)
+            window->installEventFilter(this);
+    } else if (event->type() == QEvent::Hide && watched != m_mainWindow &&
+               qobject_cast<QMdiSubWindow *>(watched)) {
+        // After the area has finished with the window that went.
+        QMetaObject::invokeMethod(this, &frmMDIVesk::restoreMainForm, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMDIVesk::restoreMainForm()
+{
+    const QList<QMdiSubWindow *> windows = m_ui.mdiArea->subWindowList();
+    const bool covered = std::any_of(windows.cbegin(), windows.cend(), [this](const QMdiSubWindow *window) {
+        return window != m_mainWindow && window->isVisible();
+    });
+    if (covered)
+        return;
+    m_mainWindow->showMaximized();
+    m_ui.mdiArea->setActiveSubWindow(m_mainWindow);
 }
 
 void frmMDIVesk::closeEvent(QCloseEvent *event)

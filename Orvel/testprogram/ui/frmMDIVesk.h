@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class QLabel;
+class QMdiSubWindow;
 class QProgressBar;
 
 namespace vesk {
@@ -43,16 +44,32 @@ public:
     // the frame may close.
     bool MDIForm_QueryUnload();
 
+    // The sub-window that holds the main form maximised.
+    QMdiSubWindow *mainFormWindow() const { return m_mainWindow; }
+
+    // The frame never gets smaller than the tabs need with their captions in
+    // place (it is held to that at every showing too); grown to that, it is
+    // kept on the screen. Start-up calls it once the captions are in: the
+    // frame shows already while start-up opens the databases.
+    void fitToTabs();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void holdMinimum();
+    // Once nothing covers the main form any more (banner, report preview),
+    // it gets the whole area back, maximised as it was.
+    void restoreMainForm();
+
     Dialogs &m_dialogs;
     Ui::frmMDIVesk m_ui;
     frmVeskExec *m_form = nullptr;
     QList<QLabel *> m_panels;
     QProgressBar *m_progress = nullptr;
+    QMdiSubWindow *m_mainWindow = nullptr;
     bool m_shutDown = false;
 };
 

@@ -213,6 +213,8 @@ bool frmVeskExec::Form_Load()
     step(QStringLiteral("ShowViewMedia"), [this] { m_runTab->controls().cmdViewMedia->setVisible(true); });
     step(QStringLiteral("HideParmInfoColumns"), [this] { HideParmInfoColumns(); });
     step(QStringLiteral("ApplyCatalogueTexts"), [this] { ApplyCatalogueTexts(); });
+    // With its captions in place the form knows what it needs.
+    m_frame.fitToTabs();
     return true;
 }
 
@@ -242,6 +244,9 @@ void frmVeskExec::LoadSettings()
 {
     m_settings = std::make_unique<SettingsStore>(
         SettingsStore::LocateForProgram(m_testInterface->FileName(), m_programDir));
+    if (!m_settings->openProblem().isEmpty())
+        m_dialogs.messageBox(m_settings->openProblem(), QStringLiteral("VeSK"), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Exclamation, 1);
     // An older settings file may keep the password in the clear: hashed and
     // removed before anything else reads the file.
     try {
@@ -611,6 +616,7 @@ QString frmVeskExec::text(int id) const { return m_publics.Catalogue(id); }
 void frmVeskExec::ApplyCatalogueTexts()
 {
     m_captions->ApplyCatalogueTexts(m_settingsControls->savedFileFormat());
+    m_settingsControls->restoreCustomerState();
 }
 
 void frmVeskExec::bindConfigurationPages()

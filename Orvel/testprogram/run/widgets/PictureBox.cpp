@@ -2,6 +2,7 @@
 
 #include "Orvel/testprogram/run/DisplayErrors.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -12,6 +13,17 @@ PictureBox::PictureBox(QLabel *label) : m_label(label)
 {
     Q_ASSERT(label);
     m_label->setAlignment(Qt::AlignCenter);
+    // In a layout the box takes the place it is given: a large picture would
+    // otherwise push the rest of the form off the window.
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_label->installEventFilter(this);
+}
+
+bool PictureBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label && event->type() == QEvent::Resize)
+        showPicture();
+    return QObject::eventFilter(watched, event);
 }
 
 void PictureBox::setShown(bool shown) { m_label->setVisible(shown); }

@@ -10,9 +10,6 @@ namespace vesk {
 namespace {
 constexpr int ColumnCount = 5;
 constexpr int IconRole = Qt::UserRole + 1;
-// Relative widths of the columns, and which are centred.
-constexpr int ColumnWidths[ColumnCount] = {5292, 2117, 1852, 1852, 882};
-constexpr int TwipsPerPixel = 15;
 } // namespace
 
 QtResultsView::QtResultsView(QTreeWidget *list, const QStringList &headings) : m_list(list)
@@ -24,8 +21,13 @@ QtResultsView::QtResultsView(QTreeWidget *list, const QStringList &headings) : m
     m_list->setHeaderLabels(headings);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
+    // The whole list fits the window: the values, limits and verdict as wide
+    // as they need, the titles taking what is left.
+    QHeaderView *header = m_list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 0; c < ColumnCount; ++c) {
-        m_list->setColumnWidth(c, ColumnWidths[c] / TwipsPerPixel);
         const bool centred = c >= 1 && c <= 3;
         m_list->headerItem()->setTextAlignment(c,
                                                centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);

@@ -39,7 +39,7 @@ QStringList describe(const M &s)
     add("Addr1", s.Addr1);
     add("Addr2", s.Addr2);
     add("City", s.City);
-    add("State", items(s.State));
+    add("State", s.State);
     add("Zip", s.Zip);
     add("Extension", s.Extension);
     add("Comments", s.Comments);
@@ -201,22 +201,12 @@ private slots:
         });
         row(
             "empty phone text reads as the empty phone text", [](M &s) { s.PhoneNum.clear(); }, [](M &) {});
-        same("state list empty", [](M &s) { s.State.clear(); });
-        same("state list one item", [](M &s) { s.State = {QStringLiteral("NY")}; });
-        same("state list with an empty item", [](M &s) {
-            s.State = {QStringLiteral("NY"), QString(), QStringLiteral("WA")};
-        });
+        same("no state chosen", [](M &s) { s.State.clear(); });
+        same("a chosen state", [](M &s) { s.State = QStringLiteral("NY"); });
+        same("a state typed by the operator", [](M &s) { s.State = QStringLiteral("Baja California"); });
         row(
-            "state list of 12 keeps 10", [](M &s) { s.State = numbered(12); },
-            [](M &s) { s.State = numbered(10); });
-        row(
-            "list items saved trimmed",
-            [](M &s) {
-                s.State = {QStringLiteral(" NY "), QStringLiteral("WA ")};
-            },
-            [](M &s) {
-                s.State = {QStringLiteral("NY"), QStringLiteral("WA")};
-            });
+            "state saved trimmed", [](M &s) { s.State = QStringLiteral(" NY "); },
+            [](M &s) { s.State = QStringLiteral("NY"); });
         same("link options", [](M &s) {
             s.ContOmbus = true;
             s.ContSerial = false;
@@ -378,6 +368,11 @@ private slots:
             [](M &s) { s.ContSerial = false; }, "ContPlinket");
         row(
             "list text without its tildes", "State=NY~WA", "", [](M &) {}, "State");
+        // An older version kept the first entries of the state list, not the choice.
+        row(
+            "a list of states chooses none", "State=~AL~AK~AZ~", "", [](M &) {}, "");
+        row(
+            "one state in a list text", "State=~WA~", "", [](M &s) { s.State = QStringLiteral("WA"); }, "");
         row(
             "query list with blanks around", "Query3=\"  ~a~b~  \"", "",
             [](M &s) {

@@ -2,6 +2,7 @@
 
 #include "SettingsFixture.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -220,6 +221,50 @@ private slots:
         QVERIFY(store.lastProblem().isEmpty());
         QCOMPARE(test::SettingsFiles::raw(blocked, QStringLiteral("Exec/Key")).toString(),
                  QStringLiteral("value"));
+    }
+
+    // A file that is no settings file is told when the store opens (by name,
+    // and that defaults stand in); its values read as defaults, and the save
+    // that writes it anew reports nothing.
+    void unreadableFileToldAtOpening_data()
+    {
+        QTest::addColumn<bool>("machine");
+        QTest::addColumn<QByteArray>("content");
+        QRandomGenerator bytes(31);
+        QByteArray random(4096, Qt::Uninitialized);
+        for (char &byte : random)
+            byte = char(bytes.bounded(256));
+        QTest::newRow("random bytes, machine store") << true << random;
+        QTest::newRow("random bytes, user store") << false << random;
+        QTest::newRow("a line that is no setting") << true << QByteArray("[Exec]\nno setting here\n");
+    }
+    void unreadableFileToldAtOpening()
+    {
+        QFETCH(bool, machine);
+        QFETCH(QByteArray, content);
+        const test::SettingsFiles files;
+        const QString broken = machine ? files.machinePath() : files.userPath();
+        const QString other = machine ? files.userPath() : files.machinePath();
+        test::SettingsFiles::write(broken, content);
+        const Scope scope = machine ? Scope::Machine : Scope::User;
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        SettingsStore store(files.files());
+        QVERIFY2(store.openProblem().contains(broken), qPrintable(store.openProblem()));
+        QVERIFY(!store.openProblem().contains(other));
+        QVERIFY(store.openProblem().contains(QStringLiteral("not a settings file")));
+        QCOMPARE(
+            store.text(scope, QStringLiteral("Exec"), QStringLiteral("CurrentTestPlan"), QStringLiteral("-")),
+            QStringLiteral("-"));
+
+        store.setText(scope, QStringLiteral("Exec"), QStringLiteral("Store"), QStringLiteral("Main St"));
+        QVERIFY2(store.Flush(), qPrintable(store.lastProblem()));
+        QVERIFY(store.lastProblem().isEmpty());
+        QCOMPARE(test::SettingsFiles::raw(broken, QStringLiteral("Exec/Store")).toString(),
+                 QStringLiteral("Main St"));
+        // Written anew, the file reads without a word.
+        const SettingsStore reopened(files.files());
+        QVERIFY2(reopened.openProblem().isEmpty(), qPrintable(reopened.openProblem()));
     }
 
 private:

@@ -24,6 +24,8 @@ struct StationWindow {
     struct Options {
         // The machine settings file's content before the start (none: the default file).
         QByteArray machineIni = {};
+        // The same for the user's settings file (none: a new user).
+        QByteArray userIni = {};
         // Changes the copy before the window opens it (extra folders, plan edits).
         std::function<void(StationCopy &, ScriptedDialogs &)> prepare = {};
         // Form_Load in the constructor; a station that does not start stops the test.
@@ -91,6 +93,8 @@ private:
     {
         if (!m_options.machineIni.isEmpty())
             SettingsFiles::write(settings.machinePath(), m_options.machineIni);
+        if (!m_options.userIni.isEmpty())
+            SettingsFiles::write(settings.userPath(), m_options.userIni);
         if (m_options.prepare)
             m_options.prepare(files, dialogs);
         return std::make_unique<frmMDIVesk>(dialogs, files.root());

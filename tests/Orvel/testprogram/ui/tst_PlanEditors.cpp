@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -145,6 +146,7 @@ private slots:
     void ampersandInGlobalsCaption();
     void escapeCancelsALimitEdit();
     void failedWriteIsToldAndChangesNothing();
+    void escapeOutsideAnEditClosesNothing();
 };
 
 void tst_PlanEditors::fourPlanListsInNameOrder()
@@ -520,8 +522,16 @@ void tst_PlanEditors::escapeCancelsALimitEdit()
     QCOMPARE(lower.data().toString(), QStringLiteral("23"));
     QCOMPARE(s.stored("Spec LL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").toDouble(), 23.0);
 
-    // A limit takes only a number; the column stays numeric.
-    QVERIFY(!model.setData(lower, "-"));
+    // A limit takes only a number; the column stays numeric. A sign alone,
+    // ended with Enter, is told, not stored, and the editor stays for a number.
+    editor = editCell(*grid, lower, "-");
+    QTest::keyClick(editor, Qt::Key_Enter);
+    QCOMPARE(s.dialogs.messages().size(), 1);
+    QVERIFY2(s.dialogs.messages().first().contains("\"-\""), qPrintable(s.dialogs.messages().first()));
+    QCOMPARE(s.dialogs.asked().first().title, s.form.publics().Catalogue(13087));
+    QCOMPARE(grid->indexWidget(lower), editor);
+    QCOMPARE(s.stored("Spec LL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").toDouble(), 23.0);
+    QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(model.setData(lower, "-1.5"));
     QCOMPARE(s.stored("Spec LL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").typeId(), QMetaType::Double);
     QCOMPARE(s.db()
@@ -548,6 +558,28 @@ void tst_PlanEditors::failedWriteIsToldAndChangesNothing()
     QCOMPARE(s.stored("Spec UL", "\"Test Step\" = 2 AND \"Spec ID\" = 2").toDouble(), 30.0);
     QCOMPARE(upper.data().toString(), QStringLiteral("30"));
     QCOMPARE(grid->indexWidget(upper), editor);
+}
+
+void tst_PlanEditors::escapeOutsideAnEditClosesNothing()
+{
+    // The grid hands its keys to the editors' handling no more: Escape there
+    // asked the grid to close an editor it never had.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor")));
+    Station s;
+    QVERIFY(s.start());
+    QTableView *grid = s.step2SpecsGrid();
+    PlanLimitsModel &model = s.specs();
+    QWidget *editor = editCell(*grid, model.index(1, 1), "5");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!grid->indexWidget(model.index(1, 1)));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QVERIFY(grid->isVisible());
+
+    // Tab and Enter on the grid still move the way the grid's rule says.
+    grid->setCurrentIndex(model.index(1, 1));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex(), model.index(1, 2));
 }
 
 QTEST_MAIN(tst_PlanEditors)

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -126,9 +127,20 @@ private slots:
         QCOMPARE(summary.rows.first().at(1).toInt(), state.FailCount);
         QVERIFY2(s.panel(3).endsWith(QStringLiteral("= %1").arg(state.PassCount)), qPrintable(s.panel(3)));
 
-        // A picture of the window after the run, for a person to look at.
-        s.frame.resize(1280, 800);
+        // At the size a new station opens with, every column of the list is
+        // in view, Pass or FAIL included, and each shows its whole text but
+        // the titles, which take what is left.
         QVERIFY(s.show());
+        QCoreApplication::processEvents();
+        QHeaderView *header = list->header();
+        QVERIFY2(header->sectionViewportPosition(4) + header->sectionSize(4) <= list->viewport()->width(),
+                 "the Results column is in view");
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            for (int column = 1; column < 5; ++column)
+                QVERIFY(list->fontMetrics().horizontalAdvance(list->topLevelItem(row)->text(column)) <=
+                        header->sectionSize(column));
+        }
+        // A picture of the window after the run, for a person to look at.
         QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR));
         s.frame.grab().save(
             QStringLiteral(VESK_SCREENSHOT_DIR "/run_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));

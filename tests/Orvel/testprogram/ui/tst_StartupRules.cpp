@@ -58,6 +58,35 @@ private slots:
         publics.FailureCodesDbOpen = VbFalse;
         QCOMPARE(StartupRules::asksExitQuestion(publics), asks);
     }
+
+    void placeOnScreen_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("placed");
+        // A screen of 1280x800 whose top 30 pixels hold a panel.
+        QTest::newRow("inside the area: as saved")
+            << QRect(10, 40, 800, 500) << QSize(700, 400) << QRect(10, 40, 800, 500);
+        QTest::newRow("below its minimum: grown in place")
+            << QRect(10, 40, 767, 485) << QSize(900, 520) << QRect(10, 40, 900, 520);
+        QTest::newRow("far to the right and below: moved back")
+            << QRect(200000, 200000, 800, 500) << QSize(700, 400) << QRect(480, 300, 800, 500);
+        QTest::newRow("above and left of the area: moved in")
+            << QRect(-5000, -20, 800, 500) << QSize(700, 400) << QRect(0, 30, 800, 500);
+        QTest::newRow("grown past the right edge: moved left")
+            << QRect(700, 40, 500, 400) << QSize(900, 520) << QRect(380, 40, 900, 520);
+        QTest::newRow("larger than the area: cut to it")
+            << QRect(50, 60, 3000, 2000) << QSize(900, 520) << QRect(0, 30, 1280, 770);
+        QTest::newRow("minimum larger than the area: minimum at the corner")
+            << QRect(50, 60, 800, 500) << QSize(1400, 900) << QRect(0, 30, 1400, 900);
+    }
+    void placeOnScreen()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, placed);
+        QCOMPARE(StartupRules::placeOnScreen(wanted, minimum, QRect(0, 30, 1280, 770)), placed);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_StartupRules)

@@ -66,6 +66,23 @@ private slots:
         frame.findChild<QWidget *>("fraMedia")->show();
         save(QStringLiteral("tab_0_media"));
     }
+
+    // The plan grids at the size a new user's window opens with, a plan chosen.
+    void writePlanGridsAtTheFirstSize()
+    {
+        test::StationWindow station({.machineIni = "[Exec]\nCurrentTestPlan=CDMA Quick Check\n"});
+        QVERIFY(station.load());
+        QVERIFY(station.show());
+        const QDir out(QStringLiteral(VESK_SCREENSHOT_DIR));
+        QVERIFY(out.mkpath(QStringLiteral(".")));
+        QTabWidget &tabs = station.frame.mainForm().tabs();
+        for (int k : {3, 4}) {
+            tabs.setCurrentIndex(k);
+            QCoreApplication::processEvents();
+            const QString path = out.filePath(QStringLiteral("first_size_tab_%1.png").arg(k));
+            QVERIFY2(station.frame.grab().save(path), qPrintable(path));
+        }
+    }
 };
 
 QTEST_MAIN(tst_TabScreenshots)

@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -271,6 +273,9 @@ private slots:
                                                    {"Exec/Comments", "cracked"},
                                                    {"Exec/PhoneNum", "(123) 456-7890"},
                                                    {"Exec/AltPhoneNum", "(555) 111-____"}};
+        // The chosen state comes back after the catalogue refilled the list.
+        QTest::newRow("state from the list") << Values{{"Exec/State", "~WA USA~"}};
+        QTest::newRow("state typed by the operator") << Values{{"Exec/State", "~Baja~"}};
         QTest::newRow("query histories") << Values{{"Exec/Query3", "~a~b~"},
                                                    {"Exec/Query16", "~Plan A~~"},
                                                    {"Exec/SearchPhoneNum", "(619) ___-____"}};
@@ -295,6 +300,31 @@ private slots:
         QSettings written(station.settings.machinePath(), QSettings::IniFormat);
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             QCOMPARE(written.value(it.key()).toString(), it.value());
+    }
+
+    // A settings file that is no settings file: told at the start, with what
+    // stands in; the save that writes it anew at the exit is no failure.
+    void unreadableSettingsAreToldAtTheStart()
+    {
+        QByteArray noise(2048, Qt::Uninitialized);
+        QRandomGenerator bytes(7);
+        for (char &byte : noise)
+            byte = char(bytes.bounded(256));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        Station station;
+        test::SettingsFiles::write(station.settings.machinePath(), noise);
+        QVERIFY(station.start());
+        const QStringList told = station.dialogs.messages();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(station.settings.machinePath()), qPrintable(told.first()));
+        QVERIFY(told.first().contains(QStringLiteral("defaults")));
+
+        station.dialogs.clear();
+        station.form.Form_Unload();
+        QVERIFY2(station.dialogs.messages().isEmpty(), qPrintable(station.dialogs.messages().join('\n')));
+        QSettings written(station.settings.machinePath(), QSettings::IniFormat);
+        QCOMPARE(written.status(), QSettings::NoError);
+        QCOMPARE(written.value(QStringLiteral("Exec/SerBaud")).toString(), QStringLiteral("3"));
     }
 
     void listsAndMasksFromTheCatalogue()

@@ -1,0 +1,195 @@
+#include "StationWindow.h"
+
+#include "Orvel/testprogram/run/Twips.h"
+#include "Orvel/testprogram/run/widgets/frmViewResults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace vesk;
+
+// The frame and the main form keep a size the operator can work in: the main
+// form fills the frame again after whatever covered it, the frame is never
+// smaller than its tabs need, and a saved place never puts it off the screen.
+namespace {
+
+// Copies the built station's media into the station copy.
+void addMedia(test::StationCopy &files, ScriptedDialogs &)
+{
+    const QDir built(QStringLiteral(VESK_BUILT_STATION "/Media"));
+    QVERIFY(QDir(files.root()).mkpath(QStringLiteral("Media")));
+    for (const QString &name : built.entryList(QDir::Files))
+        QVERIFY(QFile::copy(built.filePath(name), files.path(QStringLiteral("Media/") + name)));
+}
+
+struct Station : test::StationWindow {
+    explicit Station(Options options = {}) : StationWindow(withLoad(std::move(options))) {}
+
+    static Options withLoad(Options options)
+    {
+        options.load = true;
+        options.strictFind = true;
+        return options;
+    }
+    QMdiArea *area() const { return find<QMdiArea>(QStringLiteral("mdiArea")); }
+    // The main form's sub-window fills the area, maximised.
+    bool mainFormFillsTheArea() const
+    {
+        const QMdiSubWindow *window = frame.mainFormWindow();
+        return window->isMaximized() && window->geometry() == area()->viewport()->rect() &&
+               form.geometry() == window->contentsRect();
+    }
+    // The whole of a control lies inside the frame's area.
+    bool insideTheWindow(const QWidget *control) const
+    {
+        const QRect shown(control->mapTo(area()->viewport(), QPoint(0, 0)), control->size());
+        return area()->viewport()->rect().contains(shown);
+    }
+    // The Configuration tab's failure-codes page, as the operator opens it.
+    void openFailureCodes()
+    {
+        form.tabs().setCurrentIndex(5);
+        auto *categories = find<QListWidget>(QStringLiteral("lstConfigs"));
+        const auto items = categories->findItems(text(11008), Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        categories->setCurrentItem(items.first());
+    }
+    QVariant userSetting(const QString &key) const
+    {
+        return QSettings(settings.userPath(), QSettings::IniFormat).value(QStringLiteral("Exec/") + key);
+    }
+};
+
+} // namespace
+
+class tst_WindowGeometry : public QObject {
+    Q_OBJECT
+private slots:
+    void theMainFormFillsTheAreaAfterTheBannerAndThePreview()
+    {
+        Station s;
+        QVERIFY(s.show());
+        QVERIFY(s.mainFormFillsTheArea());
+        auto *results = s.frame.findChild<frmViewResults *>();
+        QVERIFY(results);
+
+        results->showBanner(true);
+        QVERIFY(results->isVisible());
+        QTest::keyClick(results, Qt::Key_Space);
+        QTRY_VERIFY2_WITH_TIMEOUT(s.mainFormFillsTheArea(), "the main form maximised after the banner", 5000);
+
+        // The report preview hides the main form and puts it back when it closes.
+        s.form.hide();
+        results->hostPreview(new QLabel(QStringLiteral("a report")));
+        QVERIFY(results->isVisible());
+        results->close();
+        QTRY_VERIFY2_WITH_TIMEOUT(s.mainFormFillsTheArea(), "the main form maximised after the preview",
+                                  5000);
+        QVERIFY(s.form.isVisible());
+
+        s.openFailureCodes();
+        QVERIFY(s.insideTheWindow(s.find(QStringLiteral("cmdSaveFailureCodes"))));
+    }
+
+    void aPictureLeavesTheFormInItsArea()
+    {
+        Station s({.prepare = addMedia});
+        QVERIFY(s.show());
+        s.find<QPushButton>(QStringLiteral("cmdViewMedia"))->click();
+        auto *media = s.find<QTreeWidget>(QStringLiteral("lstMedia"));
+        const auto pictures = media->findItems(QStringLiteral(".bmp"), Qt::MatchEndsWith);
+        QVERIFY(!pictures.isEmpty());
+        emit media->itemClicked(pictures.first(), 0);
+        QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+
+        // The picture fits its place, whole and in proportion, and the panel's
+        // Return stays in reach.
+        auto *picture = s.find<QLabel>(QStringLiteral("picConnections"));
+        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 5000);
+        QCoreApplication::processEvents();
+        const QSize shown = picture->pixmap().size();
+        QVERIFY2(shown.width() <= picture->width() && shown.height() <= picture->height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(picture->width())
+                                .arg(picture->height())));
+        QVERIFY(qAbs(shown.width() * 300 - shown.height() * 480) <= 480); // the picture is 480x300
+        QVERIFY(s.mainFormFillsTheArea());
+        QVERIFY(s.insideTheWindow(s.find(QStringLiteral("cmdMediaReturn"))));
+        // A picture of the panel at the size a new station opens with, for a person to look at.
+        QVERIFY(QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR)));
+        QVERIFY(s.frame.grab().save(QStringLiteral(VESK_SCREENSHOT_DIR "/first_size_media_picture.png")));
+
+        s.find<QPushButton>(QStringLiteral("cmdMediaReturn"))->click();
+        QVERIFY(s.mainFormFillsTheArea());
+        s.openFailureCodes();
+        QVERIFY(s.insideTheWindow(s.find(QStringLiteral("cmdSaveFailureCodes"))));
+    }
+
+    // A new user on a station that has a current plan: the frame opens no
+    // smaller than its tabs need, and that size is what is saved.
+    void aNewUserGetsTheWholeForm()
+    {
+        Station s({.machineIni = "[Exec]\nCurrentTestPlan=CDMA Quick Check\n"});
+        QVERIFY(s.show());
+        const QSize needed = s.frame.minimumSizeHint();
+        QVERIFY2(s.frame.width() >= needed.width() && s.frame.height() >= needed.height(),
+                 qPrintable(QStringLiteral("%1x%2 for %3x%4")
+                                .arg(s.frame.width())
+                                .arg(s.frame.height())
+                                .arg(needed.width())
+                                .arg(needed.height())));
+        QCOMPARE(s.frame.minimumSize(), needed);
+        // Every label of the customer's details shows its whole caption.
+        for (const QLabel *label : s.find(QStringLiteral("fraUserInfo"))->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
+        }
+        // Nothing smaller can be made of it, and nothing smaller is saved.
+        s.frame.resize(200, 100);
+        QVERIFY(s.frame.width() >= needed.width());
+        s.form.SaveSettings();
+        QVERIFY(s.userSetting(QStringLiteral("FormWidth")).toDouble() >= pixelsToTwips(needed.width()));
+        QVERIFY(s.userSetting(QStringLiteral("FormHeight")).toDouble() >= pixelsToTwips(needed.height()));
+    }
+
+    void aSavedPlaceIsKeptOnTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("userIni");
+        QTest::newRow("far right and down") << QByteArray("[Exec]\nFormLeft=3000000\nFormTop=3000000\n");
+        QTest::newRow("far left and up") << QByteArray("[Exec]\nFormLeft=-3000000\nFormTop=-3000000\n");
+        QTest::newRow("larger than any screen")
+            << QByteArray("[Exec]\nFormLeft=0\nFormTop=0\nFormWidth=3e9\nFormHeight=1e30\n");
+    }
+    void aSavedPlaceIsKeptOnTheScreen()
+    {
+        QFETCH(QByteArray, userIni);
+        Station s({.userIni = userIni});
+        QVERIFY(s.show());
+        const QRect available = s.frame.screen()->availableGeometry();
+        // With its border and title bar.
+        const QRect placed = s.frame.frameGeometry();
+        QVERIFY2(available.contains(placed.topLeft()),
+                 qPrintable(QStringLiteral("at %1,%2").arg(placed.x()).arg(placed.y())));
+        // Wholly on the screen as far as its minimum size lets it.
+        const QSize border = placed.size() - s.frame.size();
+        if (s.frame.minimumWidth() + border.width() <= available.width())
+            QVERIFY(placed.right() <= available.right());
+        if (s.frame.minimumHeight() + border.height() <= available.height())
+            QVERIFY(placed.bottom() <= available.bottom());
+    }
+};
+
+QTEST_MAIN(tst_WindowGeometry)
+#include "tst_WindowGeometry.moc"
