@@ -44,10 +44,14 @@ public:
     FeatureBoxes featureBoxes() const;
     // The export format the loaded settings chose, if any.
     std::optional<int> savedFileFormat() const { return m_savedFileFormat; }
+    // What the operator is to be told about the saved serial port when the
+    // last apply could not keep it as saved (its device moved or is gone).
+    const QString &serialPortNotice() const { return m_serialPortNotice; }
 
 private:
     Parts m_parts;
     std::optional<int> m_savedFileFormat;
+    QString m_serialPortNotice;
 };
 
 } // namespace vesk
