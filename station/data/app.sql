@@ -64,6 +64,10 @@ INSERT INTO "Parm Names" VALUES (22, 'Pause After Initialization', 'Pause After 
   'r$30091,r$30092', 'Yes,No');
 INSERT INTO "Parm Names" VALUES (23, 'Cell Site Escape Mode', 'CDMA Cell Site Escape Mode', '2',
   'r$30131,r$30132', 'On,Off');
+-- The rate set of the protocols that have two (J-STD-008, TSB-74, Korean PCS,
+-- ARIB T-53): the data rate itself, 9600 (rate set 1) or 14400 (rate set 2).
+-- The catalogue has no list of these, so it is a whole number limited to the two.
+INSERT INTO "Parm Names" VALUES (24, 'Rate Set Selection', 'Rate Set Selection', '6', '9600,14400', '');
 INSERT INTO "Parm Names" VALUES (30, 'Channel List', 'Channel List', '3', '1 to 799, 991 to 1023', '');
 INSERT INTO "Parm Names" VALUES (31, 'Start Channel', 'Start Chan', '7', '1 to 1023', '');
 INSERT INTO "Parm Names" VALUES (32, 'Stop Channel', 'Stop Chan', '7', '1 to 1023', '');
@@ -95,6 +99,7 @@ INSERT INTO "Parms Per Test" VALUES (1, 20, '0.5');
 INSERT INTO "Parms Per Test" VALUES (1, 21, 'Single');
 INSERT INTO "Parms Per Test" VALUES (1, 22, 'No');
 INSERT INTO "Parms Per Test" VALUES (1, 23, 'Off');
+INSERT INTO "Parms Per Test" VALUES (1, 24, '9600');
 
 INSERT INTO "Parms Per Test" VALUES (2, 30, '384,1013L');
 INSERT INTO "Parms Per Test" VALUES (3, 31, '100');

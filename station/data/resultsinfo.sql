@@ -1,6 +1,8 @@
 -- What the results list calls each demonstration test, and what to tell the
 -- customer about it.
 INSERT INTO "DatabaseID" VALUES ('RESULTS INFORMATION', '1.00.0001');
+INSERT INTO "Results Info" VALUES ('Change Global Parameters', 'Change Global Parameters',
+  'The plan switched to other test conditions for the tests that follow.');
 INSERT INTO "Results Info" VALUES ('CDMA Maximum RF Output Power', 'Max RF Output Power',
   'The strongest signal the phone sends. Too low a value shortens its range.');
 INSERT INTO "Results Info" VALUES ('CDMA Minimum RF Output Power', 'Min RF Output Power',

@@ -2,6 +2,7 @@
 
 #include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/Recordset.h"
+#include "Orvel/testprogram/run/RunDriver.h"
 
 #include "common/ScriptedDialogs.h"
 #include "tests/common/CatalogueText.h"
@@ -48,6 +49,8 @@ private slots:
     void plansReadBackStepByStep();
     void parametersCoverEveryType();
     void demonstrationPlansShowTheRunsFeatures();
+    void everyStepThatRecordsAResultHasItsTitle();
+    void rateSetIsAGlobalOfEveryPlan();
     void resultsStoreIsEmpty();
     void theProgramOpensItWithoutAQuestion();
     void regeneratingKeepsStoredRuns();
@@ -179,6 +182,62 @@ void tst_Station::demonstrationPlansShowTheRunsFeatures()
             seen.insert("globals");
     }
     QCOMPARE(seen, (QSet<QString>{"range", "list", "loop end", "generic failure", "globals"}));
+}
+
+// Outside a demonstration a run looks up the title of every result it
+// records in the results information; one it does not find stops the run at
+// a box and stores a row without a title.
+void tst_Station::everyStepThatRecordsAResultHasItsTitle()
+{
+    Database app;
+    app.open(built + "/TestData/Orvel.mdb", Database::Mode::ReadOnly);
+    Database info;
+    info.open(built + "/Results/ResultsInfo.mdb", Database::Mode::ReadOnly);
+    const QString genericFailure = catalogueText(13228);
+    int looked = 0;
+    for (const QVariantList &plan : app.query("SELECT \"Test Plan\" FROM \"Test Plan Names\"").rows) {
+        const QString table = Database::quoteIdentifier(plan.first().toString());
+        for (const QVariantList &step : app.query("SELECT DISTINCT n.\"Test Name\" FROM " + table +
+                                                  " p INNER JOIN \"Test Names\" n ON n.\"Test ID\" = "
+                                                  "p.\"Test ID\" WHERE p.\"Test Step\" > 0")
+                                            .rows) {
+            const QString name = step.first().toString().trimmed();
+            // Channel steps record nothing; the generic failure test records
+            // its own lines.
+            const RunDriver::StepKind kind = RunDriver::classifyStep(name);
+            if (kind == RunDriver::StepKind::ListChannel || kind == RunDriver::StepKind::RangeChannel ||
+                name == genericFailure.trimmed())
+                continue;
+            const QString title =
+                info.scalar("SELECT \"Test Title\" FROM \"Results Info\" WHERE \"Code Test Title\" = ?",
+                            {name})
+                    .toString();
+            QVERIFY2(!title.trimmed().isEmpty(), qPrintable(plan.first().toString() + ": " + name));
+            ++looked;
+        }
+    }
+    QVERIFY(looked >= 10);
+}
+
+// The protocols with two rate sets read "Rate Set Selection"; every plan
+// has it among its globals, at the first rate set.
+void tst_Station::rateSetIsAGlobalOfEveryPlan()
+{
+    Database db;
+    db.open(built + "/TestData/Orvel.mdb", Database::Mode::ReadOnly);
+    const Database::Rows parm =
+        db.query("SELECT \"Parm ID\", \"Parm Type\", \"Parm Info\" FROM \"Parm Names\" "
+                 "WHERE \"Code Name\" = 'Rate Set Selection'");
+    QCOMPARE(parm.size(), 1);
+    QCOMPARE(parm.rows.first().at(1).toString(), QStringLiteral("6"));
+    QCOMPARE(parm.rows.first().at(2).toString(), QStringLiteral("9600,14400"));
+    for (const QVariantList &plan : db.query("SELECT \"Test Plan\" FROM \"Test Plan Names\"").rows)
+        QCOMPARE(db.scalar("SELECT \"Parm Value\" FROM " +
+                               Database::quoteIdentifier(plan.first().toString()) +
+                               " WHERE \"Test Step\" = 0 AND \"Parm ID\" = ?",
+                           {parm.rows.first().at(0)})
+                     .toString(),
+                 QStringLiteral("9600"));
 }
 
 void tst_Station::resultsStoreIsEmpty()

@@ -8,7 +8,6 @@ namespace {
 using Outcome = SimTestSet::Outcome;
 
 constexpr int EsrRecallFailed = 16;
-constexpr int EsrPowerOn = 128;
 constexpr int CalibrationFailed = 64;
 constexpr int ConnectedBit = 8;
 
@@ -159,12 +158,6 @@ void SimModels::install(Model model, const QString &serial)
     const auto on = [this](const char *pattern, SimTestSet::Handler handler) {
         m_testSet.addCommand(QLatin1String(pattern), std::move(handler), this);
     };
-    on("*ESR?", [this](const ScpiCommand &) {
-        const int bits = m_eventStatus | (powerOn ? EsrPowerOn : 0);
-        m_eventStatus = 0;
-        powerOn = false;
-        return answer(bits);
-    });
     on("CDMA:CALL:END", [this](const ScpiCommand &) {
         if (!callStaysConnected)
             connected = false;
@@ -196,7 +189,7 @@ void SimModels::install(Model model, const QString &serial)
     });
     on("REC", [this](const ScpiCommand &c) {
         if (!savedStates.contains(textOf(c)))
-            m_eventStatus |= EsrRecallFailed;
+            m_testSet.raiseEvents(EsrRecallFailed);
         return Outcome{};
     });
     on("CDMA:CELL:PROT", [this](const ScpiCommand &c) {

@@ -10,8 +10,9 @@ class SimTestSet;
 struct ScpiCommand;
 
 // The CDMA test sets a run sets up, on a simulated test set: identity and
-// options of each model, the event status bits of a power-on and of a
-// recall of a state never saved, the CDMA call's connected bit, the cell's
+// options of each model, the event status bit (16) of a recall of a state
+// never saved, set in the test set's own IEEE 488.2 status (a power-on is
+// SimTestSet::powerOn), the CDMA call's connected bit, the cell's
 // protocol and source, the screen, the readings of the calibrations and the
 // calibration event register. Every command of the instrument set-up is
 // accepted; anything else stays an error in the test set's error queue.
@@ -32,8 +33,6 @@ public:
     static std::optional<Model> modelNamed(const QString &name);
 
     // ---- state a test may set ----
-    // The set was switched on since the last set-up: the next *ESR? has bit 7.
-    bool powerOn = true;
     // The CDMA call does not drop on CDMA:CALL:END.
     bool callStaysConnected = false;
     bool connected = true;
@@ -57,7 +56,6 @@ private:
     void accept(const QStringList &patterns);
 
     SimTestSet &m_testSet;
-    int m_eventStatus = 0;
     int m_calibrationEvents = 0;
     double m_afgFrequency = 6000;
     bool m_filterIn = false;

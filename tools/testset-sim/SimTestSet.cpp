@@ -16,6 +16,7 @@ constexpr int EsrOperationComplete = 1;
 constexpr int EsrQueryError = 4;
 constexpr int EsrExecutionError = 16;
 constexpr int EsrCommandError = 32;
+constexpr int EsrPowerOn = 128;
 
 int esrBitFor(int code)
 {
@@ -38,8 +39,21 @@ void SimTestSet::reset()
     const QMutexLocker locker(&m_lock);
     m_identity = QStringLiteral("Simulated,7361C,SIM0001,A.01.00");
     m_options = QStringLiteral("0");
+    powerOn();
+}
+
+void SimTestSet::powerOn()
+{
+    const QMutexLocker locker(&m_lock);
     m_errors.clear();
-    m_esr = m_ese = m_sre = 0;
+    m_esr = EsrPowerOn;
+    m_ese = m_sre = 0;
+}
+
+void SimTestSet::raiseEvents(int bits)
+{
+    const QMutexLocker locker(&m_lock);
+    m_esr |= bits & 0xff;
 }
 
 SimTestSet::Reply SimTestSet::processLine(const QString &line)
@@ -140,10 +154,9 @@ SimTestSet::Outcome SimTestSet::execute(const ScpiCommand &command)
         m_errors.clear();
         return {};
     }
-    if (is("*RST")) {
-        m_ese = m_sre = 0;
+    // A reset leaves the status reporting alone (registers, enables, queue).
+    if (is("*RST"))
         return {};
-    }
     if (is("*OPC")) {
         m_esr |= EsrOperationComplete;
         return {};

@@ -84,6 +84,14 @@ public:
     int statusByte() const;
     void setStatusBits(int bits);
 
+    // IEEE 488.2 status as a power-on leaves it: the event status register
+    // holds only its power-on bit (128), both enable registers are cleared
+    // and the error queue is empty. A new test set starts this way.
+    void powerOn();
+    // Sets device events in the event status register (a failed recall
+    // sets 16); *ESR? reads and clears them, *CLS clears them.
+    void raiseEvents(int bits);
+
     // The transcript keeps the latest program messages received, in order:
     // at most this many lines and about this many characters.
     static constexpr qsizetype MaxTranscriptLines = 10000;

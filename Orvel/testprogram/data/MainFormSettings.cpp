@@ -62,16 +62,20 @@ const Key<qint16> checkBoxes[] = {
     {"ShowLimits", &M::ShowLimits},     {"EnableMaxButton", &M::EnableMaxButton},
 };
 
-// Positions in the link combos' fixed lists: 33 bus addresses (-1 to 31),
-// bus cards 0 to 5, serial ports 1 to 5, four baud rates, four flow controls.
+// Positions in the link combos' lists: 33 bus addresses (-1 to 31), bus
+// cards 0 to 5, four baud rates, four flow controls, and the serial ports,
+// a list as long as the machine's ports (at least 5), which the window checks.
 struct ListKey {
     const char *name;
     qint16 M::*member;
     qint16 entries;
 };
 const ListKey listPositions[] = {
-    {"InstAddr", &M::InstAddr, 33}, {"OmbusPort", &M::OmbusPort, 6}, {"SerPort", &M::SerPort, 5},
-    {"SerBaud", &M::SerBaud, 4},    {"SerFlow", &M::SerFlow, 4},
+    {"InstAddr", &M::InstAddr, 33},
+    {"OmbusPort", &M::OmbusPort, 6},
+    {"SerPort", &M::SerPort, std::numeric_limits<qint16>::max()},
+    {"SerBaud", &M::SerBaud, 4},
+    {"SerFlow", &M::SerFlow, 4},
 };
 
 const Key<float> userSingles[] = {
@@ -143,6 +147,7 @@ MainFormSettings MainFormSettings::load(const SettingsStore &store, const Contex
     for (const ListKey &list : listPositions)
         s.*list.member = store.number(Scope::Machine, Exec, QLatin1String(list.name), s.*list.member, 0,
                                       qint16(list.entries - 1));
+    s.SerPortDevice = store.GetAppSetting(Exec, QStringLiteral("SerPortDevice"), QString()).trimmed();
     s.PassWordHash = store.GetAppSetting(Exec, QLatin1String(PasswordStore::PasswordKey), QString());
     for (int field = 1; field <= QueryFieldCount; ++field)
         s.Query[std::size_t(field - 1)] = readList(store, queryKey(field), true);
@@ -193,6 +198,7 @@ bool MainFormSettings::save(SettingsStore &store) const
         store.setNumber(Scope::Machine, Exec, extendedKey(i), Extended[std::size_t(i)]);
     for (const ListKey &list : listPositions)
         store.setNumber(Scope::Machine, Exec, QLatin1String(list.name), this->*list.member);
+    store.SaveAppSetting(Exec, QStringLiteral("SerPortDevice"), SerPortDevice.trimmed());
     store.SaveAppSetting(Exec, QStringLiteral("PassWordHash"), PassWordHash);
     for (int field = 1; field <= QueryFieldCount; ++field) {
         if (field != StateQueryField)

@@ -72,7 +72,11 @@ struct MainFormSettings {
     qint16 OmbusDebug = 0;
     qint16 InstAddr = 15;
     qint16 OmbusPort = 0;
+    // The serial port's position in the port list (from 0, as long as the
+    // list is) and the device it stood for when saved (empty: a position
+    // without a device of the machine), so that a moved device is noticed.
     qint16 SerPort = 0;
+    QString SerPortDevice;
     qint16 SerBaud = 3;
     qint16 SerFlow = 2;
     std::array<qint16, FeatureBoxCount> Extended{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};

@@ -97,7 +97,12 @@ void TestSetCalibration::CalibrateTestSet()
         m_link.SendCommand(QStringLiteral("CONF:RFS:CAL"));
         double done = 0;
         m_link.ReadMeasurement(QStringLiteral("CONF:TIME?"), done, 30, 1.0);
-        m_testSet.RFGenCal = true;
+        // The answer comes when the calibration has ended; without one it
+        // may not have, and the next set-up calibrates again.
+        if (done < TestSetUtilities::NoAnswerBound)
+            m_testSet.RFGenCal = true;
+        else
+            noteSkipped(TextCalibratingRfGenerator);
         status(TextSystemInitialization);
     }
     calibrateChannelPower();
@@ -220,10 +225,12 @@ bool TestSetCalibration::runChannelPowerCalibration()
         m_link.SendCommand(QStringLiteral("MEAS:CDM:CHAN:CAL"));
         double events = 0;
         m_link.ReadMeasurement(QStringLiteral("STAT:CAL:EVEN?"), events, 600, 1.0);
-        // The link's own "no answer" lies above the bound too.
-        if (events >= TestSetUtilities::NoAnswerBound)
+        // The link's own "no answer" lies above the bound too, and an answer
+        // that is no 32-bit register value is no reading of the register.
+        const std::optional<qint32> register_ = TestSetUtilities::registerValue(events);
+        if (!register_)
             m_utilities.abortWith(m_state.Text(TextCalibrationReadTimedOut));
-        if (!VeskUtils::BitIsSet(qint32(events), CalibrationFailedBit))
+        if (!VeskUtils::BitIsSet(*register_, CalibrationFailedBit))
             return true;
         QString text = m_state.Text(TextCalibrationError);
         if (!m_testSet.TestSetIs5183)

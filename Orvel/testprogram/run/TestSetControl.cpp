@@ -227,36 +227,64 @@ void TestSetControl::resetTestSet()
     // The stored global state is gone from the instrument's working state:
     // the next set-up must send it again.
     m_testSet.FastSetup = false;
+    // Leaves the event-status enable register at a value other than the 0 a
+    // power-on gives it (see resetOrRecall).
+    m_link.SendCommand(QStringLiteral("*ESE 128"));
+}
+
+void TestSetControl::clearCalibrations()
+{
+    m_testSet.AnalogZero = m_testSet.FilterCal = m_testSet.RFGenCal = m_testSet.ChannelPowerCal = false;
+}
+
+bool TestSetControl::switchedOnSinceLastSetUp()
+{
+    // Opening the link sends *CLS, which clears the power-on bit of the event
+    // status register before this can read it. A power-on also clears the
+    // event-status enable register, which *CLS leaves alone, and every set-up
+    // leaves it set: 0 there means the set was switched off and on.
+    double enabled = 0;
+    m_link.ReadMeasurement(QStringLiteral("*ESE?"), enabled, 20, 1.0);
+    m_link.SendCommand(QStringLiteral("*ESE 128"));
+    double events = 0;
+    m_link.ReadMeasurement(QStringLiteral("*ESR?"), events, 20, 1.0);
+    // A register not read may hide a power-on: set up from scratch.
+    const std::optional<qint32> enable = TestSetUtilities::registerValue(enabled);
+    const std::optional<qint32> status = TestSetUtilities::registerValue(events);
+    return !enable || *enable == 0 || !status || VeskUtils::BitIsSet(*status, PowerOnBit);
 }
 
 void TestSetControl::resetOrRecall(const QString &newSerial)
 {
-    const bool sameTestSet = newSerial.trimmed() == m_testSet.TestSetSerial.trimmed();
+    const QString serial = newSerial.trimmed();
+    const bool sameTestSet = serial == m_testSet.TestSetSerial.trimmed();
     if (!sameTestSet || !m_testSet.FastSetup) {
+        if (!sameTestSet) {
+            // The flags now belong to this set, and so does the serial stored
+            // with them: a set-up that ends early must not leave another set's
+            // serial beside this set's calibrations.
+            clearCalibrations();
+            m_testSet.TestSetSerial = serial;
+        }
         resetTestSet();
-        if (!sameTestSet)
-            m_testSet.AnalogZero = m_testSet.FilterCal = m_testSet.RFGenCal = m_testSet.ChannelPowerCal =
-                false;
         return;
     }
     if (m_calibration.calibrationExpired())
         m_testSet.AnalogZero = m_testSet.RFGenCal = m_testSet.ChannelPowerCal = false;
 
-    m_link.SendCommand(QStringLiteral("*ESE 128"));
-    double events = 0;
-    m_link.ReadMeasurement(QStringLiteral("*ESR?"), events, 20, 1.0);
-    // An unanswered event query may hide a power-on: set up from scratch.
-    if (events >= TestSetUtilities::NoAnswerBound || VeskUtils::BitIsSet(toLong(events), PowerOnBit)) {
-        m_testSet.AnalogZero = m_testSet.FilterCal = m_testSet.RFGenCal = m_testSet.ChannelPowerCal = false;
+    if (switchedOnSinceLastSetUp()) {
+        clearCalibrations();
         resetTestSet();
         return;
     }
+    double events = 0;
     m_state.StatusTitle.Title(m_state.Text(TextRecallingState));
     m_link.SendCommand(QStringLiteral("*CLS"));
     m_link.SendCommand(QStringLiteral("*ESE 16"));
     m_link.SendCommand(QStringLiteral("REC '_sys_int'"));
     m_link.ReadMeasurement(QStringLiteral("*ESR?"), events, 20, 1.0);
-    if (events >= TestSetUtilities::NoAnswerBound || VeskUtils::BitIsSet(toLong(events), RecallFailedBit)) {
+    const std::optional<qint32> status = TestSetUtilities::registerValue(events);
+    if (!status || VeskUtils::BitIsSet(*status, RecallFailedBit)) {
         m_state.StatusTitle.Title(m_state.Text(TextSystemInitialization));
         resetTestSet();
     }

@@ -63,6 +63,10 @@ private:
     void waitForCallToDrop();
     void resetOrRecall(const QString &newSerial);
     void resetTestSet();
+    void clearCalibrations();
+    // Whether the test set was switched off and on since a set-up last ran
+    // on it (or it does not say).
+    bool switchedOnSinceLastSetUp();
     void checkModel();
     void enterMin(int firstTestId);
     qint32 askNumber(int promptId, const QString &fallback, qint32 highest, QString *answerText = nullptr);

@@ -11,6 +11,7 @@
 #include "signalling/Numeric.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vesk {
 
@@ -79,6 +80,14 @@ std::optional<bool> TestSetUtilities::PollCdmaStatus(qint32 bit, bool expected, 
     return VeskUtils::BitIsSet(register_, qint16(bit)) == expected;
 }
 
+std::optional<qint32> TestSetUtilities::registerValue(double reading)
+{
+    if (!(reading >= double(std::numeric_limits<qint32>::min()) && reading < NoAnswerBound) ||
+        reading != std::trunc(reading))
+        return std::nullopt;
+    return qint32(reading);
+}
+
 double TestSetUtilities::WattsToDbm(double watts)
 {
     if (watts <= 0)
@@ -98,17 +107,20 @@ qint16 TestSetUtilities::FNRateSet()
                                                   QStringLiteral("Korean PCS"), QStringLiteral("ARIB T-53")};
     if (!rateSetTwoCapable.contains(protocol))
         return 0;
-    const QString selection = m_utils.FNFindParm(QStringLiteral("Rate Set Selection")).toString();
+    // A missing parameter comes back as the number 9.91E+37, a stored one as
+    // its text.
+    const QVariant found = m_utils.FNFindParm(QStringLiteral("Rate Set Selection"));
+    const QString selection = found.toString();
+    const bool isDouble = found.typeId() == QMetaType::Double;
     // A text that is no number is as wrong as an unknown number: it must not
     // quietly select rate set 1.
-    if (num::IsDecimalText(selection)) {
-        const double rate = num::Val(selection);
-        if (rate == 9600)
-            return 0;
-        if (rate == 14400)
-            return 1;
-    }
-    const QString shown = num::IsDecimalText(selection) ? num::Str(num::Val(selection)) : selection;
+    const bool numeric = isDouble || num::IsDecimalText(selection);
+    const double rate = isDouble ? found.toDouble() : num::Val(selection);
+    if (numeric && rate == 9600)
+        return 0;
+    if (numeric && rate == 14400)
+        return 1;
+    const QString shown = numeric ? num::Str(rate) : selection;
     abortWith(m_state.Text(TextUnknownRateSet) + QStringLiteral(" '") + shown + QStringLiteral("'. ") +
               m_state.Text(TextTestingAborted));
 }

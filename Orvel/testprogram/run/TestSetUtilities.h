@@ -28,6 +28,11 @@ public:
     TestSetUtilities(RunState &state, TestSetState &testSet, VeskUtils &utils, OmbusControl &link,
                      Dialogs &dialogs);
 
+    // A status register as read: a whole number that a 32-bit register can
+    // hold, below the no-answer bound; none for anything else (no answer, a
+    // fraction, a value beyond 32 bits), which is no reading of a register.
+    static std::optional<qint32> registerValue(double reading);
+
     // Whether bit `bit` of the CDMA condition (or event) register is
     // `expected`; none, after telling the operator, when the test set did not
     // answer (so a silent test set never reads as a dropped call).

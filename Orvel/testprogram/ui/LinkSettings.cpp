@@ -6,6 +6,7 @@
 #include "common/NumberText.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <limits>
@@ -119,6 +120,34 @@ QList<LinkSettings::PortEntry> LinkSettings::serialPortEntries(const QList<QSeri
         }
     }
     return entries;
+}
+
+LinkSettings::PortChoice LinkSettings::chooseSerialPort(const QList<PortEntry> &entries, int savedPosition,
+                                                        const QString &savedDevice)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("LinkSettings", text); };
+    const bool listed = savedPosition >= 0 && savedPosition < entries.size();
+    const QString first = entries.isEmpty() ? QStringLiteral("1") : entries.first().text;
+    if (savedDevice.isEmpty()) {
+        if (listed)
+            return {savedPosition, QString()};
+        return {0, tr("The serial port saved for the instrument link (position %1) is not in this "
+                      "machine's list; port %2 is chosen instead. Check the port on the Configuration "
+                      "tab before a run.")
+                       .arg(savedPosition + 1)
+                       .arg(first)};
+    }
+    if (listed && entries.at(savedPosition).device == savedDevice)
+        return {savedPosition, QString()};
+    for (int k = 0; k < entries.size(); ++k)
+        if (entries.at(k).device == savedDevice)
+            return {k, tr("The serial port saved for the instrument link, %1, is now port %2 of this "
+                          "machine's list; the link uses it there.")
+                           .arg(savedDevice, entries.at(k).text)};
+    return {listed ? savedPosition : 0,
+            tr("The serial port saved for the instrument link, %1, is not on this machine; port %2 is "
+               "chosen instead. Check the port on the Configuration tab before a run.")
+                .arg(savedDevice, listed ? entries.at(savedPosition).text : first)};
 }
 
 } // namespace vesk

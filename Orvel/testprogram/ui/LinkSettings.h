@@ -74,6 +74,19 @@ public:
         QString device;
     };
     static QList<PortEntry> serialPortEntries(const QList<QSerialPortInfo> &ports, int minimumEntries);
+
+    // Where a saved serial-port choice lands in the list: its position as
+    // saved while the entry there still carries the saved device; the entry
+    // that carries the device now when it moved; else the saved position (the
+    // first entry when the list has no such position). Any change is told.
+    struct PortChoice {
+        int position = 0;
+        // Empty when the saved choice stands as it was; else what the
+        // operator is told.
+        QString notice;
+    };
+    static PortChoice chooseSerialPort(const QList<PortEntry> &entries, int savedPosition,
+                                       const QString &savedDevice);
 };
 
 } // namespace vesk

@@ -99,7 +99,12 @@ void SettingsControls::apply(const MainFormSettings &s)
     setVbCheck(conf.chkConfOmbusDebug, s.OmbusDebug);
     conf.cmbConfInstAddr->setCurrentIndex(s.InstAddr);
     conf.cmbConfOmbusPort->setCurrentIndex(s.OmbusPort);
-    conf.cmbConfSerPort->setCurrentIndex(s.SerPort);
+    QList<LinkSettings::PortEntry> ports;
+    for (int k = 0; k < conf.cmbConfSerPort->count(); ++k)
+        ports.append({conf.cmbConfSerPort->itemText(k), conf.cmbConfSerPort->itemData(k).toString()});
+    const LinkSettings::PortChoice port = LinkSettings::chooseSerialPort(ports, s.SerPort, s.SerPortDevice);
+    conf.cmbConfSerPort->setCurrentIndex(port.position);
+    m_serialPortNotice = port.notice;
     conf.cmbConfSerBaud->setCurrentIndex(s.SerBaud);
     conf.cmbConfSerFlow->setCurrentIndex(s.SerFlow);
     for (int i = 0; i < MainFormSettings::FeatureBoxCount; ++i)
@@ -184,6 +189,7 @@ MainFormSettings SettingsControls::read(MainFormSettings s) const
     s.InstAddr = qint16(conf.cmbConfInstAddr->currentIndex());
     s.OmbusPort = qint16(conf.cmbConfOmbusPort->currentIndex());
     s.SerPort = qint16(conf.cmbConfSerPort->currentIndex());
+    s.SerPortDevice = conf.cmbConfSerPort->currentData().toString();
     s.SerBaud = qint16(conf.cmbConfSerBaud->currentIndex());
     s.SerFlow = qint16(conf.cmbConfSerFlow->currentIndex());
     const QVariant fileFormat = conf.cmbFileType->currentData();

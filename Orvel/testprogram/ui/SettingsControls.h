@@ -47,11 +47,15 @@ public:
     // Chooses the loaded customer state again once the caption loader has
     // filled the state list (which empties the field).
     void restoreCustomerState();
+    // What the operator is to be told about the saved serial port when the
+    // last apply could not keep it as saved (its device moved or is gone).
+    const QString &serialPortNotice() const { return m_serialPortNotice; }
 
 private:
     Parts m_parts;
     std::optional<int> m_savedFileFormat;
     QString m_savedState;
+    QString m_serialPortNotice;
 };
 
 } // namespace vesk

@@ -21,8 +21,10 @@
 #include "TestLimitsParmsTab.h"
 #include "frmMDIVesk.h"
 
+#include "ExecGeneral/LinkCommon/widgets/LinkDebugWindow.h"
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
+#include "ExecGeneral/OmbusActiveX/visa/VisaLibrary.h"
 #include "ExecGeneral/SerialActiveX/OmbusSerial.h"
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
 #include "Orvel/TestInterface/TestInterface.h"
@@ -54,6 +56,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSerialPortInfo>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -84,7 +87,10 @@ frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame
     m_testInterface->setObjectName(QStringLiteral("TestInterface1"));
     m_globalsTab->placeTestInterface(m_testInterface);
 
-    // The three link controls have no window of their own; the form owns them.
+    // The three link controls have no window of their own; the form owns
+    // them. Their debug output ("Debug Mode" on the Configuration tab) goes
+    // to one debug window per link class, which this program allows.
+    LinkDebugWindow::installFactory();
     m_ombusSerial = new OmbusSerial(this);
     m_ombusSerial->setObjectName(QStringLiteral("OmbusSerial"));
     m_ombusDirect = new ZR730XK(this);
@@ -264,6 +270,10 @@ void frmVeskExec::LoadSettings()
                                             m_testInterface->RegistryDefaults()};
     m_loadedSettings = MainFormSettings::load(*m_settings, context);
     m_settingsControls->apply(m_loadedSettings);
+    // A saved serial port whose device moved or went is not taken silently.
+    if (!m_settingsControls->serialPortNotice().isEmpty())
+        m_dialogs.messageBox(m_settingsControls->serialPortNotice(), QStringLiteral("VeSK"),
+                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
 }
 
 void frmVeskExec::SaveSettings()
@@ -368,11 +378,13 @@ void frmVeskExec::LoadCalibrationSettings()
 {
     static_cast<CalibrationSettings &>(m_calibration) =
         CalibrationSettings::LoadCalibrationSettings(*m_settings);
+    m_calibrationLoaded = true;
 }
 
 void frmVeskExec::SaveCalibrationSettings()
 {
-    if (m_settings && !m_calibration.SaveCalibrationSettings(*m_settings))
+    // Only values that were loaded, or measured since, are written.
+    if (m_settings && m_calibrationLoaded && !m_calibration.SaveCalibrationSettings(*m_settings))
         reportSettingsProblem();
 }
 void frmVeskExec::ReleaseDisplayObjects()
@@ -447,6 +459,13 @@ void frmVeskExec::ApplyLinkSettings()
 {
     LinkSettings::ApplyLinkSettings(m_configTab->linkPanel(m_testInterface->InstType()), *m_ombusSerial,
                                     *m_plinket, *m_ombusDirect);
+    // Where each GPIB resource of the bus link lives: the station's machine
+    // settings say it (group "Visa"), read afresh whenever the links take
+    // their settings.
+    if (m_settings) {
+        QSettings machine(m_settings->files().machine, QSettings::IniFormat);
+        ZR730XK::defaultVisa().setAddressMap(GpibAddressMap::fromSettings(machine));
+    }
 }
 
 // The tab keeps at most one of the two boxes ticked; the flags follow them.

@@ -229,6 +229,9 @@ private:
     // What was loaded, so values the form does not show are written back unchanged.
     MainFormSettings m_loadedSettings;
     TestSetState m_calibration;
+    // Whether m_calibration holds the stored values (start-up may end before
+    // it reads them, and its defaults must never replace them at exit).
+    bool m_calibrationLoaded = false;
     QStringList m_stepLog;
     std::unique_ptr<CaptionLoader> m_captions;
     std::unique_ptr<SettingsControls> m_settingsControls;

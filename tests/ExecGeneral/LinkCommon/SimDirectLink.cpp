@@ -25,6 +25,10 @@ bool SimDirectLink::openTransport()
     m_open = true;
     if (EnableDebugInfo())
         ClearStatus();
+    // As every link's opening: whatever the instrument was doing stops, and
+    // its status is cleared (the event status register with it).
+    sendLine(QStringLiteral("TRIG:ABORT"));
+    sendLine(QStringLiteral("*CLS"));
     queryLine(QStringLiteral("*IDN?"));
     if (pendingError() != 0 || m_testSet.faults().silent) {
         m_open = false;

@@ -11,7 +11,8 @@ class SimTestSet;
 
 // A link straight into the simulated test set, with no transport in between:
 // it runs the shared behaviour of every link against the simulator's answers
-// and faults. A query waits TimeoutValue seconds for an answer.
+// and faults. Its opening sends what every link's does ("TRIG:ABORT", "*CLS",
+// "*IDN?"). A query waits TimeoutValue seconds for an answer.
 class SimDirectLink : public LinkControl {
     Q_OBJECT
 

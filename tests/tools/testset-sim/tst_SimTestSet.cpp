@@ -50,6 +50,7 @@ private slots:
     void statusRegisters()
     {
         SimTestSet testSet;
+        testSet.processLine(QStringLiteral("*CLS"));
         QCOMPARE(testSet.processLine(QStringLiteral("*STB?")).answer, QStringLiteral("0"));
         testSet.processLine(QStringLiteral("*ESE 32;*SRE 32"));
         testSet.processLine(QStringLiteral("BAD:HEADER"));
@@ -61,6 +62,58 @@ private slots:
         testSet.processLine(QStringLiteral("*CLS"));
         QCOMPARE(testSet.processLine(QStringLiteral("*STB?")).answer, QStringLiteral("0"));
         QVERIFY(!testSet.serviceRequest());
+    }
+
+    // IEEE 488.2 status reporting as a station relies on it: what a power-on,
+    // *CLS, *RST and the reads leave in the event status register (ESR) and
+    // its enable register (ESE). Each row starts from a test set whose ESE is
+    // 16 and whose ESR holds a command error (32), then sends `lines` and
+    // reads both registers with one "*ESE?;*ESR?".
+    void eventStatusFollowsIeee4882_data()
+    {
+        QTest::addColumn<bool>("powerOn");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("registers"); // "ESE;ESR"
+        QTest::addColumn<int>("errors");        // left in the error queue
+        QTest::newRow("as it was") << false << ""
+                                   << "16;32" << 1;
+        QTest::newRow("power-on") << true << ""
+                                  << "0;128" << 0;
+        QTest::newRow("*CLS clears the register and the queue") << false << "*CLS"
+                                                                << "16;0" << 0;
+        QTest::newRow("*CLS after a power-on clears its bit too") << true << "*CLS"
+                                                                  << "0;0" << 0;
+        QTest::newRow("*RST leaves the status alone") << false << "*RST"
+                                                      << "16;32" << 1;
+        QTest::newRow("*RST after a power-on keeps its bit") << true << "*RST"
+                                                             << "0;128" << 0;
+        QTest::newRow("*ESE sets the enable only") << true << "*ESE 128"
+                                                   << "128;128" << 0;
+        QTest::newRow("*ESR? reads and clears") << true << "*ESR?"
+                                                << "0;0" << 0;
+        QTest::newRow("*OPC sets its bit") << false << "*CLS;*OPC"
+                                           << "16;1" << 0;
+    }
+    void eventStatusFollowsIeee4882()
+    {
+        QFETCH(bool, powerOn);
+        QFETCH(QString, lines);
+        QFETCH(int, errors);
+        SimTestSet testSet;
+        QCOMPARE(testSet.processLine(QStringLiteral("*ESR?")).answer,
+                 QStringLiteral("128")); // new: switched on
+        testSet.processLine(QStringLiteral("*ESE 16"));
+        testSet.processLine(QStringLiteral("NO:SUCH:HEADER"));
+        testSet.processLine(QStringLiteral("*SRE 32"));
+        if (powerOn)
+            testSet.powerOn();
+        if (!lines.isEmpty())
+            testSet.processLine(lines);
+        QCOMPARE(testSet.errorQueue().size(), errors);
+        QTEST(testSet.processLine(QStringLiteral("*ESE?;*ESR?")).answer, "registers");
+        // A power-on clears the service request enable as well; nothing else does.
+        QCOMPARE(testSet.processLine(QStringLiteral("*SRE?")).answer,
+                 powerOn ? QStringLiteral("0") : QStringLiteral("32"));
     }
 
     // What the built-in tree refuses, and the error it queues for it.

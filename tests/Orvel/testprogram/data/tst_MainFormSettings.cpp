@@ -50,6 +50,7 @@ QStringList describe(const M &s)
     add("InstAddr", num(s.InstAddr));
     add("OmbusPort", num(s.OmbusPort));
     add("SerPort", num(s.SerPort));
+    add("SerPortDevice", s.SerPortDevice);
     add("SerBaud", num(s.SerBaud));
     add("SerFlow", num(s.SerFlow));
     for (int i = 0; i < M::FeatureBoxCount; ++i)
@@ -218,6 +219,11 @@ private slots:
             s.SerPort = 4;
             s.SerBaud = 0;
             s.SerFlow = 3;
+        });
+        // The serial-port list is as long as the machine's ports.
+        same("serial port beyond the fifth, with its device", [](M &s) {
+            s.SerPort = 11;
+            s.SerPortDevice = QStringLiteral("/dev/ttyUSB7");
         });
         same("feature boxes clear, ticked, grey", [](M &s) {
             for (int i = 0; i < M::FeatureBoxCount; ++i)

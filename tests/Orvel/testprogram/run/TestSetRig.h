@@ -89,7 +89,24 @@ public:
         frame.setInitialChan(283);
         frame.setAnalogCntChan(333);
         setGlobals(defaultGlobals());
-        models.powerOn = false;
+        // A test set just switched on; opening the link clears its event
+        // status (*CLS), as every link's opening does.
+        ombus.OpenTestSet();
+        sim.clearTranscript();
+    }
+
+    // The test set as a set-up an hour ago left it, switched on since: its
+    // event-status enable register set (a power-on would have cleared it).
+    void stayedOnSinceASetUp()
+    {
+        sim.processLine(QStringLiteral("*ESE 128"));
+        sim.clearTranscript();
+    }
+    // The test set switched off and on again, then the link opened again.
+    void switchedOffAndOn()
+    {
+        sim.powerOn();
+        ombus.CloseTestSet();
         ombus.OpenTestSet();
         sim.clearTranscript();
     }

@@ -31,9 +31,11 @@ void writeTranscript(const QString &name, const QStringList &lines)
             file.write((line + u'\n').toUtf8());
 }
 
-// The state a set-up leaves when the same test set was set up an hour ago.
+// The state a set-up leaves when the same test set was set up an hour ago
+// and has stayed on since.
 void setUpAnHourAgo(TestSetRig &rig)
 {
+    rig.stayedOnSinceASetUp();
     rig.testSet.TestSetSerial = QStringLiteral("US40012345");
     rig.testSet.FastSetup = true;
     rig.testSet.AnalogZero = rig.testSet.FilterCal = rig.testSet.RFGenCal = true;
@@ -69,7 +71,12 @@ private slots:
     void quotedParametersAreChecked_data();
     void quotedParametersAreChecked();
     void serialsAreComparedTrimmed();
-    void unansweredEventQueryCountsAsPowerOn();
+    void powerCycleIsSeen_data();
+    void powerCycleIsSeen();
+    void rfGeneratorCalibrationCountsOnlyWhenItEnded_data();
+    void rfGeneratorCalibrationCountsOnlyWhenItEnded();
+    void calibrationStatusThatIsNoRegisterValue_data();
+    void calibrationStatusThatIsNoRegisterValue();
     void calibrationsLapseAfterADay_data();
     void calibrationsLapseAfterADay();
     void demonstrationKeepsTheStoredSerial();
@@ -101,7 +108,7 @@ void tst_TestSetControl::goldenTranscripts()
     if (situation == u"recall" || situation == u"power-on" || situation == u"failed-recall")
         setUpAnHourAgo(rig);
     if (situation == u"power-on")
-        rig.models.powerOn = true;
+        rig.switchedOffAndOn();
     if (situation == u"failed-recall")
         rig.models.savedStates.clear();
     if (situation == u"new-serial") {
@@ -492,18 +499,93 @@ void tst_TestSetControl::serialsAreComparedTrimmed()
     QCOMPARE(rig.testSet.TestSetSerial, QStringLiteral("US40012345"));
 }
 
-void tst_TestSetControl::unansweredEventQueryCountsAsPowerOn()
+void tst_TestSetControl::powerCycleIsSeen_data()
 {
+    QTest::addColumn<QString>("change"); // what happened to the set since its last set-up
+    QTest::addColumn<bool>("cycled");
+    QTest::newRow("stayed on") << "" << false;
+    // The link's opening cleared the power-on bit of the event status
+    // register; the enable register still tells.
+    QTest::newRow("switched off and on") << "power" << true;
+    QTest::newRow("event query unanswered") << "esr" << true;
+    QTest::newRow("enable query unanswered") << "ese" << true;
+    QTest::newRow("power-on bit still there") << "bit" << true;
+}
+
+void tst_TestSetControl::powerCycleIsSeen()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, cycled);
     TestSetRig rig;
     setUpAnHourAgo(rig);
-    rig.sim.setAnswer(QStringLiteral("*ESR?"), QStringLiteral("9.91E+37"));
+    if (change == u"power")
+        rig.switchedOffAndOn();
+    if (change == u"esr")
+        rig.sim.setAnswer(QStringLiteral("*ESR?"), QStringLiteral("9.91E+37"));
+    if (change == u"ese")
+        rig.sim.setAnswer(QStringLiteral("*ESE?"), QStringLiteral("9.91E+37"));
+    if (change == u"bit")
+        rig.sim.setAnswer(QStringLiteral("*ESR?"), QStringLiteral("128"));
     rig.initialize();
-    QVERIFY(rig.received(QStringLiteral("*RST")));
-    QVERIFY(!rig.received(QStringLiteral("REC '_sys_int'")));
-    // Set up from scratch: the global state stored again, every calibration redone.
-    QVERIFY(rig.received(QStringLiteral("SAVE '_sys_int'")));
-    QVERIFY(rig.received(QStringLiteral("AFAN:FILT1 '6KHZ BPF'")));
+    QCOMPARE(rig.received(QStringLiteral("*RST")), cycled);
+    QCOMPARE(rig.received(QStringLiteral("REC '_sys_int'")), !cycled);
+    // Switched on again: set up from scratch, the global state stored again,
+    // every calibration redone.
+    QCOMPARE(rig.received(QStringLiteral("SAVE '_sys_int'")), cycled);
+    QCOMPARE(rig.received(QStringLiteral("AFAN:FILT1 '6KHZ BPF'")), cycled);
     QVERIFY(rig.testSet.FastSetup);
+    // The set-up leaves the enable register set, so the next one can tell.
+    QVERIFY(rig.sim.processLine(QStringLiteral("*ESE?")).answer != QStringLiteral("0"));
+}
+
+void tst_TestSetControl::rfGeneratorCalibrationCountsOnlyWhenItEnded_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("ended") << true;
+    QTest::newRow("wait for its end timed out") << false;
+}
+
+void tst_TestSetControl::rfGeneratorCalibrationCountsOnlyWhenItEnded()
+{
+    QFETCH(bool, answered);
+    TestSetRig rig(Model::Zr7361CWithPcs);
+    rig.setGlobal(QStringLiteral("RF Channel Standard"), QStringLiteral("US PCS"));
+    if (!answered)
+        rig.sim.setAnswer(QStringLiteral("CONF:TIME?"), QStringLiteral("9.91E+37"));
+    rig.initialize();
+    QVERIFY(rig.received(QStringLiteral("CONF:RFS:CAL")));
+    QCOMPARE(rig.testSet.RFGenCal, answered);
+    QCOMPARE(rig.resultLines().contains(QStringLiteral("!Calibrating RF Generator Levels . . .")), !answered);
+}
+
+void tst_TestSetControl::calibrationStatusThatIsNoRegisterValue_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("calibrated") << "0" << true;
+    // The highest 32-bit value whose "failed" bit (6) is clear.
+    QTest::newRow("high register value") << "2147483583" << true;
+    QTest::newRow("lowest register value") << "-2147483648" << true;
+    QTest::newRow("beyond 32 bits, below") << "-3E+09" << false;
+    QTest::newRow("beyond 32 bits, above") << "5E+09" << false;
+    QTest::newRow("no answer") << "9.91E+37" << false;
+    QTest::newRow("the link's no-answer bound") << "2147483647" << false;
+    QTest::newRow("a fraction") << "64.5" << false;
+}
+
+// A calibration status that is no whole 32-bit number is a failed read: the
+// run ends as on a status read that timed out, never as a calibration done.
+void tst_TestSetControl::calibrationStatusThatIsNoRegisterValue()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, read);
+    TestSetRig rig;
+    rig.sim.setAnswer(QStringLiteral("STATus:CALibration:EVENt?"), answer);
+    const QString aborted = rig.initializeAborts();
+    QCOMPARE(aborted.isEmpty(), read);
+    if (!read)
+        QCOMPARE(aborted, rig.state.Text(13374));
+    QCOMPARE(rig.testSet.ChannelPowerCal, read);
 }
 
 void tst_TestSetControl::calibrationsLapseAfterADay_data()

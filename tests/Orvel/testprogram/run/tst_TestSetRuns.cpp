@@ -22,7 +22,8 @@ using Globals = QMap<int, QString>;
 
 namespace {
 
-constexpr int RateSetParm = 50;
+// The sample station's "Rate Set Selection".
+constexpr int RateSetParm = 24;
 
 // The plan's global parameters by parameter id, as a sample instrument plan sets them.
 QMap<int, QString> instrumentGlobals()
@@ -58,11 +59,7 @@ public:
         rig.state.TestFrame = &frame;
         frame.setInitialChan(283);
         frame.setDigitalSID(4145);
-        models.powerOn = false;
         static_cast<CalibrationSettings &>(testSet) = CalibrationSettings::LoadCalibrationSettings(store);
-        rig.state.AppDb.execute(QStringLiteral("INSERT INTO \"Parm Names\" VALUES (?, 'Rate Set', "
-                                               "'Rate Set Selection', '6', '9600,14400', '')"),
-                                {RateSetParm});
     }
 
     // Runs a plan with the given global parameters. The link keeps its real
@@ -78,10 +75,27 @@ public:
             values << std::pair{it.key(), it.value()};
         const QString plan = QStringLiteral("Instrument %1").arg(++m_plans);
         rig.addPlan(plan, {{5, {}}, {6, {}}}, values);
+        runPlan(plan, timeScale);
+    }
+    // Runs a plan of the station's own, its global parameters changed first.
+    void runStationPlan(const QString &plan, const QMap<int, QString> &changes)
+    {
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            QCOMPARE(rig.state.AppDb.execute(QStringLiteral("UPDATE %1 SET \"Parm Value\" = ? WHERE "
+                                                            "\"Test Step\" = 0 AND \"Parm ID\" = ?")
+                                                 .arg(Database::quoteIdentifier(plan)),
+                                             {it.value(), it.key()}),
+                     1);
+        runPlan(plan, 1.0);
+    }
+    void runPlan(const QString &plan, double timeScale)
+    {
         const ScopedTimeScale timing(timeScale, 0.0);
         driver.cmbRunTestPlans_Click(plan);
         driver.cmdStartTest_Click();
     }
+    // What the station stores at exit.
+    void exit() { QVERIFY(testSet.SaveCalibrationSettings(store)); }
 
     RunRig rig;
     sim::SimModels models;
@@ -115,6 +129,10 @@ private slots:
     void everyAbortEndsTheRunOnly();
     void planRunsOverEachLink_data();
     void planRunsOverEachLink();
+    void stationPlanSetsUpEveryProtocol_data();
+    void stationPlanSetsUpEveryProtocol();
+    void calibrationStaysWithTheSetThatEarnedIt();
+    void missingRateSetIsShownAsTheNumberItReadsAs();
 
 private:
     QTemporaryDir m_dir;
@@ -223,7 +241,6 @@ void tst_TestSetRuns::planRunsOverEachLink()
                                             : QMap<int, QString>{{10, "US PCS"}, {11, "J-STD-008"}};
     {
         InstrumentStation station(harness->link(), harness->testSet(), model, settings);
-        station.models.powerOn = true;
         station.run(standard);
         QVERIFY(station.rig.widgets.status().startsWith(QStringLiteral("TEST COMPLETE.")));
         // Only the channel-power calibration asked the operator anything.
@@ -256,6 +273,130 @@ void tst_TestSetRuns::planRunsOverEachLink()
     QCOMPARE(harness->testSet().countReceived(QStringLiteral("*RST")), 0);
     QCOMPARE(harness->testSet().countReceived(QStringLiteral("RFAN:PME:ZERO")), 0);
     QCOMPARE(restarted.rig.storedRuns(), 1);
+}
+
+void tst_TestSetRuns::stationPlanSetsUpEveryProtocol_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<Model>("model");
+    QTest::addColumn<QString>("standard");
+    QTest::addColumn<QString>("answer"); // what the test set says it runs afterwards
+    // Each protocol of the station's list, on a test set that supports it.
+    QTest::newRow("IS-95") << "IS-95" << Model::Zr7361C << "MS AMPS"
+                           << "IS-95";
+    QTest::newRow("IS-95A") << "IS-95A" << Model::Zr7361C << "MS AMPS"
+                            << "IS-95A";
+    QTest::newRow("TSB-74") << "TSB-74" << Model::Zr7361C << "MS AMPS"
+                            << "TSB-74";
+    QTest::newRow("J-STD-008") << "J-STD-008" << Model::Zr7361CWithPcs << "US PCS"
+                               << "J-STD-008";
+    QTest::newRow("Korean PCS") << "Korean PCS" << Model::Zr7361E << "Kor PCS P0"
+                                << "KOR PCS";
+    QTest::newRow("ARIB T-53") << "ARIB T-53" << Model::W5183A << "Japan CDMA"
+                               << "ARIB T53";
+}
+
+// The station's own "CDMA Quick Check", switched to each protocol, sets the
+// test set up and runs to its end: every parameter the set-up reads is in the
+// plan (the rate set of the last four included), and every result it records
+// has its title.
+void tst_TestSetRuns::stationPlanSetsUpEveryProtocol()
+{
+    QFETCH(QString, protocol);
+    QFETCH(Model, model);
+    QFETCH(QString, standard);
+    QFETCH(QString, answer);
+    sim::SimTestSet sim;
+    SimDirectLink link(sim);
+    InstrumentStation station(
+        link, sim, model,
+        m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".ini")));
+    station.runStationPlan(QStringLiteral("CDMA Quick Check"), {{10, standard}, {11, protocol}});
+
+    const QStringList messages = station.rig.dialogs.messages();
+    QVERIFY2(station.rig.widgets.status().startsWith(QStringLiteral("TEST COMPLETE.")),
+             qPrintable(messages.join(u'|')));
+    for (const int refused : {13105, 13111, 13361, 13362, 13406})
+        QVERIFY2(messages.filter(station.rig.catalogue.LxdLoadString(refused)).isEmpty(),
+                 qPrintable(messages.join(u'|')));
+    QVERIFY(sim.received().contains(QStringLiteral("CONF:RFCS '") + standard + u'\''));
+    QCOMPARE(station.models.protocol, answer);
+    // The station's rate set is 9600, the first one.
+    QVERIFY(sim.received().contains(QStringLiteral("CDMA:CALL:TRAF:DATA:MODE 'SVC OPT 2'")));
+    QCOMPARE(station.rig.storedRuns(), 1);
+    // Every result of the stored run has its title.
+    QCOMPARE(station.rig.state.ResultsDb
+                 .scalar(QStringLiteral("SELECT count(*) FROM TestResults WHERE Pass IN ('Pass', 'FAIL') "
+                                        "AND trim(coalesce(Title, '')) = ''"))
+                 .toInt(),
+             0);
+}
+
+// Test set B is set up after test set A, and its set-up ends after B's
+// filter measurement. What the station stores at exit pairs B's serial with
+// B's calibration flags, so A's next set-up measures A's own filter again.
+void tst_TestSetRuns::calibrationStaysWithTheSetThatEarnedIt()
+{
+    sim::SimTestSet sim;
+    SimDirectLink link(sim);
+    const QString settings = m_dir.filePath(QStringLiteral("two-sets.ini"));
+    const QString setA = QStringLiteral("ZR,7361C,US40012345,A.02.11");
+    const QString setB = QStringLiteral("ZR,7361C,US40099999,A.02.11");
+    {
+        InstrumentStation station(link, sim, Model::Zr7361C, settings);
+        station.run();
+        QVERIFY(station.rig.widgets.status().startsWith(QStringLiteral("TEST COMPLETE.")));
+        QCOMPARE(station.testSet.TestSetSerial, QStringLiteral("US40012345"));
+        QVERIFY(station.testSet.FilterCal);
+
+        // Test set B takes A's place; its channel-power calibration status
+        // never comes, which ends the set-up after its filter measurement.
+        sim.setIdentity(setB);
+        sim.powerOn();
+        station.models.channelPowerUncalibrated = true;
+        sim.addCommand(
+            QStringLiteral("STATus:CALibration:EVENt?"),
+            [](const sim::ScpiCommand &) {
+                return sim::SimTestSet::Outcome{QStringLiteral("9.91E+37"), {}};
+            },
+            this);
+        sim.clearTranscript();
+        station.run();
+        sim.removeCommands(this);
+        QVERIFY(sim.received().contains(QStringLiteral("AFAN:FILT1 '6KHZ BPF'")));
+        QCOMPARE(station.rig.state.TerminatedByError, VbTrue);
+        station.exit();
+    }
+    const SettingsStore stored(SettingsStore::Files{settings, settings + QStringLiteral(".user")});
+    const CalibrationSettings c = CalibrationSettings::LoadCalibrationSettings(stored);
+    QCOMPARE(c.TestSetSerial, QStringLiteral("US40099999"));
+    QVERIFY(c.FilterCal);
+
+    // A again: another set than the stored one, so everything is measured anew.
+    sim.setIdentity(setA);
+    sim.clearTranscript();
+    InstrumentStation restarted(link, sim, Model::Zr7361C, settings);
+    restarted.run();
+    QVERIFY(restarted.rig.widgets.status().startsWith(QStringLiteral("TEST COMPLETE.")));
+    QVERIFY(sim.received().contains(QStringLiteral("AFAN:FILT1 '6KHZ BPF'")));
+    QCOMPARE(restarted.testSet.TestSetSerial, QStringLiteral("US40012345"));
+}
+
+// A plan without "Rate Set Selection" that needs it: the message shows the
+// value the missing parameter reads as, written as numbers are here.
+void tst_TestSetRuns::missingRateSetIsShownAsTheNumberItReadsAs()
+{
+    sim::SimTestSet sim;
+    SimDirectLink link(sim);
+    InstrumentStation station(link, sim, Model::Zr7361C, m_dir.filePath(QStringLiteral("no-rate-set.ini")));
+    station.rig.state.AppDb.execute(QStringLiteral("DELETE FROM \"CDMA Quick Check\" WHERE \"Parm ID\" = ?"),
+                                    {RateSetParm});
+    station.runStationPlan(QStringLiteral("CDMA Quick Check"), {{11, QStringLiteral("TSB-74")}});
+    const QString shown = station.rig.catalogue.LxdLoadString(13406) + QStringLiteral(" ' 9.91E+37'. ") +
+                          station.rig.catalogue.LxdLoadString(13407);
+    QVERIFY2(station.rig.dialogs.messages().contains(shown),
+             qPrintable(station.rig.dialogs.messages().join(u'|')));
+    QCOMPARE(station.rig.state.TerminatedByError, VbTrue);
 }
 
 QTEST_MAIN(tst_TestSetRuns)

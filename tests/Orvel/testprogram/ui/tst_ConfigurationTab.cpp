@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 
@@ -568,6 +569,25 @@ private slots:
         QTEST(int(s.form.ombusDirect().InstrumentAddress()), "address");
         QTEST(int(s.form.plinket().SerialPort()), "serialPort");
         QTEST(s.form.publics().LinkControl->objectName(), "active");
+    }
+
+    // A saved serial port whose device is gone is told at start-up; the
+    // saved position stays chosen, and the settings keep the device that
+    // position now stands for.
+    void savedSerialPortWhoseDeviceIsGoneIsTold()
+    {
+        Station s("[Exec]\nSerPort=1\nSerPortDevice=/dev/ttyVESKGONE\n");
+        auto *ports = s.find<QComboBox>("cmbConfSerPort");
+        QCOMPARE(ports->currentIndex(), 1);
+        const QStringList told = s.dialogs.messages().filter(QStringLiteral("/dev/ttyVESKGONE"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("port %1 is chosen").arg(ports->itemText(1))),
+                 qPrintable(told.first()));
+        QCOMPARE(s.form.ombusSerial().portDevice(), ports->itemData(1).toString());
+        s.form.SaveSettings();
+        QSettings written(s.settings.machinePath(), QSettings::IniFormat);
+        QCOMPARE(written.value("Exec/SerPort").toString(), QStringLiteral("1"));
+        QCOMPARE(written.value("Exec/SerPortDevice").toString(), ports->itemData(1).toString());
     }
 
     void linkChoiceFollowsTheOptions_data()

@@ -111,6 +111,45 @@ private slots:
         QCOMPARE(none.last().text, QStringLiteral("5"));
         QVERIFY(none.first().device.isEmpty());
     }
+
+    // A saved serial port (position from 0 and the device it stood for)
+    // against the list of this start: where it lands, and whether the
+    // operator is told.
+    void savedSerialPortKeepsItsDevice_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("told"); // a part of the notice; empty: none
+        QTest::newRow("same device at its place") << 1 << "/dev/ttyUSB0" << 1 << "";
+        QTest::newRow("a place beyond the fifth") << 6 << "/dev/ttyUSB5" << 6 << "";
+        // Saved so for a place the machine had no device for, and by older settings.
+        QTest::newRow("no device saved") << 4 << "" << 4 << "";
+        QTest::newRow("device moved") << 1 << "/dev/ttyUSB1" << 2 << "is now port 3 (ttyUSB1)";
+        QTest::newRow("device moved beyond the list's end")
+            << 9 << "/dev/ttyUSB5" << 6 << "is now port 7 (ttyUSB5)";
+        QTest::newRow("device gone") << 1 << "/dev/ttyACM0" << 1
+                                     << "/dev/ttyACM0, is not on this machine; port 2 (ttyUSB0)";
+        QTest::newRow("device gone, place gone") << 9 << "/dev/ttyACM0" << 0 << "port 1 (ttyS0) is chosen";
+        QTest::newRow("place gone, no device")
+            << 9 << "" << 0 << "(position 10) is not in this machine's list";
+    }
+    void savedSerialPortKeepsItsDevice()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, device);
+        QFETCH(QString, told);
+        // ttyS0, ttyUSB0 .. ttyUSB5: seven ports of the machine, listed in that order.
+        QList<LinkSettings::PortEntry> entries{{QStringLiteral("1 (ttyS0)"), QStringLiteral("/dev/ttyS0")}};
+        for (int k = 0; k < 6; ++k)
+            entries.append(
+                {QStringLiteral("%1 (ttyUSB%2)").arg(k + 2).arg(k), QStringLiteral("/dev/ttyUSB%1").arg(k)});
+        entries[4].device.clear(); // a position the machine has no device for
+        const LinkSettings::PortChoice choice = LinkSettings::chooseSerialPort(entries, position, device);
+        QTEST(choice.position, "chosen");
+        QVERIFY2(told.isEmpty() ? choice.notice.isEmpty() : choice.notice.contains(told),
+                 qPrintable(choice.notice));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_LinkSettings)

@@ -306,7 +306,7 @@ void tst_PlanEditors::parameterGridKeys()
     QVERIFY(s.start());
     QTableView *grid = s.globalsGrid();
     PlanParmsModel &model = s.globals();
-    QCOMPARE(model.rowCount(), 14);
+    QCOMPARE(model.rowCount(), 15); // the sample station's global parameters
     QCOMPARE(grid->currentIndex(), model.index(0, 1));
     QVERIFY(grid->isColumnHidden(2) && grid->isColumnHidden(3) && grid->isColumnHidden(4));
 
@@ -503,7 +503,7 @@ void tst_PlanEditors::ampersandInGlobalsCaption()
     plans->setCurrentIndex(plans->findText(FixedText("A&B", 25)));
     QCOMPARE(s.find<QGroupBox>("fraGlobals")->title(), s.form.publics().Catalogue(10343) + "A&&B");
     QCOMPARE(s.form.publics().CurrentTestPlan.trimmed(), QStringLiteral("A&B"));
-    QCOMPARE(s.form.globalsTab().globalsModel().rowCount(), 14);
+    QCOMPARE(s.form.globalsTab().globalsModel().rowCount(), 15);
 }
 
 void tst_PlanEditors::escapeCancelsALimitEdit()

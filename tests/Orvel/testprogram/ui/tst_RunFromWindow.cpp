@@ -13,6 +13,11 @@
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
 #include "common/ScriptedDialogs.h"
+#include "tests/common/PeerTiming.h"
+#include "tools/testset-sim/ServerThread.h"
+#include "tools/testset-sim/SimModels.h"
+#include "tools/testset-sim/SimTestSet.h"
+#include "tools/testset-sim/TcpLineFrontEnd.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,8 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -39,7 +46,7 @@ namespace {
 struct Station : test::StationWindow {
     bool stopAtFirstPrompt = false;
 
-    Station()
+    explicit Station(Options options = {}) : StationWindow(std::move(options))
     {
         startOperatorHand(2, [this] { pressSoftKey(); });
     }
@@ -77,6 +84,39 @@ struct Station : test::StationWindow {
 
     int storedRuns() { return form.publics().ResultsDb.scalar("SELECT count(*) FROM Summary").toInt(); }
 };
+
+// A CDMA test set behind a raw SCPI socket on 127.0.0.1 (a port the system
+// chooses), in a thread of its own: the bus link's calls block the window's
+// thread while they wait.
+struct SocketTestSet {
+    explicit SocketTestSet(const QString &serial) : server([serial] { return new Served(serial); })
+    {
+        QVERIFY2(server->started, qPrintable(server->error));
+    }
+    quint16 port() const { return server->frontEnd.port(); }
+    sim::SimTestSet &testSet() const { return server->testSet; }
+    int connections() const { return server->frontEnd.connectionsAccepted(); }
+
+    struct Served {
+        explicit Served(const QString &serial) : models(testSet, sim::SimModels::Model::Zr7361C, serial) {}
+        sim::SimTestSet testSet;
+        sim::SimModels models;
+        sim::TcpLineFrontEnd frontEnd{testSet};
+        QString error;
+        bool started = frontEnd.start(0, &error);
+    };
+    sim::ServerThread<Served> server;
+};
+
+// A station that drives its test set over the bus link, whose GPIB resource
+// (card 0, address 14) the machine settings map to `port`.
+QByteArray busStationSettings(quint16 port)
+{
+    return QStringLiteral("[Exec]\nDemoMode=False\nContOmbus=True\nContSerial=False\nContPlinket=False\n"
+                          "InstAddr=15\nOmbusPort=0\n[Visa]\nGPIB0_14=127.0.0.1:%1\n")
+        .arg(port)
+        .toLatin1();
+}
 
 } // namespace
 
@@ -271,6 +311,93 @@ private slots:
         QCOMPARE(state.TerminatedByError, VbTrue);
         QCOMPARE(s.dialogs.messages().value(0),
                  state.Catalogue(13067) + QStringLiteral(" Hardware missing. ") + state.Catalogue(13068));
+    }
+
+    // Outside demonstration mode, the bus link reaches the instrument that
+    // the station's settings name in their "Visa" group, read at start-up and
+    // again whenever the links take the Configuration tab's settings.
+    void theBusLinkReachesTheInstrumentTheSettingsName()
+    {
+        SocketTestSet first(QStringLiteral("US40012345"));
+        SocketTestSet second(QStringLiteral("US40077777"));
+        Station s({busStationSettings(first.port())});
+        QVERIFY(s.form.Form_Load());
+        QCOMPARE(s.form.publics().LinkControl, &s.form.ombusDirect());
+        s.choosePlan(QStringLiteral("CDMA Quick Check"));
+        const auto runAndCheck = [&](const SocketTestSet &reached, const char *serial) {
+            const int runsBefore = s.storedRuns();
+            {
+                const test::RealTimeouts realTimeouts;
+                s.find<QPushButton>("cmdStartTest")->click();
+            }
+            RunState &state = s.form.publics();
+            QVERIFY2(s.panel(2).startsWith(state.Catalogue(13042)),
+                     qPrintable(s.dialogs.messages().join('|')));
+            QCOMPARE(s.storedRuns(), runsBefore + 1);
+            QCOMPARE(state.ResultsDb.scalar("SELECT TSSN FROM Summary WHERE RunID = ?", {state.LastRecord})
+                         .toString(),
+                     QString::fromLatin1(serial));
+            QVERIFY(reached.testSet().countReceived(QStringLiteral("*IDN?")) >= 1);
+            // Every result has its title: no "No records found" box stopped the run.
+            QVERIFY2(s.dialogs.messages().filter(state.Catalogue(13111)).isEmpty(),
+                     qPrintable(s.dialogs.messages().join('|')));
+        };
+        runAndCheck(first, "US40012345");
+        QCOMPARE(second.connections(), 0);
+
+        // The station's administrator moves the instrument; leaving the
+        // Configuration tab hands the links their settings again.
+        {
+            QSettings machine(s.settings.machinePath(), QSettings::IniFormat);
+            machine.setValue("Visa/GPIB0_14", QStringLiteral("127.0.0.1:%1").arg(second.port()));
+        }
+        auto *tabs = s.find<QTabWidget>("tabExecTabs");
+        tabs->setCurrentIndex(5);
+        tabs->setCurrentIndex(0);
+        const int firstConnections = first.connections();
+        runAndCheck(second, "US40077777");
+        QCOMPARE(first.connections(), firstConnections);
+    }
+
+    // With "Debug Mode" ticked on the Configuration tab, the next run's link
+    // shows its debug window with the traffic.
+    void debugModeShowsTheLinksDebugWindow()
+    {
+        SocketTestSet testSet(QStringLiteral("US40012345"));
+        Station s({busStationSettings(testSet.port())});
+        QVERIFY(s.form.Form_Load());
+        auto *tabs = s.find<QTabWidget>("tabExecTabs");
+        tabs->setCurrentIndex(5);
+        s.find<QCheckBox>("chkConfOmbusDebug")->setChecked(true);
+        tabs->setCurrentIndex(0);
+        QVERIFY(s.form.ombusDirect().EnableDebugInfo());
+        QVERIFY(!debugWindow());
+
+        s.choosePlan(QStringLiteral("CDMA Quick Check"));
+        {
+            const test::RealTimeouts realTimeouts;
+            s.find<QPushButton>("cmdStartTest")->click();
+        }
+        QVERIFY2(s.panel(2).startsWith(s.text(13042)), qPrintable(s.dialogs.messages().join('|')));
+        QWidget *window = debugWindow();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        const QString log = window->findChild<QPlainTextEdit *>("DebugText")->toPlainText();
+        for (const char *line : {"OmbusDirect : *CLS", "OmbusDirect : *IDN?", "OmbusDirect : *ESE 128"})
+            QVERIFY2(log.contains(QLatin1String(line)), line);
+        // A picture of the window for a person to look at.
+        QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR));
+        window->grab().save(QStringLiteral(VESK_SCREENSHOT_DIR "/link_debug_window.png"));
+    }
+
+private:
+    // The bus link's debug window, once made.
+    static QWidget *debugWindow()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("DebugForm"))
+                return w;
+        return nullptr;
     }
 };
 

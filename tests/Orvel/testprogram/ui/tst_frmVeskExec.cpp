@@ -497,7 +497,8 @@ private slots:
         }
         QVERIFY(fromVbBool(station.form.publics().ClosingDown));
         QSettings written(station.settings.machinePath(), QSettings::IniFormat);
-        QVERIFY(written.contains("Calibration/AnalogZero"));
+        // The calibration values are written only once start-up has read them.
+        QCOMPARE(written.contains("Calibration/AnalogZero"), !removeAppDb);
         // The settings were loaded before the databases, so they are saved either way.
         QVERIFY(written.contains("Exec/InstAddr"));
         QStringList expected{"SaveSettings"};
@@ -511,6 +512,26 @@ private slots:
                 !publics.ResultsInfoDbOpen);
         // The failure codes stay open until the program ends.
         QCOMPARE(bool(publics.FailureCodesDbOpen), !removeAppDb);
+    }
+
+    // Start-up that ends before it reads the calibration values leaves them
+    // as they were stored, whatever the exit writes.
+    void exitBeforeTheCalibrationWasReadKeepsIt()
+    {
+        const QByteArray stored = "[Calibration]\nFilterCal=True\nSixkhzBPF6000=0.25\n"
+                                  "[Initialize]\nFastSetup=True\nSerialNumber=US40012345\n";
+        Station station;
+        test::SettingsFiles::write(station.settings.machinePath(), stored);
+        QFile::remove(station.files.path("TestData/pathloss.mdb"));
+        station.dialogs.answerFile(std::nullopt);
+        QVERIFY(!station.start());
+        QVERIFY(station.frame.MDIForm_QueryUnload());
+        QSettings written(station.settings.machinePath(), QSettings::IniFormat);
+        QCOMPARE(written.value("Calibration/FilterCal").toString(), QStringLiteral("True"));
+        QCOMPARE(written.value("Calibration/SixkhzBPF6000").toString(), QStringLiteral("0.25"));
+        QCOMPARE(written.value("Initialize/FastSetup").toString(), QStringLiteral("True"));
+        QCOMPARE(written.value("Initialize/SerialNumber").toString(), QStringLiteral("US40012345"));
+        QVERIFY(!written.contains("Calibration/AnalogZero"));
     }
 
     void exitIsRefusedWhileARunIsOn()
