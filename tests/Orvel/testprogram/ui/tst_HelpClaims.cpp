@@ -126,8 +126,9 @@ private slots:
         QVERIFY(sentence.contains(QStringLiteral("off")));
     }
 
-    // What the preview window offers is the report window's own business;
-    // here only what the help promises of it.
+    // That the preview really prints and exports what it shows is held by
+    // tst_ReportsFromWindow (previewPrintsAndExportsTheSearch prints it to a
+    // PDF and exports it in two formats); here, that the help promises it.
     void theHelpSaysThePreviewPrintsAndExports()
     {
         Station s;
