@@ -22,7 +22,7 @@ namespace {
 // A tiny instrument on 127.0.0.1 (port chosen by the system): it keeps every
 // byte it receives and answers each LF-terminated line through `respond`. It
 // serves from a thread of its own (see sim::ServerThread): VISA's calls block
-// the test's thread while they wait. Set `respond` before a client connects.
+// the test's thread for the first part of each wait. Set `respond` before a client connects.
 class LineServer {
 public:
     std::function<QByteArray(const QByteArray &line)> respond = [](const QByteArray &) {
