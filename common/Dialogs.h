@@ -5,7 +5,7 @@
 
 namespace vesk {
 
-// Message boxes, input boxes, file choices and the busy cursor. The program
+// Message boxes, input boxes, file choices, the busy cursor and the beep. The program
 // hands Qt's implementation down; tests hand a scripted one that records what
 // was asked, so no test ever blocks on a modal box.
 class Dialogs {
@@ -35,6 +35,9 @@ public:
     virtual std::optional<QString> openFile(const FileChoice &choice) = 0;
     virtual std::optional<QString> saveFile(const FileChoice &choice) = 0;
     virtual void setBusy(bool busy) = 0;
+    // The system's warning sound, before a question or a message that needs
+    // the operator's attention.
+    virtual void beep() = 0;
 
     // The answer a button set gives for its n-th button (counting from 1).
     static Answer answerOfButton(Buttons buttons, int n);

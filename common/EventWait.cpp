@@ -26,14 +26,13 @@ qint64 scaledBy(qint64 ms, double scale)
     return std::max<qint64>(1, qint64(real));
 }
 
-// Lets events run until `done` or `realMs` of real time have passed.
-bool waitWithin(const std::function<bool()> &done, qint64 realMs)
+// Lets events run until `done` or the deadline (monotonic) has passed.
+bool waitWithin(const std::function<bool()> &done, const QDeadlineTimer &deadline)
 {
-    QDeadlineTimer deadline(realMs, Qt::PreciseTimer); // monotonic clock
     EventWait::processPendingEvents();
     if (done())
         return true;
-    if (realMs <= 0 || !QCoreApplication::instance())
+    if (deadline.hasExpired() || !QCoreApplication::instance())
         return done();
     // The slice timer only guarantees a wake-up; any arriving event (an
     // instrument's answer, a key) ends the blocking call at once, so the
@@ -66,14 +65,28 @@ double EventWait::pauseScale() { return g_pauseScale; }
 
 qint64 EventWait::scaledPause(qint64 ms) { return scaledBy(ms, g_pauseScale); }
 
+namespace {
+QDeadlineTimer realDeadline(qint64 realMs) { return QDeadlineTimer(realMs, Qt::PreciseTimer); }
+} // namespace
+
 bool EventWait::waitFor(const std::function<bool()> &done, qint64 timeoutMs)
 {
-    return waitWithin(done, scaled(timeoutMs));
+    return waitWithin(done, realDeadline(scaled(timeoutMs)));
+}
+
+bool EventWait::waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline)
+{
+    return waitWithin(done, deadline);
 }
 
 void EventWait::delay(qint64 ms)
 {
-    waitWithin([] { return false; }, scaledPause(ms));
+    waitWithin([] { return false; }, realDeadline(scaledPause(ms)));
+}
+
+bool EventWait::delay(qint64 ms, const std::function<bool()> &interrupted)
+{
+    return waitWithin(interrupted, realDeadline(scaledPause(ms)));
 }
 
 void EventWait::processPendingEvents()

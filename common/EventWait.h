@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class QDeadlineTimer;
+
 namespace vesk {
 
 // Every wait of the station (for an instrument's answer, a soft key, a delay)
@@ -31,9 +33,15 @@ public:
     // deadline passes. Returns whether `done` became true. A timeout of 0 or
     // less still lets pending events run once and checks `done`.
     static bool waitFor(const std::function<bool()> &done, qint64 timeoutMs);
+    // The same up to a deadline of real time that the caller has already
+    // scaled (a wait in parts: first a short blocking look, then this).
+    static bool waitUntil(const std::function<bool()> &done, const QDeadlineTimer &deadline);
 
     // Pauses for the time the pause scale makes of `ms`, letting events run.
     static void delay(qint64 ms);
+    // The same, cut short as soon as `interrupted` returns true; returns
+    // whether it was.
+    static bool delay(qint64 ms, const std::function<bool()> &interrupted);
 
     // Lets the events that are already pending run, without waiting.
     static void processPendingEvents();

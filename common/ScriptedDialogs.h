@@ -38,19 +38,29 @@ public:
     std::optional<QString> openFile(const FileChoice &choice) override;
     std::optional<QString> saveFile(const FileChoice &choice) override;
     void setBusy(bool busy) override;
+    // Counted: each beep is noted with the number of questions asked before it.
+    void beep() override { m_beeps.append(int(m_asked.size())); }
 
     const QList<Asked> &asked() const { return m_asked; }
     // The texts of the message boxes shown, in order.
     QStringList messages() const;
     bool busy() const { return m_busyDepth > 0; }
     int busyDepth() const { return m_busyDepth; }
-    void clear() { m_asked.clear(); }
+    // For each beep, how many questions had been asked before it: a beep right
+    // before question i (counting from 0 in asked()) reads i.
+    const QList<int> &beeps() const { return m_beeps; }
+    void clear()
+    {
+        m_asked.clear();
+        m_beeps.clear();
+    }
 
 private:
     QQueue<Answer> m_messageAnswers;
     QQueue<std::optional<QString>> m_inputAnswers;
     QQueue<std::optional<QString>> m_fileAnswers;
     QList<Asked> m_asked;
+    QList<int> m_beeps;
     int m_busyDepth = 0;
 };
 

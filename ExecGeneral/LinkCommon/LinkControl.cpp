@@ -459,7 +459,7 @@ void LinkControl::doDelay(double delayTime)
     if (!(delayTime > 0))
         return;
     const double ms = std::min(delayTime, 24.0 * 3600.0) * 1000.0;
-    EventWait::delay(qint64(std::llround(ms)));
+    EventWait::delay(qint64(std::llround(ms)), [this] { return stopRequested(); });
 }
 
 void LinkControl::doWaitForInterrupt(const QString &statusReg, qint32 decBits, qint32 timeoutSeconds)

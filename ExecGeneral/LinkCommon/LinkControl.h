@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace vesk {
@@ -107,6 +108,13 @@ public:
     bool ModelessAllowed() const { return m_modelessAllowed; }
     void setModelessAllowed(bool allowed) { m_modelessAllowed = allowed; }
     LinkDebugLog &debugLog() const { return m_debugLog; }
+    // The host's stop request, asked all the while the link waits (for an
+    // answer, a service request, a pause): once it says true the wait ends at
+    // once and quietly, without Timeout or Error, and the call returns as if
+    // nothing had come; the host's own check after the call ends what it was
+    // doing. Without one, waits run to their answer or time-out.
+    void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
+    bool stopRequested() const { return m_stopCheck && m_stopCheck(); }
     bool PortOpened() const { return m_portOpened; }
     bool isBusy() const { return m_busy; }
 
@@ -313,6 +321,7 @@ private:
     QString m_pendingErrorText;
     bool m_busy = false;
     bool m_refusing = false;
+    std::function<bool()> m_stopCheck;
 };
 
 } // namespace vesk

@@ -163,6 +163,15 @@ void SerialLinkControl::closeTransport()
         m_serial.close();
 }
 
+bool SerialLinkControl::closeIfStopped()
+{
+    if (!stopRequested())
+        return false;
+    closeTransport();
+    setPortOpened(false);
+    return true;
+}
+
 void SerialLinkControl::holdFlowControl()
 {
     m_heldFlow = m_serial.flowControl();

@@ -74,6 +74,9 @@ protected:
     bool lastQueryTimedOut() const { return m_lastQueryTimedOut; }
     void setLastQueryTimedOut(bool timedOut) { m_lastQueryTimedOut = timedOut; }
     void closeTransport() override;
+    // An opening that the host stopped (stopRequested) is given up: the port
+    // is closed again rather than left half set up. False without a stop.
+    bool closeIfStopped();
 
     // Runs the port without flow control until releaseFlowControl(); meanwhile
     // Handshaking reads and takes the host's choice, which the port gets then.

@@ -136,8 +136,9 @@ ViStatus ZR730XK::setSessionTimeout(quint32 ms)
 void ZR730XK::StatusText()
 {
     // Only a failure is reported: positive statuses are successes that carry a
-    // remark (a read that ended at its terminator, ...).
-    if (!visaFailed(m_lastStatus))
+    // remark (a read that ended at its terminator, ...). A wait that the host
+    // stopped is no failure of the link: the host ends what it was doing.
+    if (!visaFailed(m_lastStatus) || m_lastStatus == VI_ERROR_ABORT)
         return;
     QString description;
     m_visa.statusDesc(m_rmSession, m_lastStatus, description);
@@ -175,6 +176,11 @@ bool ZR730XK::openTransport()
     m_lastStatus = openSession(resourceString());
     if (EnableDebugInfo())
         ClearStatus();
+    if (m_lastStatus == VI_ERROR_ABORT || stopRequested()) {
+        // The host stopped the opening: given up quietly, nothing left open.
+        releaseSessions();
+        return false;
+    }
     if (visaFailed(m_lastStatus)) {
         // The message says the port was closed: so it is.
         releaseSessions();
@@ -192,6 +198,8 @@ bool ZR730XK::openTransport()
 ViStatus ZR730XK::openSession(const QString &resource)
 {
     m_visa.openDefaultRM(m_rmSession);
+    // Every wait of the sessions ends at once when the host asks to stop.
+    m_visa.setAbortCheck(m_rmSession, [this] { return stopRequested(); });
     ViStatus status = m_visa.open(m_rmSession, resource, m_instrSession);
     if (!visaFailed(status))
         status = m_visa.clear(m_instrSession);

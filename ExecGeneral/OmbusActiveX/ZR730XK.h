@@ -13,7 +13,8 @@ class VisaLibrary;
 // `OmbusDirect`): reaches the test set at GPIB<OmbusPort>::<InstrumentAddress>
 // through the VISA layer. It keeps no pending error: every VISA call leaves a
 // status in LastStatus, and a failed status becomes ErrorMessage and one event
-// at once (Timeout for a time-out, Error otherwise). Commands go out as raw
+// at once (Timeout for a time-out, Error otherwise); a wait that the host's
+// stop ended (VI_ERROR_ABORT, see setStopCheck) is no failure and raises none. Commands go out as raw
 // bytes followed by LF; answers are read into bounded fields.
 class ZR730XK : public LinkControl {
     Q_OBJECT

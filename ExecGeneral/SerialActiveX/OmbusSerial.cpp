@@ -17,15 +17,6 @@ constexpr double OpeningPauseSeconds = 0.2;
 constexpr int BaudLearningLines = 5;
 // The longest TimeoutValue taken as it is (a day).
 constexpr double LongestTimeoutSeconds = 86400;
-
-// The nominal milliseconds left before a real deadline, for EventWait.
-qint64 nominalRemaining(const QDeadlineTimer &deadline)
-{
-    const qint64 real = deadline.remainingTime();
-    if (real <= 0)
-        return 0;
-    return qint64(std::ceil(double(real) / EventWait::timeScale()));
-}
 } // namespace
 
 OmbusSerial::OmbusSerial(QObject *parent)
@@ -134,6 +125,8 @@ bool OmbusSerial::openTransport()
     ShowDebug(QStringLiteral(" : *IDN?"));
     if (!serial().isOpen())
         throw LinkFailure{failureText()};
+    if (closeIfStopped())
+        return false;
     if (lastQueryTimedOut()) {
         closeTransport();
         setPortOpened(false);
@@ -178,6 +171,8 @@ QString OmbusSerial::queryLine(const QString &command)
         return receivedLine();
     if (!serial().isOpen())
         return failQuery(); // the port went away during the wait
+    if (stopRequested())
+        return QString(); // no time-out: the host stopped waiting
 
     setLastQueryTimedOut(true);
     if (!openInProgress())
@@ -199,14 +194,8 @@ QString OmbusSerial::receivedLine() const { return TrimReply(QString::fromLatin1
 
 bool OmbusSerial::waitForLine(const QDeadlineTimer &deadline)
 {
-    // A port that went away ends the wait too.
-    const auto over = [this] { return lineArrived() || !serial().isOpen(); };
-    while (!over()) {
-        const qint64 remaining = nominalRemaining(deadline);
-        if (remaining <= 0)
-            return false;
-        EventWait::waitFor(over, remaining);
-    }
+    // A port that went away ends the wait too, and so does the host's stop.
+    EventWait::waitUntil([this] { return lineArrived() || !serial().isOpen() || stopRequested(); }, deadline);
     return lineArrived();
 }
 
@@ -230,12 +219,12 @@ void OmbusSerial::waitForStatusBits(const QString &statusReg, qint32 decBits, qi
         receiveBuffer().clear();
         write(QByteArray("SQ") + CR);
         if (!waitForLine(deadline))
-            return giveUp();
+            return stopRequested() ? void() : giveUp();
         if (receivedLine() != u"Y")
             continue;
         requestAnswer(statusReg);
         if (!waitForLine(deadline))
-            return giveUp();
+            return stopRequested() ? void() : giveUp();
         const double value = num::Val(receivedLine());
         setStatusRegVal(qint32(std::clamp(value, -2147483648.0, 2147483647.0)));
     }

@@ -77,6 +77,8 @@ bool Plinket::openTransport()
     }
     if (!serial().isOpen())
         throw LinkFailure{failureText()};
+    if (closeIfStopped())
+        return false;
     if (lastQueryTimedOut()) {
         closeTransport();
         SetError(QStringLiteral("Port to Serial Instrument failed to open properly. Port was closed."));
@@ -132,11 +134,14 @@ QString Plinket::readLine()
 
 QString Plinket::waitForAnswer()
 {
-    // A port that went away ends the wait too.
-    const auto over = [this] { return lineArrived() || !serial().isOpen(); };
+    // A port that went away ends the wait too, and so does the host's stop.
+    const auto over = [this] { return lineArrived() || !serial().isOpen() || stopRequested(); };
     for (const qint64 slice : waitSlices(TimeoutValue())) {
         if (EventWait::waitFor(over, slice)) {
-            return lineArrived() ? TrimReply(QString::fromLatin1(receiveBuffer())) : failQuery();
+            if (lineArrived())
+                return TrimReply(QString::fromLatin1(receiveBuffer()));
+            // Stopped: no time-out, nothing came.
+            return serial().isOpen() ? QString() : failQuery();
         }
         if (openInProgress()) {
             // While opening, one slice without an answer ends it quietly.

@@ -123,4 +123,6 @@ void QtDialogs::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
+void QtDialogs::beep() { QApplication::beep(); }
+
 } // namespace vesk

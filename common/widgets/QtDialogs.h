@@ -19,6 +19,7 @@ public:
     std::optional<QString> openFile(const FileChoice &choice) override;
     std::optional<QString> saveFile(const FileChoice &choice) override;
     void setBusy(bool busy) override;
+    void beep() override;
 
     // "Text (*.a)|*.a|All (*.*)|*.*" -> "Text (*.a);;All (*.*)"
     static QString qtFilter(const QString &filter);

@@ -36,7 +36,7 @@ std::shared_ptr<VisaTcpSession> VisaLibrary::instrument(ViSession session) const
 
 ViStatus VisaLibrary::openDefaultRM(ViSession &resourceManager)
 {
-    resourceManager = add(Object{Kind::ResourceManager, VI_NULL, nullptr});
+    resourceManager = add(Object{Kind::ResourceManager, VI_NULL, nullptr, {}});
     return VI_SUCCESS;
 }
 
@@ -55,10 +55,11 @@ ViStatus VisaLibrary::open(ViSession resourceManager, const QString &resource, V
         endpoint = m_addressMap.endpointFor(name->board, name->address);
 
     auto tcp = std::make_shared<VisaTcpSession>();
+    tcp->abortCheck = rm->second.abortCheck;
     const ViStatus status = tcp->connectTo(endpoint.host, endpoint.port);
     if (visaFailed(status))
         return status;
-    session = add(Object{Kind::Instrument, resourceManager, std::move(tcp)});
+    session = add(Object{Kind::Instrument, resourceManager, std::move(tcp), {}});
     return VI_SUCCESS;
 }
 
@@ -113,6 +114,18 @@ ViStatus VisaLibrary::getAttribute(ViSession session, ViAttr attribute, quint64 
     case VI_ATTR_TERMCHAR: value = quint8(tcp->termChar); return VI_SUCCESS;
     default: return VI_ERROR_NSUP_ATTR;
     }
+}
+
+ViStatus VisaLibrary::setAbortCheck(ViSession session, AbortCheck check)
+{
+    const auto it = m_objects.find(session);
+    if (it == m_objects.end() || it->second.kind == Kind::Event)
+        return VI_ERROR_INV_OBJECT;
+    if (it->second.session)
+        it->second.session->abortCheck = std::move(check);
+    else
+        it->second.abortCheck = std::move(check);
+    return VI_SUCCESS;
 }
 
 ViStatus VisaLibrary::clear(ViSession session)
@@ -183,7 +196,7 @@ ViStatus VisaLibrary::waitOnEvent(ViSession session, ViEventType type, ViUInt32 
     const ViStatus status = tcp->waitForServiceRequest(timeoutMs);
     if (visaFailed(status))
         return status;
-    const ViEvent context = add(Object{Kind::Event, session, nullptr});
+    const ViEvent context = add(Object{Kind::Event, session, nullptr, {}});
     if (outType)
         *outType = VI_EVENT_SERVICE_REQ;
     if (outContext)
@@ -216,6 +229,7 @@ QString VisaLibrary::describe(ViStatus status)
     case VI_ERROR_SYSTEM_ERROR: return QStringLiteral("VI_ERROR_SYSTEM_ERROR: Unknown system error.");
     case VI_ERROR_INV_OBJECT:
         return QStringLiteral("VI_ERROR_INV_OBJECT: The given session or object reference is invalid.");
+    case VI_ERROR_ABORT: return QStringLiteral("VI_ERROR_ABORT: User abort occurred during transfer.");
     case VI_ERROR_RSRC_NFOUND:
         return QStringLiteral("VI_ERROR_RSRC_NFOUND: Insufficient location information or the requested "
                               "device or resource is not present in the system.");

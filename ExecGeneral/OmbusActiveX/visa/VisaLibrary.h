@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -33,6 +34,12 @@ public:
     const GpibAddressMap &addressMap() const { return m_addressMap; }
     void setAddressMap(const GpibAddressMap &map) { m_addressMap = map; }
 
+    // Asked all the while a call of the session waits on its instrument (or,
+    // on a resource manager, of every session opened through it from then
+    // on): once it says true the call ends at once with VI_ERROR_ABORT. None
+    // (the default) lets every wait run to its end.
+    using AbortCheck = std::function<bool()>;
+
     virtual ViStatus openDefaultRM(ViSession &resourceManager);
     // Opens an instrument session on a resource (see VisaResourceName).
     virtual ViStatus open(ViSession resourceManager, const QString &resource, ViSession &session);
@@ -41,6 +48,9 @@ public:
     // VI_ATTR_TMO_VALUE (milliseconds) and VI_ATTR_TERMCHAR (0 to 255).
     virtual ViStatus setAttribute(ViSession session, ViAttr attribute, quint64 value);
     virtual ViStatus getAttribute(ViSession session, ViAttr attribute, quint64 &value);
+
+    // Not a VISA call: how the host stops a wait (see AbortCheck).
+    virtual ViStatus setAbortCheck(ViSession session, AbortCheck check);
 
     virtual ViStatus clear(ViSession session);
     virtual ViStatus write(ViSession session, const QByteArray &data, ViUInt32 *written = nullptr);
@@ -67,6 +77,7 @@ private:
         Kind kind;
         ViSession owner = VI_NULL;
         std::shared_ptr<VisaTcpSession> session;
+        AbortCheck abortCheck; // a resource manager's, for the sessions it opens
     };
 
     ViSession add(Object object);

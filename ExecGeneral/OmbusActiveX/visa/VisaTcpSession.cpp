@@ -2,7 +2,9 @@
 
 #include "common/EventWait.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +23,66 @@ QDeadlineTimer deadlineAfter(qint64 nominalMs)
     return QDeadlineTimer(EventWait::scaled(nominalMs), Qt::PreciseTimer);
 }
 
-// A connection to one address within `deadline`; -1 when it fails.
-int connectWithin(const addrinfo &address, const QDeadlineTimer &deadline)
+// poll() for `events` on `fd` for up to `ms` (0: a look without waiting).
+// True when ready, or when the socket has an error that the next call reports.
+bool pollFor(int fd, short events, qint64 ms)
+{
+    const QDeadlineTimer deadline(std::max<qint64>(0, ms), Qt::PreciseTimer);
+    for (;;) {
+        pollfd ready{fd, events, 0};
+        const int n = ::poll(&ready, 1, int(std::clamp<qint64>(deadline.remainingTime(), 0, 1 << 30)));
+        if (n > 0)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+// The host's events may run during a wait only on the application's thread.
+bool onApplicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+} // namespace
+
+VisaTcpSession::Wait VisaTcpSession::waitUntil(int fd, short events, const QDeadlineTimer &deadline) const
+{
+    if (pollFor(fd, events, std::min(deadline.remainingTime(), FastPathMs)))
+        return Wait::Ready;
+    if (!onApplicationThread())
+        return pollFor(fd, events, deadline.remainingTime()) ? Wait::Ready : Wait::TimedOut;
+    // The notifier wakes the wait as soon as the socket is ready, and the look
+    // with poll() decides. It goes quiet once it fired, so that a modal box
+    // opened meanwhile does not spin on a socket that nobody reads yet.
+    QSocketNotifier notifier(qintptr(fd),
+                             (events & POLLOUT) ? QSocketNotifier::Write : QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &notifier,
+                     [&notifier] { notifier.setEnabled(false); });
+    Wait outcome = Wait::TimedOut;
+    EventWait::waitUntil(
+        [&] {
+            if (pollFor(fd, events, 0))
+                outcome = Wait::Ready;
+            else if (aborted())
+                outcome = Wait::Aborted;
+            return outcome != Wait::TimedOut;
+        },
+        deadline);
+    return outcome;
+}
+
+VisaTcpSession::Wait VisaTcpSession::pause(const QDeadlineTimer &deadline) const
+{
+    if (!onApplicationThread()) {
+        QThread::msleep(quint64(std::max<qint64>(0, deadline.remainingTime())));
+        return Wait::TimedOut;
+    }
+    return EventWait::waitUntil([this] { return aborted(); }, deadline) ? Wait::Aborted : Wait::TimedOut;
+}
+
+int VisaTcpSession::connectWithin(const addrinfo &address, const QDeadlineTimer &deadline, Wait &wait) const
 {
     const int fd =
         ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
@@ -33,18 +93,17 @@ int connectWithin(const addrinfo &address, const QDeadlineTimer &deadline)
             ::close(fd);
             return -1;
         }
-        pollfd ready{fd, POLLOUT, 0};
+        wait = waitUntil(fd, POLLOUT, deadline);
         int error = 0;
         socklen_t length = sizeof error;
-        if (::poll(&ready, 1, int(std::min<qint64>(deadline.remainingTime(), 1 << 30))) != 1 ||
-            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+        if (wait != Wait::Ready || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
+            error != 0) {
             ::close(fd);
             return -1;
         }
     }
     return fd;
 }
-} // namespace
 
 VisaTcpSession::~VisaTcpSession() { close(); }
 
@@ -58,12 +117,13 @@ ViStatus VisaTcpSession::connectTo(const QString &host, quint16 port)
     if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
         return VI_ERROR_RSRC_NFOUND;
     const QDeadlineTimer deadline = deadlineAfter(ConnectTimeoutMs);
-    for (const addrinfo *address = found; address && m_fd < 0 && !deadline.hasExpired();
-         address = address->ai_next)
-        m_fd = connectWithin(*address, deadline);
+    Wait wait = Wait::Ready;
+    for (const addrinfo *address = found;
+         address && m_fd < 0 && !deadline.hasExpired() && wait != Wait::Aborted; address = address->ai_next)
+        m_fd = connectWithin(*address, deadline, wait);
     ::freeaddrinfo(found);
     if (m_fd < 0)
-        return VI_ERROR_RSRC_NFOUND;
+        return wait == Wait::Aborted ? VI_ERROR_ABORT : VI_ERROR_RSRC_NFOUND;
     // Commands are short and each one waits for its answer: send at once.
     const int on = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -77,20 +137,6 @@ void VisaTcpSession::close()
         ::close(m_fd);
     m_fd = -1;
     m_input.clear();
-}
-
-bool VisaTcpSession::waitUntil(short events, const QDeadlineTimer &deadline)
-{
-    for (;;) {
-        pollfd ready{m_fd, events, 0};
-        const qint64 left = deadline.remainingTime();
-        const int n = ::poll(&ready, 1, int(std::clamp<qint64>(left, 0, 1 << 30)));
-        if (n > 0)
-            return true; // ready, or an error that the next call reports
-        if (n < 0 && errno == EINTR)
-            continue;
-        return false;
-    }
 }
 
 bool VisaTcpSession::receiveArrived(qsizetype limit)
@@ -159,8 +205,9 @@ ViStatus VisaTcpSession::write(const QByteArray &data, ViUInt32 *written)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitUntil(POLLOUT, deadline))
-                return VI_ERROR_TMO;
+            const Wait wait = waitUntil(m_fd, POLLOUT, deadline);
+            if (wait != Wait::Ready)
+                return wait == Wait::Aborted ? VI_ERROR_ABORT : VI_ERROR_TMO;
             continue;
         }
         m_lost = true;
@@ -191,11 +238,14 @@ ViStatus VisaTcpSession::read(qsizetype maxCount, QByteArray &data)
             m_input.remove(0, maxCount);
             return VI_SUCCESS_MAX_CNT;
         }
-        if (!connected() || !waitUntil(POLLIN, deadline)) {
-            // Out of time, or the instrument went away: hand over the part that came.
+        const Wait wait = connected() ? waitUntil(m_fd, POLLIN, deadline) : Wait::TimedOut;
+        if (wait != Wait::Ready) {
+            // Out of time, stopped, or the instrument went away: hand over the part that came.
             data = m_input;
             m_input.clear();
-            return connected() ? VI_ERROR_TMO : VI_ERROR_CONN_LOST;
+            if (!connected())
+                return VI_ERROR_CONN_LOST;
+            return wait == Wait::Aborted ? VI_ERROR_ABORT : VI_ERROR_TMO;
         }
         receiveArrived(maxCount);
     }
@@ -241,8 +291,9 @@ ViStatus VisaTcpSession::waitForServiceRequest(ViUInt32 timeoutMs)
             return VI_SUCCESS;
         if (deadline.hasExpired())
             return VI_ERROR_TMO;
-        const qint64 pause = std::min(EventWait::scaled(ServiceRequestPollMs), deadline.remainingTime());
-        QThread::msleep(quint64(std::max<qint64>(0, pause)));
+        const qint64 pauseMs = std::min(EventWait::scaled(ServiceRequestPollMs), deadline.remainingTime());
+        if (pause(QDeadlineTimer(std::max<qint64>(0, pauseMs), Qt::PreciseTimer)) == Wait::Aborted)
+            return VI_ERROR_ABORT;
     }
 }
 

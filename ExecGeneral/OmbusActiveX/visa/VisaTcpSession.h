@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QDeadlineTimer;
+struct addrinfo;
 
 namespace vesk {
 
@@ -15,14 +17,19 @@ namespace vesk {
 // status byte is read with "*STB?", and a service request is seen by reading
 // the status byte until its request-service bit is set.
 //
-// Like VISA's own calls, every call blocks on the socket until it is done or
-// the session time-out has passed (a monotonic deadline, through
-// vesk::EventWait::scaled so that tests can shrink it); no host events run
-// meanwhile. An instrument that a test simulates in the same process must
-// therefore run in a thread of its own.
+// A call waits for its socket until it is done or the session time-out has
+// passed (a monotonic deadline, through vesk::EventWait::scaled so that tests
+// can shrink it). The first FastPathMs of the wait block, as a plain blocking
+// client does, so a quick answer costs no more than there; after that, on the
+// application's own thread, the host's events run while the call waits (the
+// window stays live through a 600 s read), and the abort check can end the
+// wait at once. Elsewhere the call blocks to its end. An instrument that a
+// test simulates in the same process runs in a thread of its own, since
+// its answer may be waited for without events running.
 class VisaTcpSession {
 public:
     static constexpr ViUInt32 DefaultTimeoutMs = 2000; // VISA's default session time-out
+    static constexpr qint64 FastPathMs = 20;
     static constexpr qint64 ConnectTimeoutMs = 5000;
     static constexpr qint64 ServiceRequestPollMs = 100;
     static constexpr qsizetype StatusByteAnswerMax = 64;
@@ -57,12 +64,20 @@ public:
     ViUInt32 timeoutMs = DefaultTimeoutMs;
     char termChar = '\n';
     bool serviceRequestsEnabled = false;
+    // True ends a wait at once with VI_ERROR_ABORT (see VisaLibrary::AbortCheck).
+    std::function<bool()> abortCheck;
 
 private:
+    enum class Wait { Ready, TimedOut, Aborted };
+
     bool connected() const { return m_fd >= 0 && !m_lost; }
-    // Waits for `events` on the socket until `deadline`; false when the time
-    // is up first.
-    bool waitUntil(short events, const QDeadlineTimer &deadline);
+    bool aborted() const { return abortCheck && abortCheck(); }
+    // Waits for `events` on `fd` until `deadline` (see the class).
+    Wait waitUntil(int fd, short events, const QDeadlineTimer &deadline) const;
+    // A pause that ends early only by the abort check.
+    Wait pause(const QDeadlineTimer &deadline) const;
+    // A connection to one address within `deadline`; -1 when it fails.
+    int connectWithin(const addrinfo &address, const QDeadlineTimer &deadline, Wait &wait) const;
     // Receives what has arrived, up to `limit` bytes held in m_input, without
     // waiting; false when the connection went away.
     bool receiveArrived(qsizetype limit);

@@ -30,6 +30,7 @@ constexpr ViStatus VI_SUCCESS_MAX_CNT = visaStatus(0x3FFF0006);
 
 constexpr ViStatus VI_ERROR_SYSTEM_ERROR = visaStatus(0xBFFF0000);
 constexpr ViStatus VI_ERROR_INV_OBJECT = visaStatus(0xBFFF000E);
+constexpr ViStatus VI_ERROR_ABORT = visaStatus(0xBFFF0010);
 constexpr ViStatus VI_ERROR_RSRC_NFOUND = visaStatus(0xBFFF0011);
 constexpr ViStatus VI_ERROR_INV_RSRC_NAME = visaStatus(0xBFFF0012);
 constexpr ViStatus VI_ERROR_TMO = visaStatus(0xBFFF0015);

@@ -40,8 +40,6 @@ struct Check {
 // trigger, the bare "x" in a table's own constraint.
 QList<Check> checksFor(const Database::Column &column, const QString &table, const QString &value)
 {
-    static const QRegularExpression textWidth(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
-                                              QRegularExpression::CaseInsensitiveOption);
     const QString field = table + u'.' + column.name;
     const QString type = column.type.trimmed().toUpper();
     QList<Check> checks;
@@ -64,15 +62,13 @@ QList<Check> checksFor(const Database::Column &column, const QString &table, con
                             .arg(field, low, high)};
     };
 
-    // Only a text type can match; the other types need not try the pattern.
-    if (const QRegularExpressionMatch m =
-            type.startsWith(QLatin1String("TEXT")) ? textWidth.match(type) : QRegularExpressionMatch();
-        m.hasMatch()) {
-        checks << Check{QStringLiteral("typeof(%1) = 'text' AND length(%1) > %2").arg(value, m.captured(1)),
+    if (const std::optional<int> width = ColumnLimits::textWidth(type)) {
+        const QString n = QString::number(*width);
+        checks << Check{QStringLiteral("typeof(%1) = 'text' AND length(%1) > %2").arg(value, n),
                         ColumnLimits::TooLong,
                         QStringLiteral("The field '%1' is too small to accept the amount of data you "
                                        "attempted to add: it holds at most %2 characters.")
-                            .arg(field, m.captured(1))};
+                            .arg(field, n)};
     } else if (type == QLatin1String("INTEGER")) {
         whole(-32768, 32767);
     } else if (type == QLatin1String("LONG")) {
@@ -84,6 +80,30 @@ QList<Check> checksFor(const Database::Column &column, const QString &table, con
 }
 
 } // namespace
+
+std::optional<int> ColumnLimits::textWidth(const QString &declaredType)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    // Only a text type can match; the other types need not try the pattern.
+    if (!declaredType.trimmed().startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QRegularExpressionMatch m = pattern.match(declaredType);
+    bool ok = false;
+    const int width = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
+    if (!ok)
+        return std::nullopt;
+    return width;
+}
+
+QHash<QString, int> ColumnLimits::textWidths(Database &db, const QString &table)
+{
+    QHash<QString, int> widths;
+    for (const Database::Column &column : db.columns(table))
+        if (const std::optional<int> width = textWidth(column.type))
+            widths.insert(column.name, *width);
+    return widths;
+}
 
 QString ColumnLimits::insertTriggerName(const QString &table)
 {

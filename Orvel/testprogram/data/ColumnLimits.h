@@ -2,8 +2,11 @@
 
 #include "Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 #include <utility>
 
@@ -38,6 +41,13 @@ public:
     static void enforceOnEveryTable(Database &db);
     // Whether the table has its triggers or was made with its constraints.
     static bool enforced(Database &db, const QString &table);
+
+    // The most characters a column of this declared type takes ("TEXT (50)"
+    // takes 50); none for a type without a width. Forms size their fields by
+    // it, so that they never take a text that storing would refuse.
+    static std::optional<int> textWidth(const QString &declaredType);
+    // The width of each column of a table that has one, by column name.
+    static QHash<QString, int> textWidths(Database &db, const QString &table);
 
     // The triggers' names. Like index names they are global in a file; the
     // fixed words make them longer than any plan or path name can be.

@@ -1,6 +1,7 @@
 #include "ResultsStore.h"
 
 #include "AllowedSettings.h"
+#include "ColumnLimits.h"
 #include "Database.h"
 #include "DatabaseCompactor.h"
 #include "DefPublics.h"
@@ -11,6 +12,7 @@
 #include "common/FixedText.h"
 #include "common/NumberText.h"
 
+#include <iterator>
 #include <limits>
 
 namespace vesk {
@@ -166,6 +168,36 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
         DatabaseCompactor compactor(m_dialogs, [this](int id) { return m_catalogue.LxdLoadString(id); });
         compactor.CompactDb(db, m_publics.ResultPath);
     }
+}
+
+QString ResultsStore::customerInfoColumn(int index)
+{
+    // In the order of the Summary row SaveRunResults writes.
+    static const char *const columns[] = {"FirstName", "LastName",  "Address1", "Address2", "City",
+                                          "Zip",       "Extension", "Comments", "StoreID",  "OperatorName"};
+    return index >= 1 && index <= int(std::size(columns)) ? QLatin1String(columns[index - 1]) : QString();
+}
+
+namespace {
+std::optional<int> widthOf(const QHash<QString, int> &widths, const QString &column)
+{
+    const auto width = widths.constFind(column);
+    return width == widths.constEnd() ? std::nullopt : std::optional<int>(*width);
+}
+} // namespace
+
+QList<std::optional<int>> ResultsStore::customerInfoWidths(Database &db)
+{
+    const QHash<QString, int> widths = ColumnLimits::textWidths(db, QStringLiteral("Summary"));
+    QList<std::optional<int>> fields;
+    for (int index = 1; !customerInfoColumn(index).isEmpty(); ++index)
+        fields.append(widthOf(widths, customerInfoColumn(index)));
+    return fields;
+}
+
+std::optional<int> ResultsStore::customerStateWidth(Database &db)
+{
+    return widthOf(ColumnLimits::textWidths(db, QStringLiteral("Summary")), QStringLiteral("State"));
 }
 
 QString ResultsStore::LoadMaxRecords()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -38,6 +39,17 @@ public:
     // caller as an exception. The file is compacted after a prune.
     void SaveRunResults(const RunResultsSource &run);
     void SaveRunResults(const RunResultsSource &run, const QDateTime &now);
+
+    // The Summary column that stores customer field `index` (1 to 10, as
+    // RunResultsSource numbers them).
+    static QString customerInfoColumn(int index);
+    // The most characters each customer field (1 to 10) is stored with: the
+    // width its Summary column declares, which the file enforces; none for a
+    // column without one. The Run tab's fields take no more, so a finished
+    // run is never refused for a text the operator typed.
+    static QList<std::optional<int>> customerInfoWidths(Database &db);
+    // The same for the customer's state or province.
+    static std::optional<int> customerStateWidth(Database &db);
 
     // MaxRecords as the Configuration tab's box shows it (" 1000").
     QString LoadMaxRecords();

@@ -9,6 +9,8 @@
 #include "common/Dialogs.h"
 #include "common/EventWait.h"
 
+#include <QScopeGuard>
+
 namespace vesk {
 
 namespace {
@@ -35,10 +37,23 @@ OmbusControl::OmbusControl(RunState &state, VeskUtils &utils, Dialogs &dialogs, 
 {
 }
 
+OmbusControl::~OmbusControl()
+{
+    // The links may outlive the run: their waits must not ask it any more.
+    for (const QPointer<LinkControl> &link : std::as_const(m_links))
+        if (link)
+            link->setStopCheck({});
+}
+
 void OmbusControl::connectLink(LinkControl &link)
 {
     connect(&link, &LinkControl::Timeout, this, &OmbusControl::TestSetTimeoutPrompt, Qt::DirectConnection);
     connect(&link, &LinkControl::Error, this, &OmbusControl::TestSetErrorNotice, Qt::DirectConnection);
+    // What ends the run at its next check also ends a wait for the test set.
+    link.setStopCheck([this] {
+        return m_inUse && (fromVbBool(m_state.StopRequested) || fromVbBool(m_state.TerminatedByError));
+    });
+    m_links.append(&link);
 }
 
 LinkControl &OmbusControl::link() const
@@ -52,9 +67,12 @@ bool OmbusControl::noInstrument() const { return link().InstrumentAddress() < 0;
 
 void OmbusControl::OpenTestSet()
 {
+    m_inUse = true;
     m_state.PortOpen = VbFalse;
     if (!noInstrument()) {
         if (!link().OpenPort()) {
+            // A stop during the opening ends the run as a stop.
+            m_utils.CheckAbort();
             // The link's own Error notice has already told the operator.
             if (!fromVbBool(m_state.TerminatedByError))
                 m_dialogs.messageBox(m_state.Text(TextPortFailed), QString(), Dialogs::Buttons::Ok,
@@ -68,11 +86,20 @@ void OmbusControl::OpenTestSet()
 
 void OmbusControl::CloseTestSet()
 {
+    // A stop still ends the closing's waits; after it the run's stop no longer
+    // reaches the link.
+    const auto done = qScopeGuard([this] {
+        m_inUse = false;
+        m_closing = false;
+    });
     if (!fromVbBool(m_state.PortOpen))
         return;
     m_state.PortOpen = VbFalse;
     if (!m_state.LinkControl)
         return;
+    // Whatever fails while closing is not reported: the run has ended, and a
+    // link that fails here has already said so, or will at the next opening.
+    m_closing = true;
     // The port is closed whatever the clear did, so it is never left open.
     try {
         m_state.LinkControl->DeviceClear();
@@ -214,6 +241,9 @@ void OmbusControl::TestSetTimeoutPrompt()
 void OmbusControl::TestSetErrorNotice(const QString &message)
 {
     if (!m_state.LinkControl || m_state.LinkControl->InstrumentAddress() < 0)
+        return;
+    // One failure, one message: the run already ends by the first.
+    if (m_closing || (m_inUse && fromVbBool(m_state.TerminatedByError)))
         return;
     m_dialogs.messageBox(m_state.Text(TextErrorFromTestSet) + u' ' + message + QStringLiteral(". ") +
                              m_state.Text(TextTestingWillTerminate),

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +20,11 @@ struct RunState;
 // fails without a time-out answer is ignored.
 //
 // The links' Timeout and Error signals reach the run through
-// TestSetTimeoutPrompt and TestSetErrorNotice: connectLink wires them for each
-// of the window's link controls.
+// TestSetTimeoutPrompt and TestSetErrorNotice, and the run's stop request
+// reaches the links' waits: connectLink wires them for each of the window's
+// link controls. A run tells the operator of the first link failure only: it
+// ends the run, and what the link reports after it (a port that is gone fails
+// every call that follows, the closing among them) is the same failure again.
 class OmbusControl : public QObject {
     Q_OBJECT
 
@@ -32,8 +37,11 @@ public:
     static constexpr qint16 AnswerIgnore = 5;
 
     OmbusControl(RunState &state, VeskUtils &utils, Dialogs &dialogs, QObject *parent = nullptr);
+    ~OmbusControl() override;
 
-    // Routes a link control's Timeout and Error to this object.
+    // Routes a link control's Timeout and Error to this object, and hands the
+    // link the run's stop: a stop request (or a failure that ends the run)
+    // ends a wait of the link at once.
     void connectLink(LinkControl &link);
 
     void OpenTestSet();
@@ -54,7 +62,9 @@ public:
 
     // The link's Timeout: records the answer (Ignore unless the operator is asked).
     void TestSetTimeoutPrompt();
-    // The link's Error: tells the operator and marks the run as ended by an error.
+    // The link's Error: tells the operator and marks the run as ended by an
+    // error; quiet once the run using the link is so marked, and while the
+    // link is closed.
     void TestSetErrorNotice(const QString &message);
 
 private:
@@ -70,6 +80,10 @@ private:
     RunState &m_state;
     VeskUtils &m_utils;
     Dialogs &m_dialogs;
+    QList<QPointer<LinkControl>> m_links;
+    // From OpenTestSet to CloseTestSet: the run uses the link.
+    bool m_inUse = false;
+    bool m_closing = false;
 };
 
 } // namespace vesk

@@ -57,11 +57,16 @@ void SoftKeys::KeysOn()
                            .arg(m_toolTips.size())
                            .arg(m_numberOfKeys));
     m_keyPressed.reset();
-    for (int i = 0; i < m_captions.size(); ++i) {
-        if (m_captions.at(i).isEmpty())
+    // A key without a caption (an empty one, or beyond the captions) is no
+    // choice at this prompt: it is hidden rather than shown blank.
+    for (int key = 1; key <= m_numberOfKeys; ++key) {
+        const QString caption = m_captions.value(key - 1);
+        if (caption.isEmpty()) {
+            keys.setKeyVisible(key, false);
             continue;
-        keys.setKey(i + 1, m_captions.at(i), m_toolTips.at(i));
-        keys.setKeyVisible(i + 1, true);
+        }
+        keys.setKey(key, caption, m_toolTips.at(key - 1));
+        keys.setKeyVisible(key, true);
     }
     keys.setFrameVisible(true);
     EventWait::processPendingEvents();

@@ -30,6 +30,7 @@ public:
     // The value of the last key pressed; none before a press.
     std::optional<QString> KeyPressed() const;
 
+    // Shows the keys that have a caption, hides the others, then the frame.
     void KeysOn();
     // Waits until a key with a non-empty value is pressed. `checkAbort` runs on
     // every turn and ends the wait by throwing when the run is to stop; there

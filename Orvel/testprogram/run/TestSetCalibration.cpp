@@ -187,12 +187,14 @@ void TestSetCalibration::calibrateChannelPower()
         m_link.SendCommand(QStringLiteral("CDMA:CELL:ASEC:STAT ON"));
     } else {
         m_utils.CheckAbort();
+        m_dialogs.beep();
         if (!askYesNo(m_state.Text(TextUncalibrated) + u'\n' + m_state.Text(TextSkippingMeans) + u'\n' +
                       m_state.Text(TextYesToContinue))) {
             // Declined: the run says so, and the next set-up asks again.
             noteSkipped(TextUncalibrated);
             return;
         }
+        m_dialogs.beep();
         if (!m_testSet.TestSetIs5183)
             tellOk(m_state.Text(m_testSet.HasPcsInterface ? TextConnectRfOutOnly : TextConnectDuplexOut) +
                    u'\n' + m_state.Text(TextSelectOkWhenReady));

@@ -331,8 +331,7 @@ void TestSetControl::enterMin(int firstTestId)
     qint32 exchange = 0;
     const bool korean = m_state.Text(TextLanguageCode).trimmed() == QString::number(KoreanLanguage);
     for (;;) {
-        const std::optional<QString> answer = m_dialogs.inputBox(m_state.Text(TextEnterPrefix), QString());
-        const QString text = answer.value_or(QString());
+        const QString text = askAfterBeep(TextEnterPrefix);
         // A Korean prefix may carry the area code's last digit in front.
         if (korean && text.size() == 4) {
             area = toLong(num::Val(QString::number(area) + text.at(0)));
@@ -347,10 +346,16 @@ void TestSetControl::enterMin(int firstTestId)
     m_testSet.MIN = FormatMin2(area) + FormatMin1(exchange, line);
 }
 
+QString TestSetControl::askAfterBeep(int promptId)
+{
+    m_dialogs.beep();
+    return m_dialogs.inputBox(m_state.Text(promptId), QString()).value_or(QString());
+}
+
 qint32 TestSetControl::askNumber(int promptId, const QString &fallback, qint32 highest, QString *answerText)
 {
     for (;;) {
-        QString text = m_dialogs.inputBox(m_state.Text(promptId), QString()).value_or(QString());
+        QString text = askAfterBeep(promptId);
         if (text.isEmpty() || text == QLatin1String("cont"))
             text = fallback;
         const qint32 value = toLong(num::Val(text));
@@ -468,8 +473,9 @@ void TestSetControl::setUpCell()
     } else {
         const QString standard = parm(rfStandard);
         if (standard != QLatin1String("MS AMPS") && standard != QLatin1String("Japan CDMA"))
-            m_utilities.abortWith(m_state.Text(TextHardwareDoesNotSupport) + u'\n' + standard + u' ' +
-                                  m_state.Text(TextReconfigure) + u'\n' + m_state.Text(TextChangeStandard));
+            m_utilities.beepAndAbortWith(m_state.Text(TextHardwareDoesNotSupport) + u'\n' + standard + u' ' +
+                                         m_state.Text(TextReconfigure) + u'\n' +
+                                         m_state.Text(TextChangeStandard));
         m_link.SendCommand(QStringLiteral("CONF:ACST 'None'"));
     }
     if (!m_testSet.TestSetIs5183)
@@ -515,14 +521,14 @@ void TestSetControl::selectProtocol()
         if (protocol == QLatin1String(p.parameter))
             chosen = &p;
     if (!chosen)
-        m_utilities.abortWith(m_state.Text(TextBadProtocol));
+        m_utilities.beepAndAbortWith(m_state.Text(TextBadProtocol));
     if (answer.toUpper() != QLatin1String(chosen->answer))
         m_link.SendCommand(QStringLiteral("CDMA:CELL:PROT '") + QLatin1String(chosen->name) + u'\'');
 
     switch (m_utilities.FNRateSet()) {
     case 0: m_link.SendCommand(QStringLiteral("CDMA:CALL:TRAF:DATA:MODE 'SVC OPT 2'")); break;
     case 1: m_link.SendCommand(QStringLiteral("CDMA:CALL:TRAF:DATA:MODE 'SVC OPT 9'")); break;
-    default: m_utilities.abortWith(m_state.Text(TextBadRateSet));
+    default: m_utilities.beepAndAbortWith(m_state.Text(TextBadRateSet));
     }
     if (protocol != QLatin1String("IS-95")) {
         const QString escape = parm(QStringLiteral("CDMA Cell Site Escape Mode"));

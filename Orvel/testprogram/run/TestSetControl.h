@@ -69,6 +69,8 @@ private:
     bool switchedOnSinceLastSetUp();
     void checkModel();
     void enterMin(int firstTestId);
+    // The operator's answer to prompt `promptId`, asked after a beep (empty when cancelled).
+    QString askAfterBeep(int promptId);
     qint32 askNumber(int promptId, const QString &fallback, qint32 highest, QString *answerText = nullptr);
     void sendGlobalState();
     void setUpCell();

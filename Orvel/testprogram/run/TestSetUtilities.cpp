@@ -65,6 +65,12 @@ void TestSetUtilities::abortWith(const QString &message)
     m_utils.RaiseAbort();
 }
 
+void TestSetUtilities::beepAndAbortWith(const QString &message)
+{
+    m_dialogs.beep();
+    abortWith(message);
+}
+
 std::optional<bool> TestSetUtilities::PollCdmaStatus(qint32 bit, bool expected, bool useCondition)
 {
     double value = 0;
@@ -121,8 +127,8 @@ qint16 TestSetUtilities::FNRateSet()
     if (numeric && rate == 14400)
         return 1;
     const QString shown = numeric ? num::Str(rate) : selection;
-    abortWith(m_state.Text(TextUnknownRateSet) + QStringLiteral(" '") + shown + QStringLiteral("'. ") +
-              m_state.Text(TextTestingAborted));
+    beepAndAbortWith(m_state.Text(TextUnknownRateSet) + QStringLiteral(" '") + shown + QStringLiteral("'. ") +
+                     m_state.Text(TextTestingAborted));
 }
 
 bool TestSetUtilities::isKnownStandard(const QString &standard)

@@ -63,6 +63,8 @@ public:
 
     // A critical message, then the run ends through the error path.
     [[noreturn]] void abortWith(const QString &message);
+    // The same after the system beep, for the set-up faults the operator must notice.
+    [[noreturn]] void beepAndAbortWith(const QString &message);
 
 private:
     float narrowOffset(bool applyNarrowOffset) const;

@@ -182,8 +182,9 @@ bool VeskUtils::PromptRepeatContinue(bool repeatAllowed, bool passed)
 
     if (keys.KeyPressed().value_or(QString()) != QLatin1String("Repeat"))
         return false;
-    // The discarded result leaves the list, so the stored rows agree with the counts.
-    m_state.RunResults.RemoveLast();
+    // The discarded row stays in the list, marked by the line after it, so
+    // the stored run shows that the phone failed once and was tested again;
+    // the counts leave it out.
     AddResultLines(m_state.Text(TextDiscarded));
     return true;
 }

@@ -15,7 +15,7 @@ HelpMenuBinder::HelpMenuBinder(Parts parts, QObject *parent) : QObject(parent), 
     connect(m_parts.mnuVeskHelp, &QAction::triggered, this, [this] { mnuVeskHelp_Click(); });
 }
 
-// The help window is a top-level window of its own; it goes with the menu.
+// The help window goes with the menu, or with the frame that holds it.
 HelpMenuBinder::~HelpMenuBinder() { delete m_helpWindow; }
 
 HelpWindow *HelpMenuBinder::helpWindow() const { return m_helpWindow; }
@@ -30,8 +30,9 @@ void HelpMenuBinder::mnuHelpAbout_Click()
 void HelpMenuBinder::mnuVeskHelp_Click()
 {
     VeskHelp help(m_parts.dialogs, m_parts.catalogue, m_parts.programDir, [this](const QString &file) {
+        // A window of the frame's, so it goes with the frame.
         if (!m_helpWindow)
-            m_helpWindow = new HelpWindow;
+            m_helpWindow = new HelpWindow(m_parts.frame);
         m_helpWindow->showContents(file);
     });
     help.mnuVeskHelp_Click(m_parts.frame->windowTitle());

@@ -62,6 +62,9 @@ MediaPanel::Kind MediaPanel::kindOf(const QString &fileName)
 
 void MediaPanel::cmdViewMedia_Click()
 {
+    if (m_open || m_view.runInProgress())
+        return;
+    m_open = true;
     m_view.setStartAreaShown(false);
     m_view.setRunResultsShown(false);
     m_displays.MediaInfo.setVisible(false);
@@ -134,6 +137,10 @@ void MediaPanel::mciVideo_Done(int notifyCode)
 
 void MediaPanel::cmdMediaReturn_Click()
 {
+    // Every unlock answers the panel's own lock, once.
+    if (!m_open)
+        return;
+    m_open = false;
     m_displays.MediaPictureShown = toVbBool(m_displays.MediaPicture.Visible());
     m_view.setMediaFrameShown(false);
     m_view.EnableRunMenus(true);

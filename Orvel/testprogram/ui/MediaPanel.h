@@ -46,7 +46,8 @@ public:
     static Kind kindOf(const QString &fileName);
 
     // Opens the panel: locks the run menus and lists the media; with nothing
-    // to list the start area comes straight back.
+    // to list the start area comes straight back. Nothing happens while a run
+    // is on (only Stop and the soft keys act then) or the panel is open.
     void cmdViewMedia_Click();
     // Fills the list: pictures, then films, then text and RTF files, each kind
     // by name. False (after telling the operator) when nothing was found.
@@ -57,8 +58,10 @@ public:
     // The film player's end notice: a film that played to its end (code 1) is
     // closed.
     void mciVideo_Done(int notifyCode);
-    // Closes the panel: stops a film still playing and brings the start area back.
+    // Closes the panel: stops a film still playing and brings the start area
+    // back. Nothing happens unless the panel is open.
     void cmdMediaReturn_Click();
+    bool isOpen() const { return m_open; }
 
 private:
     QString text(int id) const;
@@ -69,6 +72,7 @@ private:
     CatalogueText m_catalogue;
     QString m_programDir;
     bool m_filmOpen = false;
+    bool m_open = false;
 };
 
 } // namespace vesk

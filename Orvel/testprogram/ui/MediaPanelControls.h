@@ -41,12 +41,16 @@ public:
     void setViewCaption(const QString &caption) override;
     void setRunResultsShown(bool shown) override;
     void EnableRunMenus(bool enable) override;
+    bool runInProgress() const override { return m_runInProgress && m_runInProgress(); }
+    // How the panel learns that a run is on (none: never).
+    void setRunInProgress(std::function<bool()> running) { m_runInProgress = std::move(running); }
 
 private:
     RunTestPlanTab *m_runTab;
     QTreeWidget *m_list;
     std::function<void(bool)> m_setRunResultsShown;
     std::function<void(bool)> m_enableRunMenus;
+    std::function<bool()> m_runInProgress;
 };
 
 } // namespace vesk

@@ -4,8 +4,9 @@
 
 namespace vesk {
 
-// The Run tab's controls as the media panel sees them, with the two things of
-// the run it switches: the results list's visibility and the run menus.
+// The Run tab's controls as the media panel sees them, with the things of the
+// run it switches or asks: the results list's visibility, the run menus and
+// whether a run is on.
 class MediaPanelView {
 public:
     virtual ~MediaPanelView() = default;
@@ -20,8 +21,11 @@ public:
     // The caption of cmdView, the results/customer toggle.
     virtual void setViewCaption(const QString &caption) = 0;
     virtual void setRunResultsShown(bool shown) = 0;
-    // Locks (false) and frees the tabs and the run menus.
+    // Locks (false) and frees the tabs and the run menus for the panel, apart
+    // from the run's own lock.
     virtual void EnableRunMenus(bool enable) = 0;
+    // A run is on: the panel then neither opens nor closes.
+    virtual bool runInProgress() const { return false; }
 };
 
 } // namespace vesk

@@ -18,11 +18,16 @@ ResultInformation::ResultInformation(Database &resultsInfoDb, CatalogueText cata
 QString ResultInformation::GetResultCustomerInfo(const QString &title)
 {
     try {
-        // The title is a bound value, so a quote in it is just a character.
+        // A run titles its results by the information's Test Title, a
+        // demonstration run by the test's own name, its Code Test Title: the
+        // row of either name serves, the Test Title's first. The title is a
+        // bound value, so a quote in it is just a character.
+        const QString key = title.trimmed();
         const QVariant info =
             m_db.scalar(QStringLiteral("SELECT \"Customer Information\" FROM \"Results Info\" "
-                                       "WHERE \"Test Title\" = ? ORDER BY rowid LIMIT 1"),
-                        {title.trimmed()});
+                                       "WHERE \"Test Title\" = ? OR \"Code Test Title\" = ? "
+                                       "ORDER BY \"Test Title\" IS NOT ?, rowid LIMIT 1"),
+                        {key, key, key});
         if (!info.isNull())
             return info.toString();
     } catch (const AppError &) {

@@ -21,7 +21,9 @@ public:
     ResultInformation(Database &resultsInfoDb, CatalogueText catalogue);
 
     // The information stored for the title (blanks around it do not count),
-    // or 13293 when there is none: no row, an empty (Null) field, no database.
+    // found by its Test Title or, for a demonstration run's title, by its
+    // Code Test Title; or 13293 when there is none: no row, an empty (Null)
+    // field, no database.
     QString GetResultCustomerInfo(const QString &title);
 
     // A click on a result line. Only with result information allowed (extended

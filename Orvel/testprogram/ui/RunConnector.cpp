@@ -42,6 +42,7 @@
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QProgressBar>
@@ -85,7 +86,8 @@ void RunConnector::bindRunTab()
 
     m_mediaControls = std::make_unique<MediaPanelControls>(
         &m_form.runTab(), [this](bool shown) { m_state.RunResults.setVisible(shown); },
-        [this](bool enable) { m_driver->EnableRunMenus(enable); });
+        [this](bool enable) { lockForMediaPanel(enable); });
+    m_mediaControls->setRunInProgress([this] { return m_driver->isRunning(); });
     m_mediaPanel = std::make_unique<MediaPanel>(
         *m_mediaControls, MediaDisplays{*m_picture, *m_movie, *m_mediaInfo, *m_runInfo, m_mediaPictureShown},
         m_dialogs, m_state.Catalogue, m_form.programDir());
@@ -173,9 +175,11 @@ void RunConnector::bindDisplayObjects()
     }
 
     m_tabView = std::make_unique<QtTabView>(&m_form.tabs());
-    m_state.RunTabs.setTabControl(m_tabView.get());
-    m_state.RunTabs.setStartIndex(1);
-    m_state.RunTabs.setStopIndex(5);
+    for (TabsOnOff *lock : {&m_state.RunTabs, &m_mediaTabs}) {
+        lock->setTabControl(m_tabView.get());
+        lock->setStartIndex(1);
+        lock->setStopIndex(5);
+    }
 
     m_pathLoss = std::make_unique<GetPathLoss>(catalogue);
     m_state.PathLoss = m_pathLoss.get();
@@ -185,6 +189,18 @@ void RunConnector::bindDisplayObjects()
                                   BannerRunState{m_state.BannerShown, m_state.ClosingDown, m_state.FrameTop,
                                                  m_state.FrameLeft, m_state.FrameWidth, m_state.FrameHeight},
                                   &m_frame, &m_form, [this] { m_frame.disableMaxButtonUnlessChosen(); });
+}
+
+void RunConnector::lockForMediaPanel(bool enable)
+{
+    // Its own saved set: whatever the panel does never unlocks what a run locked.
+    if (enable == !m_mediaTabs.locked())
+        return;
+    if (enable)
+        m_mediaTabs.TabsOn();
+    else
+        m_mediaTabs.TabsOff();
+    setRunMenusEnabled(enable);
 }
 
 void RunConnector::connectCommands()
@@ -213,11 +229,26 @@ void RunConnector::cmdStartTest_Click()
     m_form.setRunActive(false);
 }
 
+void RunConnector::limitCustomerFields()
+{
+    constexpr int QLineEditDefaultMaxLength = 32767;
+    const QList<std::optional<int>> widths = ResultsStore::customerInfoWidths(m_state.ResultsDb);
+    for (int i = 0; i < m_customerFields.size(); ++i)
+        // A text restored from the settings that is longer is cut here.
+        m_customerFields[i]->setMaxLength(widths.value(i).value_or(QLineEditDefaultMaxLength));
+    // The state's typed entry is cut to 9 characters when the field loses the
+    // focus, which Start by its access key does not take.
+    if (QLineEdit *state = m_form.runTab().controls().cmbCustInfo_1->lineEdit())
+        state->setMaxLength(
+            ResultsStore::customerStateWidth(m_state.ResultsDb).value_or(QLineEditDefaultMaxLength));
+}
+
 void RunConnector::release()
 {
     if (m_state.RunInfo)
         m_state.RunInfo->ClearTextBox();
     m_state.RunTabs.Terminate();
+    m_mediaTabs.Terminate();
     m_state.RunInfo = nullptr;
     m_state.MediaInfo = nullptr;
     m_state.MediaPicture = nullptr;
@@ -261,6 +292,9 @@ void RunConnector::ClearStatusBar() { m_form.ClearStatusBar(); }
 void RunConnector::setRunLayout(bool running)
 {
     auto &run = m_form.runTab().controls();
+    // The start frame shrinks to the plan and Stop while a run is on: the
+    // media button goes with View, so the media panel cannot open meanwhile.
+    run.cmdViewMedia->setEnabled(!running);
     if (running) {
         run.picConnections->hide();
         run.fraUserInfo->hide();
@@ -269,11 +303,13 @@ void RunConnector::setRunLayout(bool running)
         run.cmdView->setText(m_state.Catalogue(10442));
         run.cmdStartTest->hide();
         run.cmdView->hide();
+        run.cmdViewMedia->hide();
         run.cmdAbortTest->show();
     } else {
         run.cmdAbortTest->hide();
         run.cmdStartTest->show();
         run.cmdView->show();
+        run.cmdViewMedia->show();
     }
 }
 

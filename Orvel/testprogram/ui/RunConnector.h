@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvel/testprogram/run/RunWindow.h"
+#include "Orvel/testprogram/run/TabsOnOff.h"
 #include "common/FixedText.h"
 
 #include <QList>
@@ -60,6 +61,10 @@ public:
     frmInfo &infoWindow() { return *m_infoWindow; }
     HelpMenuBinder &helpMenu() { return *m_helpMenu; }
 
+    // Each customer field takes at most what its Summary column of the
+    // results database holds (once that database is open).
+    void limitCustomerFields();
+
     // Shut-down: the instruction text emptied and the tab lock's saved list
     // dropped; the run's objects are taken off the state so nothing reaches
     // them while the forms unload.
@@ -95,6 +100,8 @@ private:
     // editing of the information those result popups show.
     void bindRunTab();
     void cmdStartTest_Click();
+    // The media panel locks (false) and frees the tabs and the run menus.
+    void lockForMediaPanel(bool enable);
 
     frmVeskExec &m_form;
     frmMDIVesk &m_frame;
@@ -128,6 +135,8 @@ private:
 
     std::unique_ptr<CustomerInfoBinder> m_customerInfo;
     VbBool m_mediaPictureShown = VbFalse;
+    // The media panel's own lock of the tabs, apart from the run's.
+    TabsOnOff m_mediaTabs;
     std::unique_ptr<MediaPanelControls> m_mediaControls;
     std::unique_ptr<MediaPanel> m_mediaPanel;
     std::unique_ptr<HelpMenuBinder> m_helpMenu;

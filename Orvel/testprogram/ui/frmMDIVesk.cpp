@@ -6,6 +6,7 @@
 
 #include "common/Dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QChildEvent>
 #include <QCloseEvent>
@@ -87,6 +88,7 @@ bool frmMDIVesk::MDIForm_QueryUnload()
         if (answer != Dialogs::Answer::Yes)
             return false;
     }
+    m_form->beginShutDown();
     m_form->SaveCalibrationSettings();
     m_form->ReleaseDisplayObjects();
     m_form->publics().ClosingDown = VbTrue;
@@ -189,6 +191,12 @@ void frmMDIVesk::closeEvent(QCloseEvent *event)
     }
     m_shutDown = true;
     event->accept();
+    // The frame's unload ends the program: no other window of it stays open
+    // (the help, the information window, a link's debug window), or the
+    // program would go on running, with its databases open, behind nothing.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
 }
 
 } // namespace vesk

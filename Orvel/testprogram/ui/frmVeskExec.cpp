@@ -64,6 +64,7 @@
 #include <QTreeWidget>
 
 #include <future>
+#include <utility>
 
 namespace vesk {
 
@@ -190,6 +191,7 @@ bool frmVeskExec::Form_Load()
     step(QStringLiteral("BindDisplayObjects"), [this] { BindDisplayObjects(); });
     if (!OpenDatabases())
         return false;
+    step(QStringLiteral("CustomerFieldLimits"), [this] { m_run->limitCustomerFields(); });
     step(QStringLiteral("MessageBackColour"), [this] {
         QTextEdit *message = m_runTab->controls().txtMessage;
         QPalette palette = message->palette();
@@ -289,6 +291,10 @@ void frmVeskExec::SaveSettings()
 
 void frmVeskExec::reportSettingsProblem()
 {
+    // At exit the calibration values and the settings go to the same folder:
+    // one failure, one message.
+    if (m_shuttingDown && std::exchange(m_shutDownProblemShown, true))
+        return;
     m_dialogs.messageBox(tr("The settings could not be saved.\n\n%1").arg(m_settings->lastProblem()),
                          QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
 }

@@ -69,7 +69,9 @@ public:
     void Form_Unload();
 
     // The parts of shut-down that come before the forms unload, when the
-    // operator confirmed the exit.
+    // operator confirmed the exit. From beginShutDown on, settings that cannot
+    // be written are reported once, not by each write that fails.
+    void beginShutDown() { m_shuttingDown = true; }
     void SaveCalibrationSettings();
     void ReleaseDisplayObjects();
 
@@ -236,6 +238,8 @@ private:
     std::unique_ptr<CaptionLoader> m_captions;
     std::unique_ptr<SettingsControls> m_settingsControls;
     bool m_runActive = false;
+    bool m_shuttingDown = false;
+    bool m_shutDownProblemShown = false;
     ExtendedFeaturesBinder *m_features = nullptr;
     ConfigurationCommands *m_configCommands = nullptr;
     std::unique_ptr<TabSwitcher> m_tabSwitcher;

@@ -1,4 +1,5 @@
 #include "AdminSecrets.h"
+#include "VeskApplication.h"
 #include "frmMDIVesk.h"
 #include "frmVeskExec.h"
 
@@ -15,7 +16,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    vesk::VeskApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VeSK"));
 
     vesk::QtDialogs dialogs;
@@ -28,6 +29,9 @@ int main(int argc, char *argv[])
         return vesk::AdminSecrets::run(QApplication::arguments(), files, in, out, STDIN_FILENO);
     }
     vesk::frmMDIVesk frame(dialogs, QApplication::applicationDirPath());
+    // An error that a handler let through is reported with the catalogue's
+    // texts, and the program goes on.
+    app.setErrorReport(&dialogs, [&frame] { return frame.mainForm().publics().Catalogue; });
     try {
         if (!frame.mainForm().Form_Load())
             return 0; // the operator gave up locating a database

@@ -5,8 +5,10 @@
 #include "tests/common/PeerTiming.h"
 #include "tools/testset-sim/SimTestSet.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -400,6 +402,58 @@ void LinkContractTest::nestedCallFromAWaitIsRefused()
     // Once the call is over the link takes calls again.
     m_harness->testSet().faults().silent = false;
     QObject::disconnect(&link, &LinkControl::Timeout, &link, nullptr);
+    link.Output(QStringLiteral("DISP AFTER"));
+    QCOMPARE(receivedAfterMarker(*m_harness).last(), QStringLiteral("DISP AFTER"));
+}
+
+void LinkContractTest::stopEndsALongWaitQuietly_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Delay") << "Delay";
+}
+
+// A wait of the link (for the answer of a silent test set, up to its 600 s
+// time-out, or a long pause) lets the window's events run, and the host's stop
+// request ends it at once: no Timeout, no Error, and the link takes the next
+// call.
+void LinkContractTest::stopEndsALongWaitQuietly()
+{
+    QFETCH(QString, member);
+    LinkControl &link = m_harness->link();
+    link.setTimeoutValue(600);
+    m_harness->testSet().faults().silent = true;
+    QSignalSpy timeouts(&link, &LinkControl::Timeout);
+    QSignalSpy errors(&link, &LinkControl::Error);
+    bool stop = false;
+    link.setStopCheck([&stop] { return stop; });
+    int ticks = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
+    window.start(10);
+    QTimer::singleShot(100, [&stop] { stop = true; });
+    const test::RealTimeouts realTime;
+    EventWait::setPauseScale(1.0); // the pause as long as it says
+    QElapsedTimer clock;
+    clock.start();
+
+    QString value = QStringLiteral("old");
+    if (member == QLatin1String("Enter"))
+        link.Enter(QStringLiteral("MEAS:VAL?"), {&value});
+    else
+        link.Delay(600);
+
+    const qint64 took = clock.elapsed();
+    window.stop();
+    link.setStopCheck({});
+    // Well before the time-out, however busy the machine.
+    QVERIFY2(took < test::PeerWaitMs, qPrintable(QStringLiteral("the wait took %1 ms").arg(took)));
+    QVERIFY2(ticks > 0, "the window's timers did not run during the wait");
+    QCOMPARE(timeouts.size(), 0);
+    QCOMPARE(errors.size(), 0);
+    if (member == QLatin1String("Enter"))
+        QCOMPARE(value, QStringLiteral("9.91E+37"));
+    m_harness->testSet().faults().silent = false;
     link.Output(QStringLiteral("DISP AFTER"));
     QCOMPARE(receivedAfterMarker(*m_harness).last(), QStringLiteral("DISP AFTER"));
 }

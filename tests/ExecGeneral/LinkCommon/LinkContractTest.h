@@ -89,6 +89,8 @@ private slots:
     void unsafeTextIsRefused_data();
     void unsafeTextIsRefused();
     void nestedCallFromAWaitIsRefused();
+    void stopEndsALongWaitQuietly_data();
+    void stopEndsALongWaitQuietly();
     void revisionQueryNamesTheFirmware();
     void enterArrayStoresTheNumbers();
     void enterArrayRefusesMoreThan500Points();

@@ -64,8 +64,8 @@ QString SimDirectLink::queryLine(const QString &command)
     const qint64 waitMs = std::max<qint64>(1, std::llround(TimeoutValue() * 1000));
     const auto &faults = m_testSet.faults();
     if (!reply.hasAnswer || faults.silent || faults.lateMs > waitMs) {
-        EventWait::delay(waitMs);
-        if (!openInProgress())
+        // A stop of the host ends the wait at once, and quietly.
+        if (!EventWait::delay(waitMs, [this] { return stopRequested(); }) && !openInProgress())
             RaiseTimeout();
         return QString();
     }

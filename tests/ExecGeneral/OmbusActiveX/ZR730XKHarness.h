@@ -14,7 +14,8 @@ namespace vesk {
 // ZR730XK on our VISA layer, talking over a real TCP connection on 127.0.0.1
 // to the simulated test set behind its LF-line front end; the GPIB resource
 // maps to the front end's port (chosen by the system). The simulator runs in a
-// thread of its own: the link's VISA calls block this one while they wait.
+// thread of its own: the link's VISA calls block this one for the first part
+// of each wait.
 template <typename Link = ZR730XK>
 class BasicZR730XKHarness : public LinkHarness {
 public:

@@ -5,12 +5,14 @@
 #include "common/EventWait.h"
 #include "tools/testset-sim/ServerThread.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 using namespace vesk;
@@ -20,7 +22,7 @@ namespace {
 // A tiny instrument on 127.0.0.1 (port chosen by the system): it keeps every
 // byte it receives and answers each LF-terminated line through `respond`. It
 // serves from a thread of its own (see sim::ServerThread): VISA's calls block
-// the test's thread while they wait. Set `respond` before a client connects.
+// the test's thread for the first part of each wait. Set `respond` before a client connects.
 class LineServer {
 public:
     std::function<QByteArray(const QByteArray &line)> respond = [](const QByteArray &) {
@@ -450,6 +452,58 @@ private slots:
         QCOMPARE(s.visa.disableEvent(s.vi, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS_EVENT_DIS);
         QCOMPARE(s.visa.enableEvent(s.vi, 0x3FFF2001, VI_QUEUE), VI_ERROR_INV_EVENT);
         QCOMPARE(s.visa.enableEvent(s.vi, VI_EVENT_SERVICE_REQ, 2), VI_ERROR_INV_MECH);
+    }
+
+    void anAbortCheckEndsAWaitAtOnce_data()
+    {
+        QTest::addColumn<bool>("serviceRequest");
+        QTest::newRow("a read") << false;
+        QTest::newRow("a service-request wait") << true;
+    }
+    // The resource manager's abort check reaches the sessions opened through
+    // it: a wait of up to 600 s on a test set that never answers (or never
+    // asks for service) lets events run and ends at once on the check.
+    void anAbortCheckEndsAWaitAtOnce()
+    {
+        QFETCH(bool, serviceRequest);
+        LineServer server;
+        if (serviceRequest)
+            server.respond = [](const QByteArray &line) {
+                return line == "*STB?" ? QByteArray("0\n") : QByteArray();
+            };
+        VisaLibrary visa;
+        ViSession rm = VI_NULL;
+        QCOMPARE(visa.openDefaultRM(rm), VI_SUCCESS);
+        bool abort = false;
+        QCOMPARE(visa.setAbortCheck(rm, [&abort] { return abort; }), VI_SUCCESS);
+        ViSession vi = VI_NULL;
+        QCOMPARE(visa.open(rm, server.socketResource(), vi), VI_SUCCESS);
+        QCOMPARE(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, 600000), VI_SUCCESS);
+        int ticks = 0;
+        QTimer events;
+        QObject::connect(&events, &QTimer::timeout, [&ticks] { ++ticks; });
+        events.start(10);
+        QTimer::singleShot(100, [&abort] { abort = true; });
+        QElapsedTimer clock;
+        clock.start();
+
+        ViStatus status = VI_SUCCESS;
+        if (serviceRequest) {
+            QCOMPARE(visa.enableEvent(vi, VI_EVENT_SERVICE_REQ, VI_QUEUE), VI_SUCCESS);
+            ViEventType type = 0;
+            ViEvent context = VI_NULL;
+            status = visa.waitOnEvent(vi, VI_EVENT_SERVICE_REQ, 600000, &type, &context);
+        } else {
+            QCOMPARE(visa.write(vi, "MEAS?\n"), VI_SUCCESS);
+            QByteArray data;
+            status = visa.read(vi, 500, data);
+        }
+
+        QCOMPARE(status, VI_ERROR_ABORT);
+        QVERIFY2(clock.elapsed() < 60'000, "the wait went on after the abort");
+        QVERIFY2(ticks > 0, "no event ran during the wait");
+        QVERIFY(VisaLibrary::describe(status).startsWith(QStringLiteral("VI_ERROR_ABORT")));
+        QCOMPARE(visa.setAbortCheck(VI_NULL, {}), VI_ERROR_INV_OBJECT);
     }
 
     void closingTheManagerClosesItsSessions()

@@ -27,6 +27,9 @@ public:
     bool openSucceeds = true;
     QQueue<std::optional<QString>> answers;
     QStringList timeOutCommands;
+    // Every send and clear fails with this text, as on a line that went away
+    // (none when empty).
+    QString failure;
     QStringList calls;
     int opens = 0;
     int closes = 0;
@@ -51,6 +54,11 @@ protected:
     void sendLine(const QString &command) override
     {
         calls << QStringLiteral("send:%1@%2").arg(command).arg(TimeoutValue());
+        if (!failure.isEmpty()) {
+            setPendingError(-1, failure);
+            return;
+        }
+        clearPendingError();
         if (timeOutCommands.contains(command))
             RaiseTimeout();
     }
@@ -65,7 +73,14 @@ protected:
         }
         return *answer;
     }
-    void clearDevice() override { calls << QStringLiteral("clear"); }
+    void clearDevice() override
+    {
+        calls << QStringLiteral("clear");
+        if (failure.isEmpty())
+            clearPendingError();
+        else
+            setPendingError(-1, failure);
+    }
     void recoverFromTimeout() override {}
 };
 

@@ -41,6 +41,8 @@ private slots:
     void failedOpen();
     void errorNotice();
     void stopRequestedDuringATransfer();
+    void aLinkThatFailsEveryCallIsToldOnce();
+    void theRunsStopReachesItsLink();
 };
 
 void tst_OmbusControl::noInstrumentSendsNothing()
@@ -229,6 +231,47 @@ void tst_OmbusControl::stopRequestedDuringATransfer()
     QVERIFY_THROWS_EXCEPTION(TestAbortError, rig.link.ReadResponse(QStringLiteral("*IDN?"), response));
     QCOMPARE(rig.fake.calls, QStringList{"query:*IDN?@10"});
     QCOMPARE(rig.state.TerminatedByError, VbFalse);
+}
+
+// A line that went away fails every call after it, the closing's too: the
+// operator hears of it once, and the run ends at the failed transfer.
+void tst_OmbusControl::aLinkThatFailsEveryCallIsToldOnce()
+{
+    Linked rig;
+    rig.link.OpenTestSet();
+    rig.fake.failure = QStringLiteral("The line went away");
+
+    QVERIFY_THROWS_EXCEPTION(TestAbortError, rig.link.SendCommand(QStringLiteral("*CLS")));
+    rig.link.CloseTestSet();
+
+    QCOMPARE(
+        rig.dialogs.messages(),
+        QStringList{QStringLiteral("Error from the Test Set. The line went away. Testing will terminate.")});
+    QVERIFY(!rig.fake.PortOpened());
+    QCOMPARE(rig.fake.closes, 1);
+    // The next run that uses the link tells its own first failure again.
+    rig.state.TerminatedByError = VbFalse;
+    rig.fake.failure.clear();
+    rig.link.OpenTestSet();
+    rig.fake.raiseError(QStringLiteral("Hardware missing"));
+    QCOMPARE(rig.dialogs.messages().size(), 2);
+}
+
+// The link's waits end on what ends the run at its next check, and only
+// while the run uses the link.
+void tst_OmbusControl::theRunsStopReachesItsLink()
+{
+    Linked rig;
+    rig.state.StopRequested = VbTrue;
+    QVERIFY(!rig.fake.stopRequested());
+    rig.link.OpenTestSet();
+    QVERIFY(rig.fake.stopRequested());
+    rig.state.StopRequested = VbFalse;
+    QVERIFY(!rig.fake.stopRequested());
+    rig.state.TerminatedByError = VbTrue;
+    QVERIFY(rig.fake.stopRequested());
+    rig.link.CloseTestSet();
+    QVERIFY(!rig.fake.stopRequested());
 }
 
 QTEST_MAIN(tst_OmbusControl)

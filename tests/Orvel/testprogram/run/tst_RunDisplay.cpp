@@ -39,7 +39,7 @@ private slots:
     void stopRequestEndsTheWait();
     void keysOffKeepsThePressAndResets();
     void pressBeyondTheActionsIsIgnored();
-    void emptyCaptionLeavesItsKey();
+    void keysWithoutACaptionAreHidden();
     void keysOffWhileHiddenOnlyResets();
 
     void titles_data();
@@ -264,19 +264,23 @@ void tst_RunDisplay::pressBeyondTheActionsIsIgnored()
     QVERIFY(!keys.KeyPressed().has_value());
 }
 
-void tst_RunDisplay::emptyCaptionLeavesItsKey()
+void tst_RunDisplay::keysWithoutACaptionAreHidden()
 {
     Display d;
     SoftKeys &keys = d.state.RunSoftKeys;
+    // As a prompt with more keys left them, or as the form shows them at first.
+    for (QPushButton *button : d.widgets.buttons)
+        button->show();
     keys.setCaptions({QStringLiteral("Repeat"), QString(), QStringLiteral("Continue")});
     keys.setToolTipText({QString(), QString(), QString()});
     keys.KeysOn();
     QCOMPARE(d.widgets.buttons[0]->text(), QStringLiteral("Repeat"));
     QVERIFY(!d.widgets.buttons[0]->isHidden());
-    QVERIFY(d.widgets.buttons[1]->isHidden());
-    QCOMPARE(d.widgets.buttons[1]->text(), QStringLiteral("Softkeys"));
     QVERIFY(!d.widgets.buttons[2]->isHidden());
-    QVERIFY(d.widgets.buttons[3]->isHidden());
+    // No blank key stands beside the choices: the empty caption and every key
+    // beyond the captions are hidden.
+    for (int key : {1, 3, 4, 5})
+        QVERIFY2(d.widgets.buttons[key]->isHidden(), qPrintable(QString::number(key + 1)));
     QVERIFY(!d.widgets.frame->isHidden());
 }
 

@@ -5,7 +5,9 @@
 #include "SerialOnlyActiveX/PlinketHarness.h"
 
 #include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 #include <functional>
 
@@ -34,6 +36,27 @@ public:
 
 private:
     RunState &m_state;
+    OmbusControl &m_link;
+};
+
+// Stands in for a calibration that reads the test set's calibration status
+// with its 600 s time-out, of a test set that never answers.
+class SilentCalibration : public TestSetRoutines {
+public:
+    SilentCalibration(LinkHarness &harness, OmbusControl &link) : m_harness(harness), m_link(link) {}
+    std::function<void()> onWait;
+    void InitializeTestSet(const QString &, int, int) override
+    {
+        m_harness.testSet().faults().silent = true;
+        if (onWait)
+            onWait();
+        double status = 0;
+        m_link.ReadMeasurement(QStringLiteral("STAT:CAL:EVEN?"), status, 600, 1.0);
+    }
+    void SelectChannelStandard(QString &) override {}
+
+private:
+    LinkHarness &m_harness;
     OmbusControl &m_link;
 };
 
@@ -81,6 +104,8 @@ private slots:
     void runOpensAndClosesTheLink_data();
     void runOpensAndClosesTheLink();
     void directLineTimeOutReachesTheRun();
+    void stopEndsAWaitForASilentTestSet_data();
+    void stopEndsAWaitForASilentTestSet();
 };
 
 void tst_RunOverLinks::runOpensAndClosesTheLink_data()
@@ -141,6 +166,55 @@ void tst_RunOverLinks::directLineTimeOutReachesTheRun()
     QCOMPARE(harness.link().TimeoutValue(), OmbusControl::RestingTimeoutSeconds);
     rig.link.CloseTestSet();
     QVERIFY(!harness.link().PortOpened());
+}
+
+void tst_RunOverLinks::stopEndsAWaitForASilentTestSet_data() { runOpensAndClosesTheLink_data(); }
+
+// The operator confirms Stop 100 ms into the wait: the run ends at once as
+// stopped by the operator, not after the read's time-out, and the window's
+// timers run all through the wait.
+void tst_RunOverLinks::stopEndsAWaitForASilentTestSet()
+{
+    QFETCH(HarnessFactory, makeHarness);
+    const std::unique_ptr<LinkHarness> harness = makeHarness();
+    RunRig rig;
+    SilentCalibration setUp(*harness, rig.link);
+    RunDriver driver(rig.state, rig.window, rig.dialogs, rig.utils, rig.link, setUp, rig.store);
+    rig.link.connectLink(harness->link());
+    rig.state.LinkControl = &harness->link();
+    rig.state.DemoMode = VbFalse;
+    rig.addPlan(QStringLiteral("One Test"), {{5, {}}});
+    driver.cmbRunTestPlans_Click(QStringLiteral("One Test"));
+    const int runsBefore = rig.storedRuns();
+    const test::RealTimeouts realTime;
+
+    int ticks = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
+    QElapsedTimer sinceStop;
+    setUp.onWait = [&] {
+        window.start(10);
+        // The Stop button, answered Yes.
+        rig.dialogs.answerMessage(Dialogs::Answer::Yes);
+        QTimer::singleShot(100, [&] {
+            sinceStop.start();
+            driver.cmdAbortTest_Click();
+        });
+    };
+    driver.cmdStartTest_Click();
+    window.stop();
+
+    QVERIFY2(sinceStop.isValid(), "the stop was never asked");
+    const qint64 took = sinceStop.elapsed();
+    // Within a second on an idle machine; well before the time-out on any.
+    QVERIFY2(took < test::PeerWaitMs,
+             qPrintable(QStringLiteral("the run ended %1 ms after the stop").arg(took)));
+    QVERIFY2(ticks > 0, qPrintable(QStringLiteral("the window's timer ran %1 times").arg(ticks)));
+    QCOMPARE(rig.widgets.status(), rig.state.Text(13045));
+    QCOMPARE(rig.dialogs.messages(), QStringList{rig.state.Text(13001)});
+    QCOMPARE(rig.storedRuns(), runsBefore);
+    QVERIFY(!harness->link().PortOpened());
+    QCOMPARE(rig.state.PortOpen, VbFalse);
 }
 
 QTEST_MAIN(tst_RunOverLinks)

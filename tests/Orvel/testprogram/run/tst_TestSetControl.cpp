@@ -303,8 +303,13 @@ void tst_TestSetControl::minFromPlanOrOperator()
              TestSetControl::FormatMin2(number[0]) + TestSetControl::FormatMin1(number[1], number[2]));
     QCOMPARE(rig.testSet.MIN.size(), 34);
     int asked = 0;
-    for (const ScriptedDialogs::Asked &a : rig.dialogs.asked())
-        asked += a.kind == ScriptedDialogs::Kind::Input ? 1 : 0;
+    for (int i = 0; i < rig.dialogs.asked().size(); ++i) {
+        if (rig.dialogs.asked().at(i).kind != ScriptedDialogs::Kind::Input)
+            continue;
+        ++asked;
+        // Each prompt comes right after a beep.
+        QVERIFY2(rig.dialogs.beeps().contains(i), qPrintable(rig.dialogs.asked().at(i).text));
+    }
     QCOMPARE(asked, prompts);
 }
 

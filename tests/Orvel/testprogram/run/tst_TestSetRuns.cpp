@@ -210,6 +210,13 @@ void tst_TestSetRuns::everyAbortEndsTheRunOnly()
                            [&](int id) { return message.contains(station.rig.catalogue.LxdLoadString(id)); });
     });
     QVERIFY2(shown != messages.cend(), qPrintable(messages.join(u'|')));
+    // The unsupported standard, protocol and rate set sound the beep before their message.
+    const bool beeps =
+        texts.contains(13333) || texts.contains(13361) || texts.contains(13362) || texts.contains(13406);
+    int asked = 0;
+    while (station.rig.dialogs.asked().at(asked).text != *shown)
+        ++asked;
+    QCOMPARE(station.rig.dialogs.beeps().contains(asked), beeps);
     QCOMPARE(station.rig.state.TerminatedByError, VbTrue);
     QVERIFY(!link.PortOpened());
     QCOMPARE(station.rig.state.PortOpen, VbFalse);
@@ -247,6 +254,8 @@ void tst_TestSetRuns::planRunsOverEachLink()
         const QStringList messages = station.rig.dialogs.messages();
         QVERIFY2(messages.size() == (model == Model::W5183A ? 1 : 3), qPrintable(messages.join(u'|')));
         QVERIFY(messages.first().startsWith(station.rig.catalogue.LxdLoadString(13367)));
+        // A beep before the question, and one after the Yes, before the cable change.
+        QCOMPARE(station.rig.dialogs.beeps(), (QList<int>{0, 1}));
         QVERIFY(!harness->link().PortOpened());
         QCOMPARE(station.rig.storedRuns(), 1);
         const Database::Rows row = station.rig.state.ResultsDb.query(
@@ -270,6 +279,7 @@ void tst_TestSetRuns::planRunsOverEachLink()
     QVERIFY(restarted.testSet.AnalogZero);
     restarted.run(standard);
     QCOMPARE(restarted.rig.dialogs.messages(), QStringList());
+    QCOMPARE(restarted.rig.dialogs.beeps(), QList<int>());
     QCOMPARE(harness->testSet().countReceived(QStringLiteral("*RST")), 0);
     QCOMPARE(harness->testSet().countReceived(QStringLiteral("RFAN:PME:ZERO")), 0);
     QCOMPARE(restarted.rig.storedRuns(), 1);

@@ -23,7 +23,7 @@ private slots:
     void hiddenColumnsAreBlank();
     void pause_data();
     void pause();
-    void repeatDiscardsTheResult();
+    void repeatKeepsTheDiscardedRow();
     void stopDuringThePauseIsNotCounted();
     void findParm_data();
     void findParm();
@@ -171,7 +171,9 @@ void tst_VeskUtils::pause()
     QVERIFY(!rig.instructions.box.shown);
 }
 
-void tst_VeskUtils::repeatDiscardsTheResult()
+// The discarded row stays in the list with the line that says so, and the
+// counts leave it out.
+void tst_VeskUtils::repeatKeepsTheDiscardedRow()
 {
     RunRig rig;
     rig.state.StopOnFail = VbTrue;
@@ -183,7 +185,8 @@ void tst_VeskUtils::repeatDiscardsTheResult()
     rig.utils.RunSimulatedTestStep();
 
     QCOMPARE(rig.listLines(),
-             (QStringList{"Previous results will be discarded.|||||0",
+             (QStringList{"TX Power|90.0 Units     |0 Units        |80 Units       |FAIL|1",
+                          "Previous results will be discarded.|||||0",
                           "TX Power|50.0 Units     |0 Units        |80 Units       |Pass|2"}));
     QCOMPARE(rig.state.PassCount, 1);
     QCOMPARE(rig.state.FailCount, 0);

@@ -24,6 +24,18 @@ public:
         }
     }
     QString root() const { return m_dir.path(); }
+    // Copies a folder of the built station (Media, Help) into the copy; false
+    // when the built station has none.
+    bool copyBuiltFolder(const QString &folder) const
+    {
+        const QDir built(QStringLiteral(VESK_BUILT_STATION "/") + folder);
+        if (!built.exists() || !QDir(root()).mkpath(folder))
+            return false;
+        for (const QString &name : built.entryList(QDir::Files))
+            if (!QFile::copy(built.filePath(name), path(folder + u'/' + name)))
+                return false;
+        return true;
+    }
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
 
 private:

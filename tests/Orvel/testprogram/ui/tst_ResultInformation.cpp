@@ -33,6 +33,8 @@ struct Rig {
         db.execute(insert, {QStringLiteral("NUL"), QStringLiteral("No Words"), QVariant()});
         db.execute(insert,
                    {QStringLiteral("TXP2"), QStringLiteral("TX Power"), QStringLiteral("Second row.")});
+        // A title that is also another row's code.
+        db.execute(insert, {QStringLiteral("AMB"), QStringLiteral("TXP2"), QStringLiteral("Named so.")});
     }
 
     bool click(const QString &line, bool allowed = true, bool startVisible = true)
@@ -67,6 +69,11 @@ private slots:
         QTest::newRow("unknown title") << "RX Level" << nothing();
         QTest::newRow("empty field") << "No Words" << nothing();
         QTest::newRow("case counts") << "tx power" << nothing();
+        // A demonstration run titles its results by the test's own name.
+        QTest::newRow("a demonstration title, the code") << "TXP"
+                                                         << "Strength.";
+        QTest::newRow("the title before another row's code") << "TXP2"
+                                                             << "Named so.";
     }
 
     void theInformationIsLookedUpByTitle()

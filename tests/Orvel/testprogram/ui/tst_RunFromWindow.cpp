@@ -4,11 +4,15 @@
 #include "Orvel/testprogram/ui/frmGenericFailTest.h"
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
+#include "Orvel/testprogram/ui/reports/ReportData.h"
+#include "Orvel/testprogram/ui/reports/ReportLayout.h"
 
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
 #include "ExecGeneral/SerialActiveX/OmbusSerial.h"
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
+#include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/DatabaseError.h"
+#include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/run/RunDriver.h"
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
@@ -36,6 +40,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 using namespace vesk;
 
 namespace {
@@ -45,6 +51,10 @@ namespace {
 // Continue), or asks to stop at the first prompt when told to.
 struct Station : test::StationWindow {
     bool stopAtFirstPrompt = false;
+    // The first Repeat offered is pressed (then Continue as ever); like the
+    // other presses it is repeated until the keys go down.
+    bool repeatOnce = false;
+    bool repeating = false;
 
     explicit Station(Options options = {}) : StationWindow(std::move(options))
     {
@@ -65,10 +75,21 @@ struct Station : test::StationWindow {
                 record->reject();
             return;
         }
-        if (find("fraSoftkeys")->isHidden())
+        if (find("fraSoftkeys")->isHidden()) {
+            if (std::exchange(repeating, false))
+                repeatOnce = false;
             return;
+        }
         if (stopAtFirstPrompt) {
             form.publics().StopRequested = VbTrue;
+            return;
+        }
+        // Repeat is the first key where it is offered, Continue the second.
+        auto *first = find<QPushButton>(QStringLiteral("cmdSoftkeys_1"));
+        if (!first->isHidden() && first->text() == text(10451)) {
+            repeating = repeatOnce;
+            find<QPushButton>(repeating ? QStringLiteral("cmdSoftkeys_1") : QStringLiteral("cmdSoftkeys_2"))
+                ->click();
             return;
         }
         test::pressFirstSoftKey(frame);
@@ -192,6 +213,131 @@ private slots:
         auto *tabs = s.find<QTabWidget>("tabExecTabs");
         for (int i = 1; i < tabs->count(); ++i)
             QVERIFY(tabs->isTabVisible(i));
+    }
+
+    // Each customer field of the Run tab against the Summary column that stores it.
+    void customerFieldsTakeNoMoreThanTheirColumn_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("width");
+        const std::pair<const char *, int> columns[] = {
+            {"FirstName", 50}, {"LastName", 50},  {"Address1", 50},  {"Address2", 50}, {"City", 50},
+            {"Zip", 50},       {"Extension", 50}, {"Comments", 255}, {"StoreID", 50},  {"OperatorName", 50}};
+        for (int field = 1; field <= 10; ++field)
+            QTest::addRow("txtCustInfo_%d %s", field, columns[field - 1].first)
+                << field << QString::fromLatin1(columns[field - 1].first) << columns[field - 1].second;
+        // 0: the state's own entry.
+        QTest::newRow("cmbCustInfo_1 State") << 0 << "State" << 50;
+    }
+
+    // Typed to its column's width the field takes every character; one more
+    // is refused at the keyboard, where the operator sees it, and never
+    // reaches the store that would refuse the finished run.
+    void customerFieldsTakeNoMoreThanTheirColumn()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, column);
+        QFETCH(int, width);
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        // The width is the one the results file declares and enforces.
+        QCOMPARE(
+            ColumnLimits::textWidths(s.form.publics().ResultsDb, QStringLiteral("Summary")).value(column),
+            width);
+        QLineEdit *edit = field ? s.find<QLineEdit>(QStringLiteral("txtCustInfo_%1").arg(field))
+                                : s.find<QComboBox>("cmbCustInfo_1")->lineEdit();
+        edit->clear();
+
+        QTest::keyClicks(edit, QString(width, u'x'));
+        QCOMPARE(edit->text().size(), width);
+        QTest::keyClicks(edit, QStringLiteral("y"));
+        QCOMPARE(edit->text(), QString(width, u'x'));
+    }
+
+    // Every field filled to its limit (and a character past it offered): the
+    // run is stored, each field whole in its column.
+    void aRunWithEveryFieldAtItsLimitIsStoredWhole()
+    {
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        s.choosePlan("CDMA Quick Check");
+        const int runsBefore = s.storedRuns();
+        QStringList typed;
+        for (int field = 1; field <= 10; ++field) {
+            auto *edit = s.find<QLineEdit>(QStringLiteral("txtCustInfo_%1").arg(field));
+            // Told apart by their first characters, each one past its limit.
+            edit->setText(
+                QStringLiteral("%1:").arg(field).leftJustified(edit->maxLength() + 1, QChar(u'a' + field)));
+            QVERIFY(edit->maxLength() <= 255);
+            QCOMPARE(edit->text().size(), edit->maxLength());
+            typed << edit->text();
+        }
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        RunState &state = s.form.publics();
+        QVERIFY2(s.panel(2).startsWith(state.Catalogue(13042)), qPrintable(s.dialogs.messages().join('\n')));
+        QCOMPARE(s.storedRuns(), runsBefore + 1);
+        for (int field = 1; field <= 10; ++field) {
+            const QString column = ResultsStore::customerInfoColumn(field);
+            const QVariant stored =
+                state.ResultsDb.scalar(QStringLiteral("SELECT %1 FROM Summary WHERE RunID = ?")
+                                           .arg(Database::quoteIdentifier(column)),
+                                       {state.LastRecord});
+            QCOMPARE(stored.toString(), typed.at(field - 1));
+        }
+    }
+
+    // With stop-on-failure on, the operator repeats the first failed result:
+    // its row stays in the list, followed by "Previous results will be
+    // discarded.", both are stored as list lines, the counts leave it out and
+    // the results report shows both.
+    void aRepeatedResultStaysInTheStoredRun()
+    {
+        Station s;
+        QVERIFY(s.form.Form_Load());
+        s.choosePlan("CDMA Channel Sweep");
+        s.find<QCheckBox>("chkConfStopOnFail")->setChecked(true);
+        s.repeatOnce = true;
+
+        s.find<QPushButton>("cmdStartTest")->click();
+
+        QVERIFY2(!s.repeatOnce, "no result failed, so nothing was repeated");
+        RunState &state = s.form.publics();
+        const qint32 run = state.LastRecord;
+        const Database::Rows rows = state.ResultsDb.query(
+            "SELECT Title, Pass, TitleType FROM TestResults WHERE RunID = ? ORDER BY rowid", {run});
+        int discarded = -1;
+        int discardedLines = 0;
+        int results = 0;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString title = rows.rows.at(i).at(0).toString();
+            if (title == s.text(13109)) {
+                discarded = i;
+                ++discardedLines;
+            }
+            if (!rows.rows.at(i).at(1).toString().isEmpty())
+                ++results;
+        }
+        QCOMPARE(discardedLines, 1);
+        QVERIFY(discarded > 0);
+        QCOMPARE(rows.rows.at(discarded - 1).at(1).toString(), s.text(13100).trimmed());
+        QCOMPARE(rows.rows.at(discarded).at(2).toInt(), 999);
+        const Database::Rows summary =
+            state.ResultsDb.query("SELECT TotalPass + TotalFail FROM Summary WHERE RunID = ?", {run});
+        QCOMPARE(summary.rows.first().at(0).toInt(), results - 1);
+
+        const ReportData report =
+            ReportData::select(state.ResultsDb, ReportLayout::load(s.files.path("Results/results.json")),
+                               FormulaTranslator::Condition{});
+        QStringList titles;
+        for (int i = 0; i < report.recordCount(); ++i)
+            if (report.runIds.at(i) == run)
+                titles << report.rows.at(i).at(report.headerColumns);
+        const int shown = int(titles.indexOf(s.text(13109)));
+        QVERIFY(shown > 0);
+        QCOMPARE(titles.at(shown - 1), rows.rows.at(discarded - 1).at(0).toString());
     }
 
     void theBannerShowsTheOutcomeUntilAKey()

@@ -38,23 +38,13 @@ using namespace vesk;
 
 namespace {
 
-// Copies a folder of the built station (Media, Help) into the station copy.
-void copyStationFolder(const test::StationCopy &files, const QString &folder)
-{
-    const QDir built(QStringLiteral(VESK_BUILT_STATION "/") + folder);
-    QVERIFY2(built.exists(), qPrintable(built.path()));
-    QVERIFY(QDir(files.root()).mkpath(folder));
-    for (const QString &name : built.entryList(QDir::Files))
-        QVERIFY(QFile::copy(built.filePath(name), files.path(folder + u'/' + name)));
-}
-
 // The program's window over a copy of the sample station, loaded.
 struct Station : test::StationWindow {
     explicit Station(const QStringList &folders = {})
         : StationWindow({.prepare =
                              [folders](test::StationCopy &files, ScriptedDialogs &) {
                                  for (const QString &folder : folders)
-                                     copyStationFolder(files, folder);
+                                     QVERIFY2(files.copyBuiltFolder(folder), qPrintable(folder));
                              },
                          .load = true,
                          .strictFind = true})
@@ -211,6 +201,10 @@ private slots:
         QTest::newRow("title with a quote")
             << "Operator's Check" << true << true << true << "Ask the operator.";
         QTest::newRow("nothing stored") << "RX Level" << true << true << true << "";
+        // The sample station's demonstration titles its results by the test.
+        QTest::newRow("a demonstration result, by its test")
+            << "CDMA Maximum RF Output Power" << true << true << true
+            << "The strongest signal the phone sends. Too low a value shortens its range.";
         QTest::newRow("feature off") << "TX Power@Ch 384" << false << true << false << "";
         QTest::newRow("during a run") << "TX Power@Ch 384" << true << false << false << "";
     }
@@ -438,6 +432,88 @@ private slots:
         QVERIFY(s.tabsUnlocked());
         QCOMPARE(s.find<QPushButton>("cmdView")->text(), s.text(10441));
         QVERIFY(player->source().isEmpty());
+    }
+
+    void mediaPanelWaitsForTheRun_data()
+    {
+        QTest::addColumn<bool>("withMedia");
+        QTest::addColumn<bool>("returnMidRun");
+        QTest::newRow("opened and returned mid-run") << true << true;
+        QTest::newRow("opened across the run's end") << true << false;
+        QTest::newRow("no media on the station") << false << true;
+    }
+
+    // While a run is on only Stop and the soft keys act: the media button goes
+    // with the run's shrunken start frame, and the panel neither opens nor
+    // closes even when asked directly, so the tabs stay locked, the prompt's
+    // hint stays and nothing is reported. After the run the panel works again.
+    void mediaPanelWaitsForTheRun()
+    {
+        QFETCH(bool, withMedia);
+        QFETCH(bool, returnMidRun);
+        Station s(withMedia ? QStringList{QStringLiteral("Media")} : QStringList{});
+        auto *plans = s.find<QComboBox>("cmbRunTestPlans");
+        plans->setCurrentIndex(plans->findText(QStringLiteral("CDMA Quick Check"), Qt::MatchStartsWith));
+        auto *viewMedia = s.find<QPushButton>("cmdViewMedia");
+        auto *mediaReturn = s.find<QPushButton>("cmdMediaReturn");
+        auto *hint = s.find<QTextEdit>("txtMessage");
+
+        bool tried = false;
+        bool buttonGone = false;
+        bool panelOpened = true;
+        bool tabsLocked = false;
+        int keysShown = 0;
+        QString hintBefore;
+        QString hintAfter;
+        s.startOperatorHand(5, [&] {
+            if (s.find("fraSoftkeys")->isHidden())
+                return;
+            if (!tried) {
+                tried = true;
+                buttonGone = viewMedia->isHidden() && !viewMedia->isEnabled();
+                hintBefore = hint->toPlainText();
+                for (int key = 1; key <= 6; ++key)
+                    keysShown += s.find(QStringLiteral("cmdSoftkeys_%1").arg(key))->isHidden() ? 0 : 1;
+                viewMedia->click();
+                emit viewMedia->clicked();
+                panelOpened = !s.find("fraMedia")->isHidden();
+                if (returnMidRun)
+                    emit mediaReturn->clicked();
+                tabsLocked = !s.tabsUnlocked();
+                hintAfter = hint->toPlainText();
+            }
+            test::pressFirstSoftKey(s.frame);
+        });
+
+        s.find<QPushButton>("cmdStartTest")->click();
+        s.operatorHand.stop();
+        if (!returnMidRun)
+            emit mediaReturn->clicked();
+
+        QVERIFY(tried);
+        QVERIFY(buttonGone);
+        QVERIFY(!panelOpened);
+        QVERIFY(tabsLocked);
+        QVERIFY(!hintBefore.isEmpty());
+        QCOMPARE(hintAfter, hintBefore);
+        // The demonstration's prompt shows Continue alone, no blank keys.
+        QCOMPARE(keysShown, 1);
+        QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+        QVERIFY2(s.panel(2).startsWith(s.text(13042)), qPrintable(s.panel(2)));
+        QVERIFY(s.tabsUnlocked());
+
+        // Idle again: the button is back and the panel opens and closes as before.
+        QVERIFY(!viewMedia->isHidden() && viewMedia->isEnabled());
+        viewMedia->click();
+        if (withMedia) {
+            QVERIFY(!s.find("fraMedia")->isHidden());
+            QVERIFY(!s.tabsUnlocked());
+            mediaReturn->click();
+        } else {
+            QCOMPARE(s.dialogs.messages(), QStringList{s.text(13072)});
+        }
+        QVERIFY(s.find("fraMedia")->isHidden());
+        QVERIFY(s.tabsUnlocked());
     }
 
     void aStationWithoutMediaSaysSoAndStaysInTheStartArea()

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,7 @@ const QStringList startupOrder{"DemoMode",
                                "OpenPathLossDB",
                                "OpenResultsInfoDb",
                                "OpenFailureCodesDb",
+                               "CustomerFieldLimits",
                                "MessageBackColour",
                                "FitGrids",
                                "RunFlags",
@@ -532,6 +535,28 @@ private slots:
         QCOMPARE(written.value("Initialize/FastSetup").toString(), QStringLiteral("True"));
         QCOMPARE(written.value("Initialize/SerialNumber").toString(), QStringLiteral("US40012345"));
         QVERIFY(!written.contains("Calibration/AnalogZero"));
+    }
+
+    // The calibration values and the settings both fail to be written at
+    // exit: the operator is told once, and the shut-down goes on.
+    void unwritableSettingsAreToldOnceAtExit()
+    {
+        Station station;
+        QVERIFY(station.start());
+        const QString folder = QFileInfo(station.settings.machinePath()).path();
+        QVERIFY(QDir(folder).removeRecursively());
+        test::SettingsFiles::write(folder, "a plain file where the folder was");
+        station.dialogs.clear();
+        station.dialogs.answerMessage(Dialogs::Answer::Yes);
+
+        QVERIFY(station.frame.MDIForm_QueryUnload());
+
+        const QStringList messages = station.dialogs.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.first(), station.text(13093));
+        QVERIFY2(messages.last().startsWith(QStringLiteral("The settings could not be saved.")),
+                 qPrintable(messages.last()));
+        QVERIFY(!station.form.publics().AppDbOpen);
     }
 
     void exitIsRefusedWhileARunIsOn()
