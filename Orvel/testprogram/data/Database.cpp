@@ -280,6 +280,39 @@ int Database::execute(const QString &sql, const QVariantList &values)
     return changed;
 }
 
+Database::Statement Database::prepare(const QString &sql) { return Statement(*this, sql); }
+
+Database::Statement::Statement(Database &db, const QString &sql) : m_db(&db), m_sql(sql)
+{
+    db.requireOpen();
+    m_query = QSqlQuery(db.m_db);
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql)) {
+        db.m_schemaNames.reset();
+        db.fail(m_query.lastError());
+    }
+}
+
+int Database::Statement::execute(const QVariantList &values)
+{
+    Database &db = *m_db;
+    db.requireOpen();
+    if (db.m_hook)
+        db.m_hook(m_sql);
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    if (!m_query.exec()) {
+        db.m_schemaNames.reset();
+        const QSqlError error = m_query.lastError();
+        m_query.finish();
+        db.fail(error);
+    }
+    const int changed = m_query.numRowsAffected();
+    // Reset, not finished for good: the compiled program stays for the next run.
+    m_query.finish();
+    return changed;
+}
+
 Database::Rows Database::query(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = run(sql, values);
