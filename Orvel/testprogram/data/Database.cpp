@@ -538,12 +538,6 @@ qint64 Database::setting(const QString &pragma)
     return value;
 }
 
-void Database::mapWholeFile()
-{
-    // The engine caps the size at its own limit.
-    control(QStringLiteral("PRAGMA mmap_size = 4294967296"));
-}
-
 void Database::compactInto(const QString &target, CopySync sync)
 {
     const QString vacuumInto = QStringLiteral("VACUUM INTO ?");
@@ -553,22 +547,20 @@ void Database::compactInto(const QString &target, CopySync sync)
     } else {
         // The engine syncs the copy as it would this connection's own file;
         // switched off here, it only hands the copy's pages to the system,
-        // and the caller syncs them once. Read through a mapping, the file
-        // spares the engine a read call for every page. The connection's own
-        // settings come back however the copy ends: its later writes must be
-        // synced as before.
+        // and the caller syncs them once. The file is read page by page
+        // through the engine's small cache, never mapped whole, so the
+        // program's memory does not grow with the file. The connection's
+        // own setting comes back however the copy ends: its later writes
+        // must be synced as before.
         const qint64 synchronous = setting(QStringLiteral("synchronous"));
-        const qint64 mapped = setting(QStringLiteral("mmap_size"));
         const auto restore = qScopeGuard([&] {
             try {
                 control(QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
-                control(QStringLiteral("PRAGMA mmap_size = %1").arg(mapped));
             } catch (...) {
                 // The connection reports its trouble on its next use.
             }
         });
         control(QStringLiteral("PRAGMA synchronous = OFF"));
-        mapWholeFile();
         execute(vacuumInto, {absoluteTarget});
     }
     // The engine makes the copy readable by everyone; a file kept private

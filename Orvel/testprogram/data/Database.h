@@ -139,9 +139,6 @@ public:
     // The same for the file's structure only (pages, records, free list),
     // without matching every index against its table: linear in the file.
     QString quickCheck();
-    // Reads the file through a memory mapping from now on, which spares the
-    // engine a read call for every page of a long scan such as a check.
-    void mapWholeFile();
     // Who makes a compacted copy durable: the engine, before compactInto
     // returns, or the caller, who syncs the copy itself (for instance while
     // it checks it) before the copy takes any file's place.
