@@ -1,35 +1,54 @@
 #include "QtResultsView.h"
 
+#include "ResultsTableModel.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 
 namespace vesk {
 
 namespace {
-constexpr int ColumnCount = 5;
-constexpr int IconRole = Qt::UserRole + 1;
-// Relative widths of the columns, and which are centred.
-constexpr int ColumnWidths[ColumnCount] = {5292, 2117, 1852, 1852, 882};
+// Relative widths of the columns.
+constexpr int ColumnWidths[ResultsTableModel::ColumnCount] = {5292, 2117, 1852, 1852, 882};
 constexpr int TwipsPerPixel = 15;
 } // namespace
 
-QtResultsView::QtResultsView(QTreeWidget *list, const QStringList &headings) : m_list(list)
+QtResultsView::QtResultsView(QTableView *list, const QStringList &headings) : m_list(list)
 {
     m_scroll.setSingleShot(true);
     m_scroll.setInterval(0);
     QObject::connect(&m_scroll, &QTimer::timeout, &m_scroll, [this] { scrollToTarget(); });
-    m_list->setColumnCount(ColumnCount);
-    m_list->setHeaderLabels(headings);
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
-    for (int c = 0; c < ColumnCount; ++c) {
-        m_list->setColumnWidth(c, ColumnWidths[c] / TwipsPerPixel);
-        const bool centred = c >= 1 && c <= 3;
-        m_list->headerItem()->setTextAlignment(c,
-                                               centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    }
+
+    m_model = new ResultsTableModel(list);
+    for (int c = 0; c < ResultsTableModel::ColumnCount; ++c)
+        m_model->setHeaderData(c, Qt::Horizontal, headings.value(c));
+    list->setModel(m_model);
+
+    // A report list: whole rows selected one at a time, no grid, no row numbers.
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setShowGrid(false);
+    list->setWordWrap(false);
+    list->setTabKeyNavigation(false);
+    list->setCornerButtonEnabled(false);
+    list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->verticalHeader()->hide();
+    // Rows of one fixed height are placed by arithmetic: a new line never
+    // makes the view measure the lines before it.
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView *header = list->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setStretchLastSection(true);
+    for (int c = 0; c < ResultsTableModel::ColumnCount; ++c)
+        header->resizeSection(c, ColumnWidths[c] / TwipsPerPixel);
+    fitRowHeight();
+    list->installEventFilter(this);
+
     QStyle *style = QApplication::style();
     m_icons.insert(1, style->standardIcon(QStyle::SP_DialogCancelButton));
     m_icons.insert(2, style->standardIcon(QStyle::SP_DialogApplyButton));
@@ -39,32 +58,49 @@ QtResultsView::QtResultsView(QTreeWidget *list, const QStringList &headings) : m
     m_icons.insert(9, style->standardIcon(QStyle::SP_FileDialogDetailedView));
 }
 
-void QtResultsView::addLine(const ResultLine &line)
+void QtResultsView::fitRowHeight()
 {
-    auto *item = new QTreeWidgetItem(
-        QStringList{line.title, line.measured, line.lowerLimit, line.upperLimit, line.verdict});
-    for (int c = 1; c <= 3; ++c)
-        item->setTextAlignment(c, Qt::AlignCenter);
-    item->setData(0, IconRole, line.smallIcon);
-    if (line.smallIcon != 0)
-        item->setIcon(0, m_icons.value(line.smallIcon));
-    m_list->addTopLevelItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(m_list);
+    option.font = m_list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Xg");
+    option.decorationSize = m_list->iconSize().isValid()
+                                ? m_list->iconSize()
+                                : QSize(m_list->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                        m_list->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    const int height =
+        m_list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_list).height();
+    QHeaderView *rows = m_list->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(height);
 }
 
-int QtResultsView::lineCount() const { return m_list->topLevelItemCount(); }
+bool QtResultsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitRowHeight();
+    return QObject::eventFilter(watched, event);
+}
+
+void QtResultsView::addLine(const ResultLine &line)
+{
+    m_model->append(line, line.smallIcon != 0 ? m_icons.value(line.smallIcon) : QIcon());
+}
+
+int QtResultsView::lineCount() const { return m_model ? m_model->lineCount() : 0; }
 
 ResultLine QtResultsView::line(int index) const
 {
-    const QTreeWidgetItem *item = m_list->topLevelItem(index);
-    if (!item)
+    if (!m_model || index < 0 || index >= m_model->lineCount())
         return {};
-    return {item->text(0), item->text(1), item->text(2),
-            item->text(3), item->text(4), item->data(0, IconRole).toInt()};
+    return m_model->line(index);
 }
 
-void QtResultsView::removeLine(int index) { delete m_list->takeTopLevelItem(index); }
+void QtResultsView::removeLine(int index) { m_model->removeLine(index); }
 
-void QtResultsView::clearLines() { m_list->clear(); }
+void QtResultsView::clearLines() { m_model->clearLines(); }
 
 void QtResultsView::setListVisible(bool visible) { m_list->setVisible(visible); }
 
@@ -78,10 +114,9 @@ void QtResultsView::scrollToLine(int index)
 void QtResultsView::scrollToTarget()
 {
     // The line may have gone since (a cleared list): then there is nothing to show.
-    if (!m_list)
+    if (!m_list || !m_model || m_scrollTarget < 0 || m_scrollTarget >= m_model->lineCount())
         return;
-    if (QTreeWidgetItem *item = m_list->topLevelItem(m_scrollTarget))
-        m_list->scrollToItem(item);
+    m_list->scrollTo(m_model->index(m_scrollTarget, 0));
 }
 
 } // namespace vesk

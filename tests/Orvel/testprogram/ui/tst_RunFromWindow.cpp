@@ -24,9 +24,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 using namespace vesk;
 
@@ -113,12 +113,12 @@ private slots:
         const qint32 run = state.LastRecord;
         const Database::Rows rows = state.ResultsDb.query(
             "SELECT Title, Measured, Pass FROM TestResults WHERE RunID = ? ORDER BY rowid", {run});
-        auto *list = s.find<QTreeWidget>("lvwResults");
-        QCOMPARE(rows.size(), list->topLevelItemCount());
+        const QAbstractItemModel *list = s.find<QTableView>("lvwResults")->model();
+        QCOMPARE(rows.size(), list->rowCount());
         for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows.rows.at(i).at(0).toString(), list->topLevelItem(i)->text(0));
-            QCOMPARE(rows.rows.at(i).at(1).toString(), list->topLevelItem(i)->text(1));
-            QCOMPARE(rows.rows.at(i).at(2).toString(), list->topLevelItem(i)->text(4));
+            QCOMPARE(rows.rows.at(i).at(0).toString(), list->index(i, 0).data().toString());
+            QCOMPARE(rows.rows.at(i).at(1).toString(), list->index(i, 1).data().toString());
+            QCOMPARE(rows.rows.at(i).at(2).toString(), list->index(i, 4).data().toString());
         }
         const Database::Rows summary =
             state.ResultsDb.query("SELECT TotalPass, TotalFail FROM Summary WHERE RunID = ?", {run});
