@@ -48,14 +48,24 @@ QtResultsView::QtResultsView(QTableView *list, const QStringList &headings) : m_
         header->resizeSection(c, ColumnWidths[c] / TwipsPerPixel);
     fitRowHeight();
     list->installEventFilter(this);
+}
 
-    QStyle *style = QApplication::style();
-    m_icons.insert(1, style->standardIcon(QStyle::SP_DialogCancelButton));
-    m_icons.insert(2, style->standardIcon(QStyle::SP_DialogApplyButton));
-    m_icons.insert(6, style->standardIcon(QStyle::SP_ArrowRight));
-    m_icons.insert(7, style->standardIcon(QStyle::SP_MessageBoxInformation));
-    m_icons.insert(8, style->standardIcon(QStyle::SP_MessageBoxCritical));
-    m_icons.insert(9, style->standardIcon(QStyle::SP_FileDialogDetailedView));
+QIcon QtResultsView::icon(int number)
+{
+    if (const auto given = m_icons.constFind(number); given != m_icons.constEnd())
+        return *given;
+    // The style's pictures are made when a line first needs one, not while
+    // the window starts.
+    static const QHash<int, QStyle::StandardPixmap> standard{
+        {1, QStyle::SP_DialogCancelButton}, {2, QStyle::SP_DialogApplyButton},
+        {6, QStyle::SP_ArrowRight},         {7, QStyle::SP_MessageBoxInformation},
+        {8, QStyle::SP_MessageBoxCritical}, {9, QStyle::SP_FileDialogDetailedView}};
+    const auto pixmap = standard.constFind(number);
+    if (pixmap == standard.constEnd())
+        return {};
+    const QIcon made = QApplication::style()->standardIcon(*pixmap);
+    m_icons.insert(number, made);
+    return made;
 }
 
 void QtResultsView::fitRowHeight()
@@ -86,7 +96,7 @@ bool QtResultsView::eventFilter(QObject *watched, QEvent *event)
 
 void QtResultsView::addLine(const ResultLine &line)
 {
-    m_model->append(line, line.smallIcon != 0 ? m_icons.value(line.smallIcon) : QIcon());
+    m_model->append(line, line.smallIcon != 0 ? icon(line.smallIcon) : QIcon());
 }
 
 int QtResultsView::lineCount() const { return m_model ? m_model->lineCount() : 0; }

@@ -41,6 +41,8 @@ protected:
 
 private:
     void scrollToTarget();
+    // The picture of an icon number: one given by setIcon, else the style's.
+    QIcon icon(int number);
     // Every row as high as one line of the list's font beside a small icon.
     void fitRowHeight();
 
