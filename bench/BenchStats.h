@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <ctime>
+
+#include <sys/resource.h>
 
 namespace vesk::bench {
 
@@ -13,6 +16,26 @@ double median(Values values)
     std::sort(values.begin(), values.end());
     const std::size_t n = std::size_t(values.size());
     return n % 2 ? double(values[n / 2]) : (double(values[n / 2 - 1]) + double(values[n / 2])) / 2;
+}
+
+// The CPU time the calling thread has used, in milliseconds. Other programs
+// on a shared machine slow a measured piece of work down without adding to
+// it, so benchmarks judge their ratios by it.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The CPU time (user and system) of the child processes waited for so far,
+// in milliseconds: a measured program's own time is the difference around it.
+inline double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 } // namespace vesk::bench

@@ -2,9 +2,12 @@
 // machine and prints each as a ratio:
 //  - inserting a test at step 1 of a 500-step plan (every later step is
 //    renumbered) against appending the same test at the end;
-//  - compacting a large database (default 200 MB) against the engine's own
-//    rebuild of the same file into a new one (VACUUM INTO), the floor of a
-//    compaction, and against copying the file.
+//  - compacting a large database (default 200 MB) against the work it cannot
+//    do without: the engine's rebuild of the file into a new one (VACUUM
+//    INTO), a quick check of the new file and its rename over the old one
+//    (goal: at most 1.2); beside it the rebuild alone and a plain copy;
+//  - the program's peak memory, which must not follow the file's size
+//    (goal: below 64 MB for the 200 MB file).
 //
 // bench_data [--mb N] [--rounds N] [--work DIR]
 #include "Orvel/testprogram/data/BuildTestPlan.h"
@@ -23,10 +26,14 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace vesk;
 using vesk::bench::median;
+using vesk::bench::threadCpuMs;
 
 namespace {
 
@@ -109,20 +116,37 @@ QString makePrunedStore(const QString &dir, int megabytes)
     qint64 run = 0;
     while (QFileInfo(path).size() < qint64(megabytes) * 1024 * 1024) {
         Database::Transaction t(db);
+        Database::Statement insert =
+            db.prepare("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, Pass, "
+                       "TitleType) VALUES (?, ?, ' 12.34', '-10', ' 10', 'Pass', 1)");
         for (int i = 0; i < 20000; ++i, ++run)
-            db.execute("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, Pass, "
-                       "TitleType) VALUES (?, ?, ' 12.34', '-10', ' 10', 'Pass', 1)",
-                       {run / 40, title});
+            insert.execute({run / 40, title});
         t.commit();
     }
     db.execute("DELETE FROM TestResults WHERE RunID < ?", {run / 400});
     return path;
 }
 
-// Compaction against its two floors on the same file: the engine's own rebuild
-// into a new file (VACUUM INTO) and a plain copy. The three sides take turns
-// in every round, each on a fresh copy of the pruned file, so a slow spell of
-// the machine falls on all of them alike.
+// The work a compaction cannot do without, as a plain program would do it:
+// the engine's rebuild into a new file (synced by the engine), a quick check
+// of the new file and its rename over the old one.
+void compactionFloor(Database &db, const QString &path, const QString &target)
+{
+    db.compactInto(target);
+    {
+        Database check;
+        check.open(target, Database::Mode::ReadOnly);
+        if (check.quickCheck() != "ok")
+            qFatal("the rebuilt file is damaged");
+    }
+    db.close();
+    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0)
+        qFatal("cannot rename");
+}
+
+// Compaction against its floor, the rebuild alone and a plain copy, on the
+// same file. The sides take turns in every round, each on a fresh copy of
+// the pruned file, so a slow spell of the machine falls on all of them alike.
 void benchCompact(const QString &dir, int megabytes, int rounds)
 {
     const QString pristine = makePrunedStore(dir, megabytes);
@@ -134,22 +158,31 @@ void benchCompact(const QString &dir, int megabytes, int rounds)
         if (!QFile::copy(pristine, path))
             qFatal("cannot copy");
     };
-    std::vector<double> compact, vacuumInto, copy;
+    constexpr int Sides = 4;
+    std::vector<double> compact, floor, vacuumInto, copy, compactCpu, floorCpu;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < 3; ++turn) {
-            const int side = (round + turn) % 3;
+        for (int turn = 0; turn < Sides; ++turn) {
+            const int side = (round + turn) % Sides;
             fresh();
             Database db;
             db.open(path);
             if (side == 0) {
                 ScriptedDialogs dialogs;
                 DatabaseCompactor compactor(dialogs, catalogue);
+                const double cpu = threadCpuMs();
                 timer.start();
                 if (!compactor.CompactDb(db, path))
                     qFatal("compaction failed: %s", qPrintable(dialogs.messages().join(' ')));
                 compact.push_back(timer.nsecsElapsed() / 1e6);
+                compactCpu.push_back(threadCpuMs() - cpu);
             } else if (side == 1) {
+                const double cpu = threadCpuMs();
+                timer.start();
+                compactionFloor(db, path, target);
+                floor.push_back(timer.nsecsElapsed() / 1e6);
+                floorCpu.push_back(threadCpuMs() - cpu);
+            } else if (side == 2) {
                 timer.start();
                 db.compactInto(target);
                 vacuumInto.push_back(timer.nsecsElapsed() / 1e6);
@@ -162,16 +195,26 @@ void benchCompact(const QString &dir, int megabytes, int rounds)
             }
         }
     }
-    const double c = median(compact), v = median(vacuumInto), f = median(copy);
-    out << QString("compact %1 MB (median of %2 interleaved rounds): %3 ms; VACUUM INTO: %4 ms; copy: %5 ms\n"
-                   "  compaction / VACUUM INTO: %6 (goal at most 1.2); compaction / copy: %7\n")
+    const double c = median(compact), f = median(floor), v = median(vacuumInto), k = median(copy);
+    const double cc = median(compactCpu), fc = median(floorCpu);
+    out << QString(
+               "compact %1 MB (median of %2 interleaved rounds): %3 ms\n"
+               "  floor (VACUUM INTO, quick check, rename): %4 ms; VACUUM INTO alone: %5 ms; copy: %6 ms\n"
+               "  compaction / floor: %7 (goal at most 1.2); compaction / VACUUM INTO: %8; "
+               "compaction / copy: %9\n")
                .arg(QFileInfo(pristine).size() / 1048576.0, 0, 'f', 0)
                .arg(rounds)
                .arg(c, 0, 'f', 0)
-               .arg(v, 0, 'f', 0)
                .arg(f, 0, 'f', 0)
+               .arg(v, 0, 'f', 0)
+               .arg(k, 0, 'f', 0)
+               .arg(c / f, 0, 'f', 2)
                .arg(c / v, 0, 'f', 2)
-               .arg(c / f, 0, 'f', 1);
+               .arg(c / k, 0, 'f', 1)
+        << QString("  by this thread's CPU: compaction %1 ms, floor %2 ms, ratio %3\n")
+               .arg(cc, 0, 'f', 0)
+               .arg(fc, 0, 'f', 0)
+               .arg(cc / fc, 0, 'f', 2);
     QFile::remove(path);
     QFile::remove(target);
     QFile::remove(pristine);
@@ -200,5 +243,9 @@ int main(int argc, char *argv[])
     benchInsert(dir.path());
     out.flush();
     benchCompact(dir.path(), std::max(1, megabytes), std::max(1, rounds));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << QString("peak memory of the whole program: %1 MB (goal: below 64 MB)\n")
+               .arg(double(usage.ru_maxrss) / 1024, 0, 'f', 0);
     return 0;
 }

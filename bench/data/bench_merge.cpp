@@ -1,10 +1,13 @@
-// Times a merge of test-plan databases against the floor of the same copy:
-// a 200-plan source (100 plans the target lacks, 100 identical to the
-// target's) merged into a 200-plan target, against copying the same 100 new
-// plans with INSERT ... SELECT in the sqlite3 shell. Prints the ratio (the
-// goal is at most 3).
+// Times a merge of test-plan databases against the work it has to do: a
+// 200-plan source (100 plans the target lacks, 100 identical to the
+// target's) merged into a 200-plan target, against making the same 100 new
+// plans' schema objects (each table with its column limits and its three
+// indexes) and copying their rows with INSERT ... SELECT, in this program
+// through SQLite in one transaction (goal: at most 1.5 times). Beside it the
+// sqlite3 shell's plain copy of the same rows into bare tables.
 //
 // bench_merge [--rounds N] [--work DIR]
+#include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/MergeAppDB.h"
 #include "bench/BenchStats.h"
 
@@ -23,7 +26,9 @@
 #include <vector>
 
 using namespace vesk;
+using vesk::bench::childrenCpuMs;
 using vesk::bench::median;
+using vesk::bench::threadCpuMs;
 
 namespace {
 
@@ -96,6 +101,28 @@ QString shellCopyScript(const QString &source, int firstNew, int plans)
     return script + "COMMIT;\n";
 }
 
+// The same new plans made and filled in this program: the schema objects the
+// station's plans have, the rows, the name rows, one transaction.
+void copyInProcess(const QString &target, const QString &source, int firstNew, int plans)
+{
+    Database db;
+    db.open(target);
+    db.attach(source, "s", Database::Mode::ReadOnly);
+    {
+        Database::Transaction t(db);
+        for (int n = firstNew; n < firstNew + plans; ++n) {
+            const QString name = planName(n);
+            for (const ListedTable::Creation &statement : BuildTestPlan::createStatements(name))
+                db.execute(statement.sql);
+            db.execute(QStringLiteral("INSERT INTO main.%1 SELECT * FROM s.%1")
+                           .arg(Database::quoteIdentifier(name)));
+            db.execute("INSERT INTO main.\"Test Plan Names\" VALUES (?)", {name});
+        }
+        t.commit();
+    }
+    db.execute("DETACH DATABASE s");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,37 +151,69 @@ int main(int argc, char *argv[])
     makeAppDatabase(source, 100, 200);
     const QString script = shellCopyScript(source, 200, 100);
 
-    std::vector<double> mergeMs, shellMs;
+    // The three take turns going first, so a slow spell falls on all alike.
+    // Each is timed by the clock and by its own CPU time (this thread's, or
+    // the shell's), which other programs on a shared machine do not add to.
+    struct Side {
+        std::vector<double> wall, cpu;
+    };
+    Side merge, floor, shellCopy;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
-        QFile::remove(target);
-        QFile::copy(pristine, target);
-        ScriptedDialogs dialogs;
-        MergeAppDB merge(dialogs, catalogue);
-        timer.start();
-        const MergeAppDB::Outcome outcome = merge.MergeTestPlans(source, target);
-        mergeMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (outcome != MergeAppDB::Outcome::Merged || dialogs.messages() != QStringList{"<13474>"})
-            qFatal("the merge failed: %s", qPrintable(dialogs.messages().join(' ')));
-
-        QFile::remove(target);
-        QFile::copy(pristine, target);
-        QProcess process;
-        timer.start();
-        process.start(shell, {target});
-        process.write(script.toUtf8());
-        process.closeWriteChannel();
-        process.waitForFinished(-1);
-        shellMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (process.exitCode() != 0)
-            qFatal("the shell failed: %s", process.readAllStandardError().constData());
+        for (int turn = 0; turn < 3; ++turn) {
+            QFile::remove(target);
+            QFile::copy(pristine, target);
+            const int side = (round + turn) % 3;
+            if (side == 0) {
+                ScriptedDialogs dialogs;
+                MergeAppDB merger(dialogs, catalogue);
+                const double cpu = threadCpuMs();
+                timer.start();
+                const MergeAppDB::Outcome outcome = merger.MergeTestPlans(source, target);
+                merge.wall.push_back(timer.nsecsElapsed() / 1e6);
+                merge.cpu.push_back(threadCpuMs() - cpu);
+                if (outcome != MergeAppDB::Outcome::Merged || dialogs.messages() != QStringList{"<13474>"})
+                    qFatal("the merge failed: %s", qPrintable(dialogs.messages().join(' ')));
+            } else if (side == 1) {
+                const double cpu = threadCpuMs();
+                timer.start();
+                copyInProcess(target, source, 200, 100);
+                floor.wall.push_back(timer.nsecsElapsed() / 1e6);
+                floor.cpu.push_back(threadCpuMs() - cpu);
+            } else {
+                QProcess process;
+                const double cpu = childrenCpuMs();
+                timer.start();
+                process.start(shell, {target});
+                process.write(script.toUtf8());
+                process.closeWriteChannel();
+                process.waitForFinished(-1);
+                shellCopy.wall.push_back(timer.nsecsElapsed() / 1e6);
+                shellCopy.cpu.push_back(childrenCpuMs() - cpu);
+                if (process.exitCode() != 0)
+                    qFatal("the shell failed: %s", process.readAllStandardError().constData());
+            }
+        }
     }
-    const double m = median(mergeMs), s = median(shellMs);
-    out << QString(
-               "merge of 200 plans into 200 (100 new, 100 identical): %1 ms; shell copy of the 100 new: %2 "
-               "ms; ratio %3\n")
-               .arg(m, 0, 'f', 0)
-               .arg(s, 0, 'f', 0)
-               .arg(m / s, 0, 'f', 1);
+    const double mw = median(merge.wall), mc = median(merge.cpu), fw = median(floor.wall),
+                 fc = median(floor.cpu), sw = median(shellCopy.wall), sc = median(shellCopy.cpu);
+    out << QString("merge of 200 plans into 200 (100 new, 100 identical), medians of %1 rounds:\n"
+                   "                                              wall clock      CPU\n"
+                   "  the merge                                   %2 ms %3 ms\n"
+                   "  the same schema objects and rows in-process %4 ms %5 ms\n"
+                   "  the sqlite3 shell's copy into bare tables   %6 ms %7 ms\n"
+                   "  merge / in-process floor: %8 by the clock, %9 by CPU (goal at most 1.5)\n"
+                   "  merge / shell copy: %10 by the clock, %11 by CPU\n")
+               .arg(rounds)
+               .arg(mw, 7, 'f', 0)
+               .arg(mc, 6, 'f', 0)
+               .arg(fw, 7, 'f', 0)
+               .arg(fc, 6, 'f', 0)
+               .arg(sw, 7, 'f', 0)
+               .arg(sc, 6, 'f', 0)
+               .arg(mw / fw, 0, 'f', 2)
+               .arg(mc / fc, 0, 'f', 2)
+               .arg(mw / sw, 0, 'f', 1)
+               .arg(mc / sc, 0, 'f', 1);
     return 0;
 }

@@ -1,6 +1,8 @@
 // Saving a 300-line run must cost the same whether the store holds a thousand
-// runs or a million result rows; clearing a large store is measured against
-// copying its file, the disk's floor for the backup the clear keeps.
+// runs or a million result rows; a 2,000-line save is measured against the
+// same rows written through one prepared statement in one transaction (goal:
+// at most 1.5 times); clearing a large store is measured against copying its
+// file, the disk's floor for the backup the clear keeps.
 
 #include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/DefPublics.h"
@@ -12,15 +14,22 @@
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/ScriptedDialogs.h"
 
+#include "bench/BenchStats.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 using namespace vesk;
 using vesk::bench::makeResultsStore;
@@ -31,9 +40,9 @@ constexpr int LinesPerRun = 300;
 
 class BenchRun : public RunResultsSource {
 public:
-    BenchRun()
+    explicit BenchRun(int lines = LinesPerRun)
     {
-        for (int i = 0; i < LinesPerRun; ++i)
+        for (int i = 0; i < lines; ++i)
             m_lines << ResultLine{QStringLiteral("Step %1 Transmitter Power").arg(i),
                                   QStringLiteral(" 12.5"),
                                   QStringLiteral(" 10"),
@@ -49,7 +58,7 @@ public:
     bool doNotShowMeasuredValue() const override { return false; }
     bool doNotShowLimits() const override { return false; }
     QString phoneESN() const override { return QStringLiteral("8F3A21C0            "); }
-    qint32 passCount() const override { return LinesPerRun; }
+    qint32 passCount() const override { return qint32(m_lines.size()); }
     qint32 failCount() const override { return 0; }
     QString testSetModel() const override { return QStringLiteral("ZR7361C"); }
     QString testSetFirmware() const override { return QStringLiteral("A.01.02"); }
@@ -167,6 +176,120 @@ void BM_ClearAgainstCopy(benchmark::State &state, qint64 runs, qint64 lines)
     state.counters["clear_to_copy"] = copySeconds > 0 ? clearSeconds / copySeconds : 0;
 }
 
+// The least a save of `run` has to do: the same configuration update, summary
+// row and result rows, each statement prepared once, in one transaction.
+void savePreparedOnce(QSqlDatabase &db, const BenchRun &run, qint32 runId)
+{
+    auto check = [](bool ok, const QSqlQuery &q) {
+        if (!ok)
+            qFatal("the floor failed: %s", qPrintable(q.lastError().text()));
+    };
+    db.transaction();
+    QSqlQuery config(db);
+    check(config.prepare(
+              QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = 1")),
+          config);
+    config.addBindValue(runId);
+    config.addBindValue(1);
+    check(config.exec(), config);
+    QSqlQuery summary(db);
+    check(summary.prepare(QStringLiteral(
+              "INSERT INTO Summary (RunID, PhoneType, FirstName, LastName, Address1, Address2, City, State, "
+              "Zip, PhoneSN, PhoneNumber, AltPhoneNum, PhoneModel, Extension, Comments, StoreID, "
+              "OperatorName, Date, TestTime, TestPlan, TotalPass, TotalFail, TSModel, TSFW, TSSN, "
+              "TestAborted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?, ?)")),
+          summary);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QVariant &value : QVariantList{runId,
+                                              run.phoneType(),
+                                              run.customerInfo(1),
+                                              QVariant(),
+                                              QVariant(),
+                                              QVariant(),
+                                              QVariant(),
+                                              run.customerState(),
+                                              QVariant(),
+                                              run.phoneESN(),
+                                              run.phoneNumber(),
+                                              run.altPhoneNumber(),
+                                              QStringLiteral("Zephyr 200"),
+                                              QVariant(),
+                                              QVariant(),
+                                              QVariant(),
+                                              QVariant(),
+                                              now.date().toString(Qt::ISODate),
+                                              now.time().toString(QStringLiteral("HH:mm:ss")),
+                                              QStringLiteral("Quick Check              "),
+                                              run.passCount(),
+                                              run.failCount(),
+                                              run.testSetModel(),
+                                              run.testSetFirmware(),
+                                              run.testSetSerial(),
+                                              QStringLiteral("No")})
+        summary.addBindValue(value);
+    check(summary.exec(), summary);
+    QSqlQuery line(db);
+    check(line.prepare(
+              QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, "
+                             "Pass, TitleType) VALUES (?, ?, ?, ?, ?, ?, ?)")),
+          line);
+    for (int i = 0; i < run.resultLineCount(); ++i) {
+        const ResultLine l = run.resultLine(i);
+        line.bindValue(0, runId);
+        line.bindValue(1, l.title);
+        line.bindValue(2, l.measured);
+        line.bindValue(3, l.lowerLimit);
+        line.bindValue(4, l.upperLimit);
+        line.bindValue(5, l.verdict);
+        line.bindValue(6, l.smallIcon);
+        check(line.exec(), line);
+    }
+    db.commit();
+}
+
+// A 2,000-line save against its floor, each on its own copy of the same
+// store, taking turns in every round; main-thread CPU time, medians.
+void BM_Save2000AgainstPreparedOnce(benchmark::State &state)
+{
+    const QString pristine = pristineStore(1000, LinesPerRun, ResultsStore::MaxRecordsLimit);
+    Station station(pristine);
+    ResultsStore store(station.publics, *station.catalogue, station.dialogs);
+    const QString floorPath = workDir().filePath(QStringLiteral("floor.mdb"));
+    QFile::remove(floorPath);
+    QFile::copy(pristine, floorPath);
+    std::vector<double> saveMs, floorMs;
+    {
+        QSqlDatabase floor = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("floor"));
+        floor.setDatabaseName(floorPath);
+        if (!floor.open())
+            qFatal("cannot open the floor's store");
+        const BenchRun run(2000);
+        qint32 floorRunId = 1000;
+        int round = 0;
+        for (auto _ : state) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const double start = vesk::bench::threadCpuMs();
+                if ((round + turn) % 2 == 0) {
+                    store.SaveRunResults(run);
+                    saveMs.push_back(vesk::bench::threadCpuMs() - start);
+                } else {
+                    savePreparedOnce(floor, run, ++floorRunId);
+                    floorMs.push_back(vesk::bench::threadCpuMs() - start);
+                }
+            }
+            ++round;
+        }
+        floor.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("floor"));
+    QFile::remove(floorPath);
+    const double save = vesk::bench::median(saveMs), floor = vesk::bench::median(floorMs);
+    state.counters["save_ms"] = save;
+    state.counters["prepared_once_ms"] = floor;
+    state.counters["save_to_floor"] = save / floor;
+}
+
 } // namespace
 
 // 1,000 runs of 300 lines, and 1,000,000 result rows (3,334 runs).
@@ -175,6 +298,8 @@ BENCHMARK_CAPTURE(BM_SaveRun, store_1M_rows, 3334, LinesPerRun)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_SaveRunPruning, full_store_1000_runs, 1000, LinesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+// Goal: save_to_floor at most 1.5.
+BENCHMARK(BM_Save2000AgainstPreparedOnce)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(BM_ClearAgainstCopy, store_1M_rows, 3334, LinesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

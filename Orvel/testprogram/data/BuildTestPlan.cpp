@@ -266,19 +266,18 @@ void BuildTestPlan::AddItem(qint16 step, qint16 testId)
     // Parameters and limits side by side, by position; the shorter side is
     // filled with the placeholders (id 1, value "0", limits 0).
     const int rows = std::max({parms.size(), limits.size(), 1});
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (\"Test Step\", \"Test ID\", \"Parm ID\", \"Spec ID\", "
-                       "\"Parm Value\", \"Spec LL\", \"Spec UL\") VALUES (?, ?, ?, ?, ?, ?, ?)")
-            .arg(planTable());
+    Database::Statement insert =
+        m_db.prepare(QStringLiteral("INSERT INTO %1 (\"Test Step\", \"Test ID\", \"Parm ID\", \"Spec ID\", "
+                                    "\"Parm Value\", \"Spec LL\", \"Spec UL\") VALUES (?, ?, ?, ?, ?, ?, ?)")
+                         .arg(planTable()));
     for (int i = 0; i < rows; ++i) {
         const bool hasParm = i < parms.size();
         const bool hasLimit = i < limits.size();
-        m_db.execute(insert,
-                     {step, testId, hasParm ? parms.value(i, QStringLiteral("Parm ID")) : QVariant(1),
-                      hasLimit ? limits.value(i, QStringLiteral("Spec ID")) : QVariant(1),
-                      hasParm ? parms.value(i, QStringLiteral("Value")) : QVariant(QStringLiteral("0")),
-                      hasLimit ? limits.value(i, QStringLiteral("LL")) : QVariant(0.0),
-                      hasLimit ? limits.value(i, QStringLiteral("UL")) : QVariant(0.0)});
+        insert.execute({step, testId, hasParm ? parms.value(i, QStringLiteral("Parm ID")) : QVariant(1),
+                        hasLimit ? limits.value(i, QStringLiteral("Spec ID")) : QVariant(1),
+                        hasParm ? parms.value(i, QStringLiteral("Value")) : QVariant(QStringLiteral("0")),
+                        hasLimit ? limits.value(i, QStringLiteral("LL")) : QVariant(0.0),
+                        hasLimit ? limits.value(i, QStringLiteral("UL")) : QVariant(0.0)});
     }
     transaction.commit();
 }

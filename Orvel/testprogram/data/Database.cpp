@@ -291,6 +291,39 @@ int Database::execute(const QString &sql, const QVariantList &values)
     return changed;
 }
 
+Database::Statement Database::prepare(const QString &sql) { return Statement(*this, sql); }
+
+Database::Statement::Statement(Database &db, const QString &sql) : m_db(&db), m_sql(sql)
+{
+    db.requireOpen();
+    m_query = QSqlQuery(db.m_db);
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql)) {
+        db.m_schemaNames.reset();
+        db.fail(m_query.lastError());
+    }
+}
+
+int Database::Statement::execute(const QVariantList &values)
+{
+    Database &db = *m_db;
+    db.requireOpen();
+    if (db.m_hook)
+        db.m_hook(m_sql);
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    if (!m_query.exec()) {
+        db.m_schemaNames.reset();
+        const QSqlError error = m_query.lastError();
+        m_query.finish();
+        db.fail(error);
+    }
+    const int changed = m_query.numRowsAffected();
+    // Reset, not finished for good: the compiled program stays for the next run.
+    m_query.finish();
+    return changed;
+}
+
 Database::Rows Database::query(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = run(sql, values);
@@ -516,12 +549,6 @@ qint64 Database::setting(const QString &pragma)
     return value;
 }
 
-void Database::mapWholeFile()
-{
-    // The engine caps the size at its own limit.
-    control(QStringLiteral("PRAGMA mmap_size = 4294967296"));
-}
-
 void Database::compactInto(const QString &target, CopySync sync)
 {
     const QString vacuumInto = QStringLiteral("VACUUM INTO ?");
@@ -531,22 +558,20 @@ void Database::compactInto(const QString &target, CopySync sync)
     } else {
         // The engine syncs the copy as it would this connection's own file;
         // switched off here, it only hands the copy's pages to the system,
-        // and the caller syncs them once. Read through a mapping, the file
-        // spares the engine a read call for every page. The connection's own
-        // settings come back however the copy ends: its later writes must be
-        // synced as before.
+        // and the caller syncs them once. The file is read page by page
+        // through the engine's small cache, never mapped whole, so the
+        // program's memory does not grow with the file. The connection's
+        // own setting comes back however the copy ends: its later writes
+        // must be synced as before.
         const qint64 synchronous = setting(QStringLiteral("synchronous"));
-        const qint64 mapped = setting(QStringLiteral("mmap_size"));
         const auto restore = qScopeGuard([&] {
             try {
                 control(QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
-                control(QStringLiteral("PRAGMA mmap_size = %1").arg(mapped));
             } catch (...) {
                 // The connection reports its trouble on its next use.
             }
         });
         control(QStringLiteral("PRAGMA synchronous = OFF"));
-        mapWholeFile();
         execute(vacuumInto, {absoluteTarget});
     }
     // The engine makes the copy readable by everyone; a file kept private

@@ -86,6 +86,24 @@ public:
 
     // Runs one statement with bound values; returns the number of rows changed.
     int execute(const QString &sql, const QVariantList &values = {});
+
+    // One statement compiled once and run with new values as often as a loop
+    // of identical writes needs: the engine then parses it, and builds the
+    // program of every trigger it fires, once instead of once per row. It
+    // holds no lock between runs. Use it while its database stays open.
+    class Statement {
+    public:
+        // Runs the statement with `values`; returns the number of rows changed.
+        int execute(const QVariantList &values);
+
+    private:
+        friend class Database;
+        Statement(Database &db, const QString &sql);
+        Database *m_db;
+        QString m_sql;
+        QSqlQuery m_query;
+    };
+    Statement prepare(const QString &sql);
     Rows query(const QString &sql, const QVariantList &values = {});
     // Runs a statement that creates the one table, index, view or trigger
     // `name`, keeping the names nameInUse() read in step without reading the
@@ -125,9 +143,6 @@ public:
     // The same for the file's structure only (pages, records, free list),
     // without matching every index against its table: linear in the file.
     QString quickCheck();
-    // Reads the file through a memory mapping from now on, which spares the
-    // engine a read call for every page of a long scan such as a check.
-    void mapWholeFile();
     // Who makes a compacted copy durable: the engine, before compactInto
     // returns, or the caller, who syncs the copy itself (for instance while
     // it checks it) before the copy takes any file's place.

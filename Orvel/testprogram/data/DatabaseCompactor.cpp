@@ -115,9 +115,10 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
             // The engine wrote the copy itself from a sound file, so one
             // quick check of its structure is enough before it takes the
             // file's place; a full check would cost more than the rebuild.
+            // It reads the copy through the engine's small cache, as the
+            // rebuild read the file: memory stays the same for any size.
             Database check;
             check.open(work, Database::Mode::ReadOnly);
-            check.mapWholeFile();
             // A page too damaged to read fails the check outright instead of
             // being listed; either way the copy is named in the message.
             QString verdict;

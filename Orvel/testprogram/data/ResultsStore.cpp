@@ -140,18 +140,18 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
 
         const bool storeMeasured = !run.doNotShowMeasuredValue();
         const bool storeLimits = !run.doNotShowLimits();
-        const QString insertLine =
-            QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, "
-                           "UpperLimit, Pass, TitleType) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Database::Statement insertLine =
+            db.prepare(QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, "
+                                      "UpperLimit, Pass, TitleType) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         const int lines = run.resultLineCount();
         for (int i = 0; i < lines; ++i) {
             const ResultLine line = run.resultLine(i);
-            db.execute(insertLine, {runId, unlessEmpty(line.title.left(40)),
-                                    storeMeasured ? unlessEmpty(line.measured.left(15)) : QVariant(),
-                                    storeLimits ? unlessEmpty(line.lowerLimit.left(15)) : QVariant(),
-                                    storeLimits ? unlessEmpty(line.upperLimit.left(15)) : QVariant(),
-                                    unlessEmpty(line.verdict.left(4)),
-                                    line.smallIcon == 0 ? NoIconTitleType : line.smallIcon});
+            insertLine.execute({runId, unlessEmpty(line.title.left(40)),
+                                storeMeasured ? unlessEmpty(line.measured.left(15)) : QVariant(),
+                                storeLimits ? unlessEmpty(line.lowerLimit.left(15)) : QVariant(),
+                                storeLimits ? unlessEmpty(line.upperLimit.left(15)) : QVariant(),
+                                unlessEmpty(line.verdict.left(4)),
+                                line.smallIcon == 0 ? NoIconTitleType : line.smallIcon});
         }
 
         if (pruned) {

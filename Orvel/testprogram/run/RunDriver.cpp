@@ -16,6 +16,7 @@
 #include "common/NumberText.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -248,18 +249,48 @@ void RunDriver::advanceLoop()
     m_state.setCurrentTestName(name);
 }
 
-void RunDriver::PrepareStepQueries()
+void RunDriver::readParms()
 {
-    m_state.CurrentTestPlan = m_state.CurrentTestPlan.trimmed();
     const QString t = Database::quoteIdentifier(m_planTable);
-    m_state.ParmQuery = m_state.AppDb.query(
+    // The same query as for one step, over every step: the engine walks the
+    // plan in the same order and keeps that order among equal code names, so
+    // each step's rows come out as that step's own query would give them.
+    const Database::Rows rows = m_state.AppDb.query(
         QStringLiteral("SELECT %1.\"Test Step\", \"Parm Names\".\"Code Name\", %1.\"Parm Value\", "
                        "\"Parm Names\".\"Parm Type\", \"Parm Names\".\"Parm Info\", %1.\"Parm ID\" "
                        "FROM \"Parm Names\" INNER JOIN %1 ON \"Parm Names\".\"Parm ID\" = %1.\"Parm ID\" "
-                       "WHERE %1.\"Test Step\" IN (?, ?, 0) AND %1.\"Parm ID\" > 1 "
+                       "WHERE %1.\"Parm ID\" > 1 "
                        "ORDER BY \"Parm Names\".\"Code Name\" COLLATE NOCASE")
-            .arg(t),
-        {int(m_state.GlobalParamStep), int(m_state.CurrentTestStep)});
+            .arg(t));
+    PlanParms parms{m_planTable, rows.fields, {}};
+    for (const QVariantList &row : rows.rows) {
+        // A step that is empty or no whole number matches no step number, as
+        // in the query.
+        const QVariant &stepValue = row.at(0);
+        bool isNumber = false;
+        const int step = stepValue.toInt(&isNumber);
+        if (!stepValue.isNull() && isNumber && stepValue.toDouble() == step)
+            parms.byStep[step].append(row);
+    }
+    m_parms = std::move(parms);
+}
+
+void RunDriver::PrepareStepQueries()
+{
+    m_state.CurrentTestPlan = m_state.CurrentTestPlan.trimmed();
+    if (!m_parms || m_parms->plan != m_planTable)
+        readParms();
+    Database::Rows rows;
+    rows.fields = m_parms->fields;
+    int taken[3];
+    int count = 0;
+    for (const int step : {int(m_state.GlobalParamStep), int(m_state.CurrentTestStep), 0}) {
+        if (std::find(taken, taken + count, step) != taken + count)
+            continue;
+        taken[count++] = step;
+        rows.rows += m_parms->byStep.value(step);
+    }
+    m_state.ParmQuery = std::move(rows);
 }
 
 // ---------------------------------------------------------------- the run
@@ -423,6 +454,8 @@ void RunDriver::RunTestPlan()
     s.TestSetSerial.clear();
     s.LastHeaderChannel = 0;
     m_planTable = s.CurrentTestPlan;
+    // Read again for every run: the plan may have been edited since the last.
+    m_parms.reset();
     m_unitCount = 0;
     m_unitsDone = 0;
     m_loopStep = 0;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace vesk {
 
@@ -47,7 +51,10 @@ public:
     // ---- the run ----
     void RunTestPlan();
     void NextChannel();
-    // Reads the parameters of the current and the global-parameter step.
+    // Gives the run state the parameters of the current step, of the
+    // global-parameter step and of the plan's globals (step 0), each step's in
+    // code name order. The plan's parameter rows are read once per run, so a
+    // step's look-up costs the same at the end of a long plan as at its start.
     void PrepareStepQueries();
 
     // Progress of the last run: the units counted and the tests done.
@@ -67,6 +74,14 @@ private:
     };
     using PlanSteps = QHash<int, PlanStep>;
     PlanSteps readSteps();
+    // Every parameter row of the running plan, by step, in the order the
+    // plan's query gives them.
+    struct PlanParms {
+        QString plan;
+        QStringList fields;
+        QHash<int, QList<QVariantList>> byStep;
+    };
+    void readParms();
     void countUnits(const PlanSteps &steps, QString &firstName, int &firstId);
     void walkSteps(const PlanSteps &steps);
     void runTest();
@@ -98,6 +113,7 @@ private:
     bool m_running = false;
     // The plan of the running run: a plan chosen meanwhile does not retarget it.
     QString m_planTable;
+    std::optional<PlanParms> m_parms;
     int m_unitCount = 0;
     int m_unitsDone = 0;
     int m_loopStep = 0;

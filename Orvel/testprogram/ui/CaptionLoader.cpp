@@ -95,7 +95,11 @@ void CaptionLoader::ApplyCatalogueTexts(std::optional<int> savedFileFormat)
     QStringList resultHeaders;
     for (int i = 0; i < CC::ResultsColumns; ++i)
         resultHeaders.append(text(CC::FirstResultsHeader + i));
-    m_parts.runTab->controls().lvwResults->setHeaderLabels(resultHeaders);
+    // The list's model holds its captions once the run's display objects are bound.
+    if (QAbstractItemModel *results = m_parts.runTab->controls().lvwResults->model()) {
+        for (int i = 0; i < resultHeaders.size(); ++i)
+            results->setHeaderData(i, Qt::Horizontal, resultHeaders.at(i));
+    }
     for (const auto &columns : CC::gridColumns()) {
         auto *grid = controlAs<QTableView>(columns.grid);
         QStringList headers;

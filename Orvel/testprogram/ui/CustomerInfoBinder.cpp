@@ -26,8 +26,9 @@ CustomerInfoBinder::CustomerInfoBinder(Parts parts, QObject *parent)
         field->installEventFilter(this);
     connect(run.cmdClearCustInfo, &QPushButton::clicked, this, [this] { cmdClearCustInfo_Click(); });
     connect(run.cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
-    connect(run.lvwResults, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { lvwResults_ItemClick(item->text(0)); });
+    connect(run.lvwResults, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        lvwResults_ItemClick(index.siblingAtColumn(0).data().toString());
+    });
 }
 
 // In the order Enter walks them: the layout's tab order.

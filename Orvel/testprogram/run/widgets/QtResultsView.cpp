@@ -1,72 +1,154 @@
 #include "QtResultsView.h"
 
+#include "ResultsTableModel.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QStyleOption>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 
 namespace vesk {
 
 namespace {
-constexpr int ColumnCount = 5;
-constexpr int IconRole = Qt::UserRole + 1;
+constexpr int TitleColumn = 0;
 } // namespace
 
-QtResultsView::QtResultsView(QTreeWidget *list, const QStringList &headings) : m_list(list)
+QtResultsView::QtResultsView(QTableView *list, const QStringList &headings) : m_list(list)
 {
     m_scroll.setSingleShot(true);
     m_scroll.setInterval(0);
     QObject::connect(&m_scroll, &QTimer::timeout, &m_scroll, [this] { scrollToTarget(); });
-    m_list->setColumnCount(ColumnCount);
-    m_list->setHeaderLabels(headings);
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
+
+    m_model = new ResultsTableModel(list);
+    for (int c = 0; c < ResultsTableModel::ColumnCount; ++c)
+        m_model->setHeaderData(c, Qt::Horizontal, headings.value(c));
+    list->setModel(m_model);
+
+    // A report list: whole rows selected one at a time, no grid, no row numbers.
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setShowGrid(false);
+    list->setWordWrap(false);
+    list->setTabKeyNavigation(false);
+    list->setCornerButtonEnabled(false);
+    list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->verticalHeader()->hide();
+    // Rows of one fixed height are placed by arithmetic: a new line never
+    // makes the view measure the lines before it.
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The whole list fits the window: the values, limits and verdict as wide
-    // as they need, the titles taking what is left.
-    QHeaderView *header = m_list->header();
+    // as their texts, the titles taking what is left. The columns grow with
+    // each new line's own texts, never by measuring the lines before it.
+    QHeaderView *header = list->horizontalHeader();
+    header->setHighlightSections(false);
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 0; c < ColumnCount; ++c) {
-        const bool centred = c >= 1 && c <= 3;
-        m_list->headerItem()->setTextAlignment(c,
-                                               centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
+    fitColumnsToHeadings();
+    fitRowHeight();
+    list->installEventFilter(this);
+}
+
+QIcon QtResultsView::icon(int number)
+{
+    if (const auto given = m_icons.constFind(number); given != m_icons.constEnd())
+        return *given;
+    // The style's pictures are made when a line first needs one, not while
+    // the window starts.
+    static const QHash<int, QStyle::StandardPixmap> standard{
+        {1, QStyle::SP_DialogCancelButton}, {2, QStyle::SP_DialogApplyButton},
+        {6, QStyle::SP_ArrowRight},         {7, QStyle::SP_MessageBoxInformation},
+        {8, QStyle::SP_MessageBoxCritical}, {9, QStyle::SP_FileDialogDetailedView}};
+    const auto pixmap = standard.constFind(number);
+    if (pixmap == standard.constEnd())
+        return {};
+    const QIcon made = QApplication::style()->standardIcon(*pixmap);
+    m_icons.insert(number, made);
+    return made;
+}
+
+void QtResultsView::fitRowHeight()
+{
+    QStyleOptionViewItem option;
+    option.initFrom(m_list);
+    option.font = m_list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Xg");
+    option.decorationSize = m_list->iconSize().isValid()
+                                ? m_list->iconSize()
+                                : QSize(m_list->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                        m_list->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    const int height =
+        m_list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_list).height();
+    QHeaderView *rows = m_list->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(height);
+}
+
+bool QtResultsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        fitRowHeight();
+        fitColumnsToHeadings();
+        for (int row = 0; row < m_model->lineCount(); ++row)
+            widenColumnsFor(row);
     }
-    QStyle *style = QApplication::style();
-    m_icons.insert(1, style->standardIcon(QStyle::SP_DialogCancelButton));
-    m_icons.insert(2, style->standardIcon(QStyle::SP_DialogApplyButton));
-    m_icons.insert(6, style->standardIcon(QStyle::SP_ArrowRight));
-    m_icons.insert(7, style->standardIcon(QStyle::SP_MessageBoxInformation));
-    m_icons.insert(8, style->standardIcon(QStyle::SP_MessageBoxCritical));
-    m_icons.insert(9, style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    return QObject::eventFilter(watched, event);
+}
+
+void QtResultsView::fitColumnsToHeadings()
+{
+    QHeaderView *header = m_list->horizontalHeader();
+    for (int c = TitleColumn + 1; c < ResultsTableModel::ColumnCount; ++c) {
+        QStyleOptionHeader heading;
+        heading.initFrom(header);
+        heading.section = c;
+        heading.text = m_model->headerData(c, Qt::Horizontal).toString();
+        heading.textAlignment =
+            Qt::Alignment(m_model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+        header->resizeSection(
+            c,
+            header->style()->sizeFromContents(QStyle::CT_HeaderSection, &heading, QSize(), header).width());
+    }
+}
+
+void QtResultsView::widenColumnsFor(int row)
+{
+    QHeaderView *header = m_list->horizontalHeader();
+    for (int c = TitleColumn + 1; c < ResultsTableModel::ColumnCount; ++c) {
+        const int wanted = m_list->sizeHintForIndex(m_model->index(row, c)).width();
+        if (wanted > header->sectionSize(c))
+            header->resizeSection(c, wanted);
+    }
 }
 
 void QtResultsView::addLine(const ResultLine &line)
 {
-    auto *item = new QTreeWidgetItem(
-        QStringList{line.title, line.measured, line.lowerLimit, line.upperLimit, line.verdict});
-    for (int c = 1; c <= 3; ++c)
-        item->setTextAlignment(c, Qt::AlignCenter);
-    item->setData(0, IconRole, line.smallIcon);
-    if (line.smallIcon != 0)
-        item->setIcon(0, m_icons.value(line.smallIcon));
-    m_list->addTopLevelItem(item);
+    m_model->append(line, line.smallIcon != 0 ? icon(line.smallIcon) : QIcon());
+    widenColumnsFor(m_model->lineCount() - 1);
 }
 
-int QtResultsView::lineCount() const { return m_list->topLevelItemCount(); }
+int QtResultsView::lineCount() const { return m_model ? m_model->lineCount() : 0; }
 
 ResultLine QtResultsView::line(int index) const
 {
-    const QTreeWidgetItem *item = m_list->topLevelItem(index);
-    if (!item)
+    if (!m_model || index < 0 || index >= m_model->lineCount())
         return {};
-    return {item->text(0), item->text(1), item->text(2),
-            item->text(3), item->text(4), item->data(0, IconRole).toInt()};
+    return m_model->line(index);
 }
 
-void QtResultsView::removeLine(int index) { delete m_list->takeTopLevelItem(index); }
+void QtResultsView::removeLine(int index) { m_model->removeLine(index); }
 
-void QtResultsView::clearLines() { m_list->clear(); }
+void QtResultsView::clearLines()
+{
+    m_model->clearLines();
+    fitColumnsToHeadings();
+}
 
 void QtResultsView::setListVisible(bool visible) { m_list->setVisible(visible); }
 
@@ -80,10 +162,9 @@ void QtResultsView::scrollToLine(int index)
 void QtResultsView::scrollToTarget()
 {
     // The line may have gone since (a cleared list): then there is nothing to show.
-    if (!m_list)
+    if (!m_list || !m_model || m_scrollTarget < 0 || m_scrollTarget >= m_model->lineCount())
         return;
-    if (QTreeWidgetItem *item = m_list->topLevelItem(m_scrollTarget))
-        m_list->scrollToItem(item);
+    m_list->scrollTo(m_model->index(m_scrollTarget, 0));
 }
 
 } // namespace vesk

@@ -4,21 +4,27 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
-class QTreeWidget;
+class QTableView;
 
 namespace vesk {
 
-// The results list on a QTreeWidget (lvwResults): five columns, a small icon
-// per line from the icon numbers of the results list. A line asked to be
-// scrolled into view is, when the window next handles its events.
-class QtResultsView : public ResultsView {
+class ResultsTableModel;
+
+// The results list on a table view (lvwResults): five columns, a small icon
+// per line from the icon numbers of the results list, rows of one height.
+// A line asked to be scrolled into view is, when the window next handles its
+// events. The titles take the width the other columns leave; those are as
+// wide as their heading and their widest text.
+class QtResultsView : public QObject, public ResultsView {
 public:
-    // `headings`: the five column captions. The widget stays the window's.
-    QtResultsView(QTreeWidget *list, const QStringList &headings);
+    // `headings`: the five column captions. The widget stays the window's;
+    // the view gives it its model of the lines.
+    QtResultsView(QTableView *list, const QStringList &headings);
 
     void setIcon(int number, const QIcon &icon) { m_icons.insert(number, icon); }
 
@@ -30,12 +36,24 @@ public:
     void setListVisible(bool visible) override;
     void scrollToLine(int index) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void scrollToTarget();
+    // The picture of an icon number: one given by setIcon, else the style's.
+    QIcon icon(int number);
+    // Every row as high as one line of the list's font beside a small icon.
+    void fitRowHeight();
+    // The columns after the titles back to their headings' widths.
+    void fitColumnsToHeadings();
+    // Widens any column after the titles that the line at `row` overflows.
+    void widenColumnsFor(int row);
 
-    QPointer<QTreeWidget> m_list;
+    QPointer<QTableView> m_list;
+    QPointer<ResultsTableModel> m_model;
     QHash<int, QIcon> m_icons;
-    // Scrolling lays out every line the list holds; lines come in runs (a
+    // Scrolling moves the list and paints it again; lines come in runs (a
     // channel header, a set of notes), so the list scrolls once per run.
     QTimer m_scroll;
     int m_scrollTarget = -1;

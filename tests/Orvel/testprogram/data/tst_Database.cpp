@@ -1,3 +1,4 @@
+#include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/data/DatabaseFiles.h"
 #include "Orvel/testprogram/data/Recordset.h"
@@ -39,6 +40,7 @@ private slots:
     void recordsetAddEditDelete();
     void connectionsAreCounted();
     void statementHookCanFailAStatement();
+    void preparedStatementRunsWithNewValues();
     void scriptKeepsSemicolonsInsideQuotes();
     void compactIntoKeepsTheConnectionsSettings_data();
     void compactIntoKeepsTheConnectionsSettings();
@@ -537,6 +539,37 @@ void tst_Database::statementHookCanFailAStatement()
     }
     db.setStatementHook({});
     QCOMPARE(db.scalar("SELECT count(*) FROM t").toInt(), 0);
+}
+
+void tst_Database::preparedStatementRunsWithNewValues()
+{
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE t (x INTEGER, y TEXT (3));");
+    Database db;
+    db.open(file);
+    ColumnLimits::enforce(db, "t");
+    QStringList seen;
+    db.setStatementHook([&](const QString &sql) { seen << sql; });
+    Database::Statement insert = db.prepare("INSERT INTO t VALUES (?, ?)");
+    QCOMPARE(insert.execute({1, "a"}), 1);
+    QCOMPARE(insert.execute({2, QVariant()}), 1);
+    // A refused row fails with the file's own message, changes nothing and
+    // leaves the statement ready for the next row.
+    try {
+        insert.execute({3, "four"});
+        QFAIL("a text longer than its column was stored");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.description().contains("at most 3 characters"), qPrintable(error.description()));
+    }
+    QCOMPARE(insert.execute({4, "d"}), 1);
+    // Every run is a statement the hook sees, as a test can fail any one of them.
+    QCOMPARE(seen, QStringList(4, "INSERT INTO t VALUES (?, ?)"));
+    db.setStatementHook({});
+    const Database::Rows rows = db.query("SELECT x, y FROM t ORDER BY rowid");
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.rows.at(1).at(1).isNull(), true);
+    QCOMPARE(rows.rows.at(2).at(0).toInt(), 4);
+    // The statement holds no lock between runs: the table can be dropped.
+    db.execute("DROP TABLE t");
 }
 
 void tst_Database::scriptKeepsSemicolonsInsideQuotes()

@@ -12,6 +12,7 @@
 #include "Orvel/testprogram/run/widgets/QtSoftKeysView.h"
 #include "Orvel/testprogram/run/widgets/QtTabView.h"
 #include "Orvel/testprogram/run/widgets/QtTitlePanel.h"
+#include "Orvel/testprogram/run/widgets/ResultsTableView.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
@@ -22,10 +23,10 @@
 #include <QPushButton>
 #include <QQueue>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -106,7 +107,7 @@ public:
     explicit RunTabWidgets(RunState &state, const Lexdeck &catalogue)
     {
         auto *layout = new QVBoxLayout(&host);
-        list = new QTreeWidget(&host);
+        list = new ResultsTableView(&host);
         list->setObjectName(QStringLiteral("lvwResults"));
         layout->addWidget(list);
         frame = new QWidget(&host);
@@ -161,7 +162,7 @@ public:
     QString failed() const { return panels[2]->text(); }
 
     QWidget host;
-    QTreeWidget *list = nullptr;
+    QTableView *list = nullptr;
     QWidget *frame = nullptr;
     QList<QPushButton *> buttons;
     QLabel *panels[3] = {};

@@ -3,7 +3,9 @@
 #include "Orvel/testprogram/run/TestAbortError.h"
 #include "common/EventWait.h"
 
+#include <QSet>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 using namespace vesk;
@@ -23,6 +25,15 @@ class tst_RunDisplay : public QObject {
             state.Catalogue = [this](int id) { return catalogue.LxdLoadString(id); };
             state.RunResults.setCatalogue(state.Catalogue);
         }
+        // Shown, with `count` plain lines added.
+        bool shownWithLines(int count)
+        {
+            widgets.host.resize(400, 200);
+            widgets.host.show();
+            for (int i = 0; i < count; ++i)
+                state.RunResults.Add(QStringLiteral("line %1").arg(i));
+            return QTest::qWaitForWindowExposed(&widgets.host);
+        }
     };
 
 private slots:
@@ -33,6 +44,8 @@ private slots:
     void listKeepsOrderAndColumns();
     void newestLineComesIntoView();
     void scrollAfterTheLinesWentIsHarmless();
+    void lineAddsOneRowOfTheListsHeight();
+    void newLineIsTheOneRowPainted();
 
     void pressBeforeTheWaitIsIgnored();
     void emptyValueNeverEndsTheWait();
@@ -107,7 +120,8 @@ void tst_RunDisplay::addMarksLines()
     QCOMPARE(line.title, shown);
     QCOMPARE(line.smallIcon, icon);
     QCOMPARE(line.verdict, pass);
-    QCOMPARE(d.widgets.list->topLevelItem(0)->icon(0).isNull(), icon == 0);
+    QCOMPARE(d.widgets.list->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull(),
+             icon == 0);
 }
 
 void tst_RunDisplay::addShowsTheListAgain()
@@ -135,14 +149,14 @@ void tst_RunDisplay::closeItemHidesAndEmpties()
 void tst_RunDisplay::listKeepsOrderAndColumns()
 {
     Display d;
-    QCOMPARE(d.widgets.list->headerItem()->text(0), QStringLiteral("Test Title"));
-    QCOMPARE(d.widgets.list->headerItem()->text(4), QStringLiteral("Results"));
+    QCOMPARE(d.widgets.list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Test Title"));
+    QCOMPARE(d.widgets.list->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Results"));
     d.state.RunResults.Add(QStringLiteral("a"));
     d.state.RunResults.Add(QStringLiteral("b"), QStringLiteral("m"), QStringLiteral("l"), QStringLiteral("u"),
                            QStringLiteral("Pass"));
     d.state.RunResults.Add(QStringLiteral("c"));
     QCOMPARE(d.state.RunResults.line(1).measured, QStringLiteral("m"));
-    QCOMPARE(d.widgets.list->topLevelItem(1)->text(3), QStringLiteral("u"));
+    QCOMPARE(d.widgets.list->model()->index(1, 3).data().toString(), QStringLiteral("u"));
     d.state.RunResults.RemoveLast();
     QCOMPARE(d.state.RunResults.count(), 2);
     QCOMPARE(d.state.RunResults.line(1).title, QStringLiteral("b"));
@@ -151,16 +165,12 @@ void tst_RunDisplay::listKeepsOrderAndColumns()
 void tst_RunDisplay::newestLineComesIntoView()
 {
     Display d;
-    d.widgets.host.resize(400, 200);
-    d.widgets.host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d.widgets.host));
-    for (int i = 0; i < 60; ++i)
-        d.state.RunResults.Add(QStringLiteral("line %1").arg(i));
-    QTreeWidget *list = d.widgets.list;
+    QVERIFY(d.shownWithLines(60));
+    QTableView *list = d.widgets.list;
     // Whether the line's whole height lies within the list's visible rows.
     const auto inView = [list](int line) {
         const QRect rows = list->viewport()->rect();
-        const QRect item = list->visualItemRect(list->topLevelItem(line));
+        const QRect item = list->visualRect(list->model()->index(line, 0));
         return item.top() >= rows.top() && item.bottom() <= rows.bottom();
     };
     // Scrolled when the window next handles its events.
@@ -178,6 +188,72 @@ void tst_RunDisplay::scrollAfterTheLinesWentIsHarmless()
     d.state.RunResults.RemoveLast();
     EventWait::processPendingEvents();
     QCOMPARE(d.state.RunResults.count(), 0);
+}
+
+void tst_RunDisplay::lineAddsOneRowOfTheListsHeight()
+{
+    Display d;
+    QVERIFY(d.shownWithLines(30));
+    QAbstractItemModel *lines = d.widgets.list->model();
+    // A new line tells the view of itself alone: nothing asks it to lay out
+    // the lines it already shows again, so a line costs the same however
+    // long the list.
+    QSignalSpy inserted(lines, &QAbstractItemModel::rowsInserted);
+    QSignalSpy laidOut(lines, &QAbstractItemModel::layoutChanged);
+    QSignalSpy reset(lines, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(lines, &QAbstractItemModel::dataChanged);
+    d.state.RunResults.Add(QStringLiteral("#header"));
+    d.state.RunResults.Add(QStringLiteral("TX"), QStringLiteral("1"), QStringLiteral("0"),
+                           QStringLiteral("2"), QStringLiteral("Pass"));
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 31);
+    QCOMPARE(inserted.at(1).at(2).toInt(), 31);
+    QCOMPARE(laidOut.size() + reset.size() + changed.size(), 0);
+
+    // Every row is as high as the others and holds a line of the list's
+    // font, also after the font changes (start-up sets the catalogue's).
+    QTableView *list = d.widgets.list;
+    for (const int pointSize : {9, 20}) {
+        QFont font = list->font();
+        font.setPointSize(pointSize);
+        list->setFont(font);
+        const int height = list->rowHeight(0);
+        QVERIFY2(height >= QFontMetrics(font).height(), qPrintable(QString::number(height)));
+        for (int row = 1; row < lines->rowCount(); ++row)
+            QCOMPARE(list->rowHeight(row), height);
+    }
+}
+
+namespace {
+// Notes which rows the list paints.
+class PaintedRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable QSet<int> rows;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        rows.insert(index.row());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
+} // namespace
+
+void tst_RunDisplay::newLineIsTheOneRowPainted()
+{
+    Display d;
+    QVERIFY(d.shownWithLines(40));
+    auto *painted = new PaintedRows(d.widgets.list);
+    d.widgets.list->setItemDelegate(painted);
+    QTRY_VERIFY2(painted->rows.contains(39), "the 40th line was never painted");
+    QTest::qWait(20);
+    painted->rows.clear();
+
+    // The newest line is painted and scrolled in; the lines already shown
+    // move up without being painted again.
+    d.state.RunResults.Add(QStringLiteral("line 40"));
+    QTRY_VERIFY2(painted->rows.contains(40), "the new line was never painted");
+    QTest::qWait(20);
+    QVERIFY2(painted->rows.size() <= 2, qPrintable(QString::number(painted->rows.size())));
 }
 
 void tst_RunDisplay::pressBeforeTheWaitIsIgnored()

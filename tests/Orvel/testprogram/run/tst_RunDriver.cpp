@@ -112,6 +112,9 @@ private slots:
     void listStepWithoutChannelList();
     void demonstrationPlansEndToEnd_data();
     void demonstrationPlansEndToEnd();
+    void stepParametersAsTheStepQueryGivesThem_data();
+    void stepParametersAsTheStepQueryGivesThem();
+    void planParametersReadOncePerRun();
 };
 
 void tst_RunDriver::channelLoops_data()
@@ -575,6 +578,107 @@ void tst_RunDriver::demonstrationPlansEndToEnd()
     }
     if (!generic)
         QVERIFY(rig.state.RunResults.line(rows.size() - 1).title.startsWith(QStringLiteral("Test time=")));
+}
+
+void tst_RunDriver::stepParametersAsTheStepQueryGivesThem_data()
+{
+    QTest::addColumn<bool>("indexed");
+    // A plan made by the editors carries an index on its parameter ids, which
+    // decides the order the engine reads rows with equal code names in.
+    QTest::newRow("plan with its indexes") << true;
+    QTest::newRow("plan without indexes") << false;
+}
+
+void tst_RunDriver::stepParametersAsTheStepQueryGivesThem()
+{
+    QFETCH(bool, indexed);
+    RunRig rig;
+    // Three parameters whose code names differ only in case, so the
+    // plan's own order decides between them.
+    rig.state.AppDb.execute(QStringLiteral("INSERT INTO \"Parm Names\" (\"Parm ID\", \"Parm Name\", "
+                                           "\"Code Name\") VALUES (90, 'Tie A', 'Tie Code'), "
+                                           "(91, 'Tie B', 'TIE CODE'), (89, 'Tie C', 'tie code')"));
+    const QString plan = QStringLiteral("Parms");
+    rig.addPlan(plan,
+                {{MaxPower,
+                  {{91, QStringLiteral("b")},
+                   {90, QStringLiteral("a")},
+                   {89, QStringLiteral("c")},
+                   {90, QStringLiteral("d")},
+                   {36, QStringLiteral("12")}}},
+                 {ChangeGlobals, {{90, QStringLiteral("x")}, {10, QStringLiteral("US PCS")}}},
+                 {MinPower, {{36, QStringLiteral("7")}}},
+                 testStep(MaxPower)},
+                {{10, QStringLiteral("MS AMPS")}, {91, QStringLiteral("g")}, {30, QStringLiteral("384")}});
+    if (indexed) {
+        for (const char *column : {"Parm ID", "Test ID", "Spec ID"})
+            rig.state.AppDb.execute(
+                QStringLiteral("CREATE INDEX %1 ON \"Parms\" (%2)")
+                    .arg(Database::quoteIdentifier(Database::indexName(QLatin1String(column), plan)),
+                         Database::quoteIdentifier(QLatin1String(column))));
+    }
+    rig.run(plan);
+    QCOMPARE(rig.dialogs.messages(), QStringList());
+
+    // The query each step once had of its own, for each pair of steps.
+    const QString stepQuery = QStringLiteral(
+        "SELECT t.\"Test Step\", \"Parm Names\".\"Code Name\", t.\"Parm Value\", \"Parm Names\".\"Parm "
+        "Type\", "
+        "\"Parm Names\".\"Parm Info\", t.\"Parm ID\" FROM \"Parm Names\" INNER JOIN \"Parms\" t "
+        "ON \"Parm Names\".\"Parm ID\" = t.\"Parm ID\" WHERE t.\"Test Step\" IN (?, ?, 0) AND t.\"Parm ID\" "
+        "> 1 "
+        "ORDER BY \"Parm Names\".\"Code Name\" COLLATE NOCASE");
+    const QList<std::pair<int, int>> pairs{{1, 0}, {0, 0}, {3, 2}, {2, 2}, {4, 2}, {4, 0}, {9, 0}};
+    for (const auto &[current, global] : pairs) {
+        rig.state.CurrentTestStep = qint16(current);
+        rig.state.GlobalParamStep = qint16(global);
+        rig.driver.PrepareStepQueries();
+        const Database::Rows expected = rig.state.AppDb.query(stepQuery, {global, current});
+        const Database::Rows &given = rig.state.ParmQuery;
+        QCOMPARE(given.fields, expected.fields);
+        for (const int step : {current, global, 0}) {
+            QList<QVariantList> expectedRows, givenRows;
+            for (const QVariantList &row : expected.rows)
+                if (row.first().toInt() == step)
+                    expectedRows << row;
+            for (const QVariantList &row : given.rows)
+                if (row.first().toInt() == step)
+                    givenRows << row;
+            QCOMPARE(givenRows, expectedRows);
+        }
+        QCOMPARE(given.size(), expected.size());
+    }
+    // And what a step then finds: its own row first, then the global step's, then the plan's.
+    rig.state.CurrentTestStep = 1;
+    rig.state.GlobalParamStep = 2;
+    rig.driver.PrepareStepQueries();
+    QCOMPARE(rig.utils.FNFindParm(QStringLiteral("tie")).toString(),
+             indexed ? QStringLiteral("c") : QStringLiteral("b"));
+    QCOMPARE(rig.utils.FNFindParm(QStringLiteral("RF Channel")).toString(), QStringLiteral("US PCS"));
+    QCOMPARE(rig.utils.FNFindParm(QStringLiteral("*List")).toString(), QStringLiteral("384"));
+}
+
+void tst_RunDriver::planParametersReadOncePerRun()
+{
+    // The statements a run sends to the plan database do not grow with the
+    // plan: a step's parameters never cost a query of their own.
+    auto statements = [](int steps) {
+        RunRig rig;
+        rig.addPlan(
+            QStringLiteral("Long"),
+            Steps(steps, RunRig::Step{MaxPower, {{35, QStringLiteral("dBm")}, {36, QStringLiteral("10")}}}),
+            {{10, QStringLiteral("MS AMPS")}});
+        int count = 0;
+        rig.state.AppDb.setStatementHook([&count](const QString &) { ++count; });
+        rig.run(QStringLiteral("Long"));
+        rig.state.AppDb.setStatementHook({});
+        if (rig.driver.unitsDone() != steps)
+            qWarning("the run did %d steps of %d", rig.driver.unitsDone(), steps);
+        return count;
+    };
+    const int shortRun = statements(3);
+    QVERIFY(shortRun > 0);
+    QCOMPARE(statements(40), shortRun);
 }
 
 QTEST_MAIN(tst_RunDriver)

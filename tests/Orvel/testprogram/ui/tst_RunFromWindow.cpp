@@ -36,9 +36,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <utility>
 
@@ -175,12 +175,13 @@ private slots:
         const qint32 run = state.LastRecord;
         const Database::Rows rows = state.ResultsDb.query(
             "SELECT Title, Measured, Pass FROM TestResults WHERE RunID = ? ORDER BY rowid", {run});
-        auto *list = s.find<QTreeWidget>("lvwResults");
-        QCOMPARE(rows.size(), list->topLevelItemCount());
+        auto *list = s.find<QTableView>("lvwResults");
+        const QAbstractItemModel *lines = list->model();
+        QCOMPARE(rows.size(), lines->rowCount());
         for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows.rows.at(i).at(0).toString(), list->topLevelItem(i)->text(0));
-            QCOMPARE(rows.rows.at(i).at(1).toString(), list->topLevelItem(i)->text(1));
-            QCOMPARE(rows.rows.at(i).at(2).toString(), list->topLevelItem(i)->text(4));
+            QCOMPARE(rows.rows.at(i).at(0).toString(), lines->index(i, 0).data().toString());
+            QCOMPARE(rows.rows.at(i).at(1).toString(), lines->index(i, 1).data().toString());
+            QCOMPARE(rows.rows.at(i).at(2).toString(), lines->index(i, 4).data().toString());
         }
         const Database::Rows summary =
             state.ResultsDb.query("SELECT TotalPass, TotalFail FROM Summary WHERE RunID = ?", {run});
@@ -193,12 +194,12 @@ private slots:
         // the titles, which take what is left.
         QVERIFY(s.show());
         QCoreApplication::processEvents();
-        QHeaderView *header = list->header();
+        QHeaderView *header = list->horizontalHeader();
         QVERIFY2(header->sectionViewportPosition(4) + header->sectionSize(4) <= list->viewport()->width(),
                  "the Results column is in view");
-        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        for (int row = 0; row < lines->rowCount(); ++row) {
             for (int column = 1; column < 5; ++column)
-                QVERIFY(list->fontMetrics().horizontalAdvance(list->topLevelItem(row)->text(column)) <=
+                QVERIFY(list->fontMetrics().horizontalAdvance(lines->index(row, column).data().toString()) <=
                         header->sectionSize(column));
         }
         // A picture of the window after the run, for a person to look at.

@@ -26,6 +26,7 @@
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -65,9 +66,9 @@ struct Station : test::StationWindow {
     QStringList resultTitles() const
     {
         QStringList titles;
-        auto *list = find<QTreeWidget>("lvwResults");
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            titles << list->topLevelItem(i)->text(0);
+        const QAbstractItemModel *lines = find<QTableView>("lvwResults")->model();
+        for (int i = 0; i < lines->rowCount(); ++i)
+            titles << lines->index(i, 0).data().toString();
         return titles;
     }
 };
@@ -228,9 +229,9 @@ private slots:
         s.find<QCheckBox>("chkConfViewFeature_0")->setChecked(featureOn);
         s.find("cmdStartTest")->setVisible(idle);
         state.RunResults.Add(line);
-        auto *list = s.find<QTreeWidget>("lvwResults");
+        auto *list = s.find<QTableView>("lvwResults");
 
-        emit list->itemClicked(list->topLevelItem(0), 0);
+        emit list->clicked(list->model()->index(0, 1));
 
         frmInfo &info = s.form.run()->infoWindow();
         QCOMPARE(info.isVisible(), shown);
@@ -346,7 +347,7 @@ private slots:
         const qsizetype first = titles.indexOf(record.first());
         QVERIFY2(first >= 0, qPrintable(titles.join('\n')));
         QCOMPARE(titles.mid(first, record.size()), record);
-        QCOMPARE(s.find<QTreeWidget>("lvwResults")->topLevelItem(int(first) + 4)->text(1),
+        QCOMPARE(s.find<QTableView>("lvwResults")->model()->index(int(first) + 4, 1).data().toString(),
                  QStringLiteral("101"));
         const Database::Rows summary = state.ResultsDb.query(
             QStringLiteral("SELECT TotalFail FROM Summary WHERE RunID = ?"), {state.LastRecord});

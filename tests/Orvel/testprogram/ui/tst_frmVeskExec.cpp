@@ -29,6 +29,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTableView>
 #include <QTest>
 
 using namespace vesk;
@@ -137,8 +138,9 @@ private slots:
         QCOMPARE(tabs.count(), 6);
         for (int k = 0; k < tabs.count(); ++k)
             QCOMPARE(tabs.tabText(k), station.form.publics().Catalogue(10211 + k));
-        QCOMPARE(station.find<QTreeWidget>("lvwResults")->columnCount(), 5);
-        QCOMPARE(station.find<QTreeWidget>("lvwResults")->headerItem()->text(4), QStringLiteral("Results"));
+        const QAbstractItemModel *results = station.find<QTableView>("lvwResults")->model();
+        QCOMPARE(results->columnCount(), 5);
+        QCOMPARE(results->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Results"));
         QCOMPARE(station.form.testFrame().FrameName(), QStringLiteral("Store Channel Information"));
     }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTableView>
+
+namespace vesk {
+
+// The results list's table: a line added at the end costs the view that line
+// alone. Qt's own table lays out and paints every row it shows whenever its
+// row count changes; here a grown table only fits its scroll bars to the new
+// count and paints the new rows (scrolling to them then moves the rows
+// already painted instead of painting them again). Any other change of the
+// count (lines removed, the list emptied) is handled by the table as ever.
+class ResultsTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit ResultsTableView(QWidget *parent = nullptr);
+
+protected slots:
+    // Takes the place of the table's own handler of the row count, which
+    // the table's row header is connected to by this name.
+    void rowCountChanged(int oldCount, int newCount);
+};
+
+} // namespace vesk
