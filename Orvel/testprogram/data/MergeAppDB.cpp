@@ -40,6 +40,17 @@ bool sameStoredNumber(const QVariant &a, const QVariant &b)
 constexpr qint32 IdentityError = qint32(0x80040201u);
 constexpr qint32 NoCurrentRecord = 3021;
 
+// A name as the engine compares names: ASCII letters without regard to case,
+// every other character as it is.
+QString engineNameKey(QString name)
+{
+    for (QChar &c : name) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return name;
+}
+
 } // namespace
 
 MergeAppDB::MergeAppDB(Dialogs &dialogs, CatalogueText catalogue)
@@ -131,26 +142,27 @@ bool MergeAppDB::sourceHasRows(const QString &plan)
         .toBool();
 }
 
-QString MergeAppDB::sourcePlanProblem(const QString &plan)
+void MergeAppDB::readSourceTables()
 {
-    const QString type =
-        target()
-            .scalar(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ? COLLATE NOCASE "
-                                   "ORDER BY type <> 'table'")
-                        .arg(QLatin1String(SourceSchema)),
-                    {plan})
-            .toString();
-    if (type != QLatin1String("table"))
+    // One statement for every table's columns: asking the schema once per
+    // plan cost as much as comparing the plans.
+    m_sourceTables.clear();
+    const Database::Rows columns =
+        target().query(QStringLiteral("SELECT m.name, p.name FROM %1.sqlite_master AS m, "
+                                      "pragma_table_info(m.name, '%1') AS p WHERE m.type = 'table'")
+                           .arg(QLatin1String(SourceSchema)));
+    for (const QVariantList &row : columns.rows)
+        m_sourceTables[engineNameKey(row.at(0).toString())].append(row.at(1).toString());
+}
+
+QString MergeAppDB::sourcePlanProblem(const QString &plan) const
+{
+    const auto table = m_sourceTables.constFind(engineNameKey(plan));
+    if (table == m_sourceTables.constEnd())
         return QStringLiteral("the source database has no table of that name.");
-    QStringList columns;
-    for (const QVariantList &row : target()
-                                       .query(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
-                                              {plan, QLatin1String(SourceSchema)})
-                                       .rows)
-        columns << row.first().toString();
     QStringList missing;
     for (const QString &field : ConformPlan::planFields()) {
-        if (!columns.contains(field, Qt::CaseInsensitive))
+        if (!table->contains(field, Qt::CaseInsensitive))
             missing << field;
     }
     if (!missing.isEmpty())
@@ -260,6 +272,7 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
              .query(QStringLiteral("SELECT \"Test Plan\" FROM main.\"Test Plan Names\" ORDER BY rowid"))
              .rows)
         m_targetPlans.append(row.first().toString().trimmed());
+    readSourceTables();
     // The names are read once: the walk never depends on finding its place again.
     const Database::Rows names =
         target().query(QStringLiteral("SELECT \"Test Plan\" FROM %1.\"Test Plan Names\" ORDER BY rowid")

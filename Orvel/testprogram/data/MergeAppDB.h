@@ -9,6 +9,9 @@
 #include "common/Dialogs.h"
 #include "common/FixedText.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <optional>
 
 namespace vesk {
@@ -73,7 +76,9 @@ private:
     bool sourceHasRows(const QString &plan);
     // Why a plan the source lists cannot be read from it (no table of its
     // name, or one without the plan fields); empty when it can.
-    QString sourcePlanProblem(const QString &plan);
+    QString sourcePlanProblem(const QString &plan) const;
+    // Reads the source's tables and their columns, once per merge.
+    void readSourceTables();
     static bool ComparePlanRecord(const QVariantList &source, const QVariantList &target);
     bool CopyPlan(const QString &name);
     bool DeleteTargetPlan(const QString &targetName);
@@ -94,6 +99,9 @@ private:
     Database::StatementHook m_hook;
     // The target's plan names while a merge runs.
     QStringList m_targetPlans;
+    // The source's tables while a merge runs: each table's columns, by its
+    // name with ASCII letters in lower case (the engine's own rule for names).
+    QHash<QString, QStringList> m_sourceTables;
     QString m_sourcePath;
     QString m_targetPath;
     bool m_sourceAttached = false;
