@@ -29,6 +29,29 @@ QSet<int> ids(Database &db, const QString &table, const QString &column)
     return result;
 }
 
+// The plans of the application file.
+QStringList planNames(Database &db)
+{
+    QStringList names;
+    for (const QVariantList &row : db.query("SELECT \"Test Plan\" FROM \"Test Plan Names\"").rows)
+        names << row.first().toString();
+    return names;
+}
+
+// The test of each step of `plan` in order (the globals of step 0 left
+// out), by its name trimmed.
+QStringList planStepNames(Database &db, const QString &plan)
+{
+    QStringList names;
+    for (const QVariantList &step :
+         db.query("SELECT DISTINCT p.\"Test Step\", n.\"Test Name\" FROM " + Database::quoteIdentifier(plan) +
+                  " p INNER JOIN \"Test Names\" n ON n.\"Test ID\" = p.\"Test ID\" WHERE p.\"Test Step\" > 0 "
+                  "ORDER BY p.\"Test Step\"")
+             .rows)
+        names << step.at(1).toString().trimmed();
+    return names;
+}
+
 void copyStation(const QString &from, const QString &to)
 {
     for (const QString &folder : QStringList{"TestData", "Results"}) {
@@ -94,10 +117,9 @@ void tst_Station::plansReadBackStepByStep()
     const QSet<int> tests = ids(db, "Test Names", "Test ID");
     const QSet<int> parms = ids(db, "Parm Names", "Parm ID");
     const QSet<int> specs = ids(db, "Spec Names", "Spec ID");
-    const Database::Rows plans = db.query("SELECT \"Test Plan\" FROM \"Test Plan Names\"");
+    const QStringList plans = planNames(db);
     QVERIFY(plans.size() >= 2);
-    for (const QVariantList &plan : plans.rows) {
-        const QString name = plan.first().toString();
+    for (const QString &name : plans) {
         QVERIFY2(db.tableExists(name), qPrintable(name));
         QCOMPARE(db.indexes(name).size(), 3);
         const QString table = Database::quoteIdentifier(name);
@@ -143,9 +165,9 @@ void tst_Station::parametersCoverEveryType()
             QVERIFY(!catalogueText(entry.mid(2).toInt()).isEmpty());
         }
         // Every stored value of the list, in a default or a plan, is one of its codes.
-        for (const QVariantList &plan : db.query("SELECT \"Test Plan\" FROM \"Test Plan Names\"").rows) {
+        for (const QString &plan : planNames(db)) {
             for (const QVariantList &value :
-                 db.query("SELECT \"Parm Value\" FROM " + Database::quoteIdentifier(plan.first().toString()) +
+                 db.query("SELECT \"Parm Value\" FROM " + Database::quoteIdentifier(plan) +
                               " WHERE \"Parm ID\" = ?",
                           {row.at(0)})
                      .rows)
@@ -160,24 +182,21 @@ void tst_Station::demonstrationPlansShowTheRunsFeatures()
     Database db;
     db.open(built + "/TestData/Orvel.mdb", Database::Mode::ReadOnly);
     QSet<QString> seen;
-    const QString genericFailure = catalogueText(13228);
-    for (const QVariantList &plan : db.query("SELECT \"Test Plan\" FROM \"Test Plan Names\"").rows) {
-        const QString table = Database::quoteIdentifier(plan.first().toString());
-        const Database::Rows steps = db.query(
-            "SELECT DISTINCT p.\"Test Step\", n.\"Test Name\" FROM " + table +
-            " p INNER JOIN \"Test Names\" n ON n.\"Test ID\" = p.\"Test ID\" WHERE p.\"Test Step\" > 0");
-        for (const QVariantList &step : steps.rows) {
-            const QString name = step.at(1).toString();
+    const QString genericFailure = catalogueText(13228).trimmed();
+    for (const QString &plan : planNames(db)) {
+        const QStringList steps = planStepNames(db, plan);
+        for (const QString &name : steps) {
             if (name.contains("Change Chan For"))
                 seen.insert("range");
             else if (name.contains("Change Chan"))
                 seen.insert("list");
             if (name.contains("Change Global Param") || name.contains("Handoff"))
                 seen.insert("loop end");
-            if (name.trimmed() == genericFailure && steps.size() == 1)
+            if (name == genericFailure && steps.size() == 1)
                 seen.insert("generic failure");
         }
-        if (db.scalar("SELECT count(*) FROM " + table + " WHERE \"Test Step\" = 0 AND \"Parm ID\" > 1")
+        if (db.scalar("SELECT count(*) FROM " + Database::quoteIdentifier(plan) +
+                      " WHERE \"Test Step\" = 0 AND \"Parm ID\" > 1")
                 .toInt() > 5)
             seen.insert("globals");
     }
@@ -193,26 +212,21 @@ void tst_Station::everyStepThatRecordsAResultHasItsTitle()
     app.open(built + "/TestData/Orvel.mdb", Database::Mode::ReadOnly);
     Database info;
     info.open(built + "/Results/ResultsInfo.mdb", Database::Mode::ReadOnly);
-    const QString genericFailure = catalogueText(13228);
+    const QString genericFailure = catalogueText(13228).trimmed();
     int looked = 0;
-    for (const QVariantList &plan : app.query("SELECT \"Test Plan\" FROM \"Test Plan Names\"").rows) {
-        const QString table = Database::quoteIdentifier(plan.first().toString());
-        for (const QVariantList &step : app.query("SELECT DISTINCT n.\"Test Name\" FROM " + table +
-                                                  " p INNER JOIN \"Test Names\" n ON n.\"Test ID\" = "
-                                                  "p.\"Test ID\" WHERE p.\"Test Step\" > 0")
-                                            .rows) {
-            const QString name = step.first().toString().trimmed();
+    for (const QString &plan : planNames(app)) {
+        for (const QString &name : planStepNames(app, plan)) {
             // Channel steps record nothing; the generic failure test records
             // its own lines.
             const RunDriver::StepKind kind = RunDriver::classifyStep(name);
             if (kind == RunDriver::StepKind::ListChannel || kind == RunDriver::StepKind::RangeChannel ||
-                name == genericFailure.trimmed())
+                name == genericFailure)
                 continue;
             const QString title =
                 info.scalar("SELECT \"Test Title\" FROM \"Results Info\" WHERE \"Code Test Title\" = ?",
                             {name})
                     .toString();
-            QVERIFY2(!title.trimmed().isEmpty(), qPrintable(plan.first().toString() + ": " + name));
+            QVERIFY2(!title.trimmed().isEmpty(), qPrintable(plan + ": " + name));
             ++looked;
         }
     }
@@ -231,9 +245,8 @@ void tst_Station::rateSetIsAGlobalOfEveryPlan()
     QCOMPARE(parm.size(), 1);
     QCOMPARE(parm.rows.first().at(1).toString(), QStringLiteral("6"));
     QCOMPARE(parm.rows.first().at(2).toString(), QStringLiteral("9600,14400"));
-    for (const QVariantList &plan : db.query("SELECT \"Test Plan\" FROM \"Test Plan Names\"").rows)
-        QCOMPARE(db.scalar("SELECT \"Parm Value\" FROM " +
-                               Database::quoteIdentifier(plan.first().toString()) +
+    for (const QString &plan : planNames(db))
+        QCOMPARE(db.scalar("SELECT \"Parm Value\" FROM " + Database::quoteIdentifier(plan) +
                                " WHERE \"Test Step\" = 0 AND \"Parm ID\" = ?",
                            {parm.rows.first().at(0)})
                      .toString(),

@@ -323,18 +323,30 @@ int SimTestSet::countReceived(const QString &pattern) const
 
 void SimTestSet::deliver(QObject *context, std::function<void()> send) const
 {
-    if (m_faults.silent)
-        return;
-    if (m_faults.withheld) {
+    qint64 lateMs = 0;
+    {
+        // Checked and parked under the lock that releaseWithheld() takes: an
+        // answer is either handed over by the release or not withheld at all.
         const QMutexLocker locker(&m_lock);
-        m_withheld.append({QPointer<QObject>(context), std::move(send)});
-        return;
+        if (m_faults.silent)
+            return;
+        if (m_faults.withheld) {
+            m_withheld.append({QPointer<QObject>(context), std::move(send)});
+            return;
+        }
+        lateMs = m_faults.lateMs;
     }
-    if (m_faults.lateMs <= 0) {
+    if (lateMs <= 0) {
         send();
         return;
     }
-    QTimer::singleShot(EventWait::scaled(m_faults.lateMs), context, std::move(send));
+    QTimer::singleShot(EventWait::scaled(lateMs), context, std::move(send));
+}
+
+int SimTestSet::withheldCount() const
+{
+    const QMutexLocker locker(&m_lock);
+    return int(m_withheld.size());
 }
 
 QByteArray SimTestSet::frameAnswer(const QString &answer, const QByteArray &terminator) const
@@ -350,6 +362,7 @@ void SimTestSet::releaseWithheld()
     QList<std::pair<QPointer<QObject>, std::function<void()>>> kept;
     {
         const QMutexLocker locker(&m_lock);
+        m_faults.withheld = false;
         kept.swap(m_withheld);
     }
     for (auto &[context, send] : kept)

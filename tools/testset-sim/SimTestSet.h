@@ -33,7 +33,7 @@ public:
     // Faults that the front ends apply to what they send back.
     struct Faults {
         bool silent = false;            // nothing is ever sent back
-        bool withheld = false;          // answers wait for releaseWithheld()
+        bool withheld = false;          // answers wait for releaseWithheld(), which ends this
         qint64 lateMs = 0;              // answers leave this long (nominal, scaled) after the request
         QByteArray junkAfterTerminator; // sent right after the answer's terminator
         int nulAfter = -1;              // a NUL is put into the answer after this many characters
@@ -108,11 +108,14 @@ public:
     // Runs `send` as the faults say: never when silent, kept while withheld,
     // after lateMs when late (not at all once `context` is gone), else at once.
     void deliver(QObject *context, std::function<void()> send) const;
-    // Sends the answers kept while they were withheld, in order, each in the
-    // thread of its front end; those whose front end went away are dropped.
-    // A test withholds an answer to let a link run out of time for certain,
-    // then hands the answer over late.
+    // Ends the withholding and sends the answers kept meanwhile, in order,
+    // each in the thread of its front end; those whose front end went away
+    // are dropped. A test withholds an answer to let a link run out of time
+    // for certain, waits until withheldCount() shows it kept, then hands it
+    // over late.
     void releaseWithheld();
+    // How many answers are kept for releaseWithheld().
+    int withheldCount() const;
 
     void reset();
 
@@ -126,7 +129,9 @@ private:
 
     // Tests may use the test set from another thread than the one its front
     // end runs in (see ServerThread): every member takes this lock. The
-    // faults are plain values that a test sets while no exchange is under way.
+    // faults are plain values that a test sets while no exchange is under
+    // way; deliver() reads them and releaseWithheld() ends `withheld` under
+    // the lock.
     mutable QRecursiveMutex m_lock;
     QString m_identity;
     QString m_options;

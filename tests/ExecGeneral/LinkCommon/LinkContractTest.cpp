@@ -63,8 +63,7 @@ void LinkContractTest::init()
 {
     // Real time-outs: every call here but the ones meant to run out of time
     // waits for the test set's answer. The pauses go.
-    EventWait::setTimeScale(1.0);
-    EventWait::setPauseScale(0.0);
+    m_realTimeouts.emplace();
     m_harness = m_factory();
     m_harness->link().setTimeoutValue(AnsweredTimeoutSeconds);
     // The test set's own commands that these tests send.
@@ -84,7 +83,7 @@ void LinkContractTest::cleanup()
     if (m_harness)
         m_harness->link().ClosePort();
     m_harness.reset();
-    EventWait::setTimeScale(1.0);
+    m_realTimeouts.reset();
 }
 
 void LinkContractTest::enterSplitsTheAnswer_data()
@@ -420,6 +419,8 @@ void LinkContractTest::stopEndsALongWaitQuietly_data()
 void LinkContractTest::stopEndsALongWaitQuietly()
 {
     QFETCH(QString, member);
+    if (member == QLatin1String("Enter") && m_harness->simulatesItsWait())
+        QSKIP("this link's wait for an answer is only a pause, which the Delay row covers");
     LinkControl &link = m_harness->link();
     link.setTimeoutValue(600);
     m_harness->testSet().faults().silent = true;
@@ -431,9 +432,10 @@ void LinkContractTest::stopEndsALongWaitQuietly()
     QTimer window;
     QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
     window.start(10);
-    QTimer::singleShot(100, [&stop] { stop = true; });
-    const test::RealTimeouts realTime;
-    EventWait::setPauseScale(1.0); // the pause as long as it says
+    // Goes with the window, so a failed check never leaves it to a later test.
+    QTimer::singleShot(100, &window, [&stop] { stop = true; });
+    // The time-out as it is and the pause as long as it says.
+    const ScopedTimeScale realTime(1.0);
     QElapsedTimer clock;
     clock.start();
 

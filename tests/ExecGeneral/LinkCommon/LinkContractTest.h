@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tests/common/PeerTiming.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vesk {
 
@@ -35,6 +38,9 @@ public:
     // Whether the instrument check takes a "SYST:ERR?" answer without ","
     // as an error (the serial links) or as the end of the check (the bus link).
     virtual bool answerWithoutCommaIsAnError() const { return true; }
+    // Whether the link only acts out its wait for an answer as a pause (a
+    // link with no transport): then there is no real wait to test.
+    virtual bool simulatesItsWait() const { return false; }
     // The text a query time-out leaves in ErrorMessage.
     virtual QString timeoutText() const
     {
@@ -101,6 +107,7 @@ private slots:
 private:
     LinkHarnessFactory m_factory;
     std::unique_ptr<LinkHarness> m_harness;
+    std::optional<test::RealTimeouts> m_realTimeouts;
 };
 
 } // namespace vesk

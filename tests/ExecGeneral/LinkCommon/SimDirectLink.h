@@ -12,7 +12,9 @@ class SimTestSet;
 // A link straight into the simulated test set, with no transport in between:
 // it runs the shared behaviour of every link against the simulator's answers
 // and faults. Its opening sends what every link's does ("TRIG:ABORT", "*CLS",
-// "*IDN?"). A query waits TimeoutValue seconds for an answer.
+// "*IDN?"). A query the test set leaves unanswered (or answers too late)
+// acts out the wait as a pause of TimeoutValue seconds: it follows the pause
+// scale, so it takes no time at all when the pauses are taken away.
 class SimDirectLink : public LinkControl {
     Q_OBJECT
 

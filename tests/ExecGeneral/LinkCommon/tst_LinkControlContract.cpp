@@ -15,6 +15,7 @@ public:
     vesk::LinkControl &link() override { return m_link; }
     vesk::sim::SimTestSet &testSet() override { return m_testSet; }
     bool open() override { return m_link.OpenPort(); }
+    bool simulatesItsWait() const override { return true; }
 
 private:
     vesk::sim::SimTestSet m_testSet;

@@ -3,6 +3,7 @@
 #include "ExecGeneral/OmbusActiveX/visa/VisaLibrary.h"
 #include "ExecGeneral/OmbusActiveX/visa/VisaResourceName.h"
 #include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 #include "tools/testset-sim/ServerThread.h"
 
 #include <QElapsedTimer>
@@ -43,10 +44,10 @@ public:
         return m_lines;
     }
     // Real time, whatever time scale the test sets: a lost line fails the
-    // check within seconds instead of holding the test until ctest kills it.
+    // check instead of holding the test until ctest kills it.
     bool waitForLines(int count)
     {
-        return QTest::qWaitFor([&] { return lines().size() >= count; }, 10'000);
+        return test::waitReal([&] { return lines().size() >= count; });
     }
     void sendNow(const QByteArray &bytes)
     {
@@ -483,7 +484,7 @@ private slots:
         QTimer events;
         QObject::connect(&events, &QTimer::timeout, [&ticks] { ++ticks; });
         events.start(10);
-        QTimer::singleShot(100, [&abort] { abort = true; });
+        QTimer::singleShot(100, &events, [&abort] { abort = true; }); // goes with the locals
         QElapsedTimer clock;
         clock.start();
 
@@ -500,7 +501,7 @@ private slots:
         }
 
         QCOMPARE(status, VI_ERROR_ABORT);
-        QVERIFY2(clock.elapsed() < 60'000, "the wait went on after the abort");
+        QVERIFY2(clock.elapsed() < test::PeerWaitMs, "the wait went on after the abort");
         QVERIFY2(ticks > 0, "no event ran during the wait");
         QVERIFY(VisaLibrary::describe(status).startsWith(QStringLiteral("VI_ERROR_ABORT")));
         QCOMPARE(visa.setAbortCheck(VI_NULL, {}), VI_ERROR_INV_OBJECT);

@@ -104,16 +104,14 @@ private:
 class TestZR730XK : public QObject {
     Q_OBJECT
 
-private slots:
     // Real time-outs, no pauses: the test set answers from a thread of its
     // own, which a busy machine may not run for a while. The calls meant to
     // run out of time shrink their time-outs themselves.
-    void init()
-    {
-        EventWait::setTimeScale(1.0);
-        EventWait::setPauseScale(0.0);
-    }
-    void cleanup() { EventWait::setTimeScale(1.0); }
+    std::optional<test::RealTimeouts> m_realTimeouts;
+
+private slots:
+    void init() { m_realTimeouts.emplace(); }
+    void cleanup() { m_realTimeouts.reset(); }
 
     void defaults()
     {
@@ -257,8 +255,7 @@ private slots:
         }
         QCOMPARE(timeouts.size(), 1);
         // The late answer arrives after the link gave up on it...
-        VESK_AWAIT(h.testSet().received().contains(QStringLiteral("MEAS:VAL?")), "the query at the test set");
-        h.testSet().faults().withheld = false;
+        VESK_AWAIT(h.testSet().withheldCount() == 1, "the answer kept at the test set");
         h.testSet().releaseWithheld();
         VESK_AWAIT(h.frontEnd().answersSent() > sentBefore, "the late answer sent");
         // ...and is not taken for the answer to the next query (given the time
@@ -456,7 +453,7 @@ private slots:
     void misbehavingInstrument_data()
     {
         QTest::addColumn<int>("manner");
-        QTest::addColumn<double>("timeoutSeconds"); // nominal; scaled by the test's time scale
+        QTest::addColumn<double>("timeoutSeconds"); // real, shrunk only where nothing comes
         QTest::addColumn<int>("timeouts");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("nextAnswered"); // the next query gets its own answer

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using namespace vesk;
 
@@ -22,16 +23,14 @@ QByteArray openingBytes(const QByteArray &address, const QByteArray &flowFrames)
 class TestOmbusSerial : public QObject {
     Q_OBJECT
 
-private slots:
     // Real time-outs, no pauses: the converter answers through a
     // pseudo-terminal, which a busy machine may serve late. The calls meant
     // to run out of time shrink their time-outs themselves.
-    void init()
-    {
-        EventWait::setTimeScale(1.0);
-        EventWait::setPauseScale(0.0);
-    }
-    void cleanup() { EventWait::setTimeScale(1.0); }
+    std::optional<test::RealTimeouts> m_realTimeouts;
+
+private slots:
+    void init() { m_realTimeouts.emplace(); }
+    void cleanup() { m_realTimeouts.reset(); }
 
     void queryWait_data()
     {
@@ -245,8 +244,9 @@ private slots:
     // The identification query of the opening waits the stretched time, but
     // never longer than one 50 s slice. An answer that must be taken comes
     // early enough to leave seconds of real time before the end of the wait;
-    // one that must be missed comes after it, and nothing is raced where the
-    // test set stays silent.
+    // one that must be missed comes two seconds of real time or more after it
+    // (the link looks once more after its deadline, and a busy machine may
+    // wake it late). Nothing is raced where the test set stays silent.
     void openingWaitsOneSliceAtMost_data()
     {
         QTest::addColumn<double>("timeoutValue");
@@ -258,10 +258,10 @@ private slots:
         QTest::newRow("25 s, silent") << 25.0 << -1 << false << 0.01;
         QTest::newRow("60 s, silent") << 60.0 << -1 << false << 0.01;
         QTest::newRow("3 s, answer after 3 s within 8 s") << 3.0 << 4000 << true << 0.3;
-        QTest::newRow("20 s, answer after 20 s within 50 s") << 20.0 << 24000 << true << 0.1;
-        QTest::newRow("25 s, answer after the slice") << 25.0 << 57000 << false << 0.05;
-        QTest::newRow("60 s, answer within the slice") << 60.0 << 24000 << true << 0.1;
-        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false << 0.05;
+        QTest::newRow("20 s, answer after 20 s within 50 s") << 20.0 << 40000 << true << 0.2;
+        QTest::newRow("25 s, answer after the slice") << 25.0 << 57000 << false << 0.3;
+        QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true << 0.2;
+        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false << 0.3;
     }
     void openingWaitsOneSliceAtMost()
     {

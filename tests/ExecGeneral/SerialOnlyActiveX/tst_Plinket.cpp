@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using namespace vesk;
 
@@ -27,16 +28,14 @@ QByteArray rawAfterMarker(PlinketHarness &h)
 class TestPlinket : public QObject {
     Q_OBJECT
 
-private slots:
     // Real time-outs, no pauses: the test set answers through a
     // pseudo-terminal, which a busy machine may serve late. The calls meant
     // to run out of time shrink their time-outs themselves.
-    void init()
-    {
-        EventWait::setTimeScale(1.0);
-        EventWait::setPauseScale(0.0);
-    }
-    void cleanup() { EventWait::setTimeScale(1.0); }
+    std::optional<test::RealTimeouts> m_realTimeouts;
+
+private slots:
+    void init() { m_realTimeouts.emplace(); }
+    void cleanup() { m_realTimeouts.reset(); }
 
     void defaults()
     {
@@ -123,10 +122,11 @@ private slots:
     }
 
     // The identification query of the opening waits TimeoutValue, but never
-    // longer than one 50 s slice. An answer that must be taken comes early
-    // enough to leave seconds of real time before the end of the wait; one
-    // that must be missed comes after it, and nothing is raced where the test
-    // set stays silent.
+    // longer than one 50 s slice. Each answer leaves two seconds of real time
+    // or more between it and the end of the wait: one that must be taken
+    // comes that much before it, one that must be missed that much after it
+    // (the link looks once more after its deadline, and a busy machine may
+    // wake it late). Nothing is raced where the test set stays silent.
     void openingWaitsOneSliceAtMost_data()
     {
         QTest::addColumn<double>("timeoutValue");
@@ -137,10 +137,10 @@ private slots:
         QTest::newRow("20 s, silent") << 20.0 << -1 << false << 0.01;
         QTest::newRow("25 s, silent") << 25.0 << -1 << false << 0.01;
         QTest::newRow("60 s, silent") << 60.0 << -1 << false << 0.01;
-        QTest::newRow("20 s, answer within 20 s") << 20.0 << 4000 << true << 0.2;
-        QTest::newRow("25 s, answer within 25 s") << 25.0 << 5000 << true << 0.2;
-        QTest::newRow("60 s, answer within the slice") << 60.0 << 10000 << true << 0.2;
-        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false << 0.05;
+        QTest::newRow("20 s, answer within 20 s") << 20.0 << 12000 << true << 0.25;
+        QTest::newRow("25 s, answer within 25 s") << 25.0 << 15000 << true << 0.2;
+        QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true << 0.2;
+        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false << 0.3;
     }
     void openingWaitsOneSliceAtMost()
     {

@@ -44,19 +44,17 @@ public:
     {
         QCOMPARE(::write(m_fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
     }
-    // What arrives until `done` says enough or `timeoutMs` of real time are up.
-    QByteArray readUntil(const std::function<bool(const QByteArray &)> &done, int timeoutMs)
+    // What arrives until `done` says enough or the peer's real waiting time is up.
+    QByteArray readUntil(const std::function<bool(const QByteArray &)> &done)
     {
         QByteArray got;
-        test::waitReal(
-            [&] {
-                char buffer[256];
-                ssize_t n;
-                while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0)
-                    got.append(buffer, n);
-                return done(got);
-            },
-            timeoutMs);
+        test::waitReal([&] {
+            char buffer[256];
+            ssize_t n;
+            while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0)
+                got.append(buffer, n);
+            return done(got);
+        });
         return got;
     }
 
@@ -146,20 +144,19 @@ private slots:
             TerminalClient first(frontEnd.terminalPath());
             QVERIFY(first.isOpen());
             first.send("*IDN?\r\n");
-            VESK_AWAIT(testSet.received().size() == 1, "the first client's query at the test set");
+            VESK_AWAIT(testSet.withheldCount() == 1, "the first client's answer kept at the test set");
         }
         VESK_AWAIT(!frontEnd.hasClient(), "the front end to see the first client go");
 
         TerminalClient second(frontEnd.terminalPath());
         QVERIFY(second.isOpen());
         VESK_AWAIT(frontEnd.hasClient(), "the front end to see the second client");
-        testSet.faults().withheld = false;
         // The late answer to the first client's query goes out now and is dropped...
         testSet.releaseWithheld();
         second.send("*OPT?\r\n");
         // ...so the second client's first answer is its own.
-        const QByteArray got = second.readUntil(
-            [](const QByteArray &bytes) { return bytes.endsWith("\r\n"); }, test::PeerWaitMs);
+        const QByteArray got =
+            second.readUntil([](const QByteArray &bytes) { return bytes.endsWith("\r\n"); });
         QCOMPARE(got, QByteArray("0\r\n"));
     }
 };

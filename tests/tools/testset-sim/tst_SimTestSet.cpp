@@ -249,7 +249,8 @@ private slots:
 
         testSet.faults().silent = true;
         testSet.deliver(this, send);
-        QVERIFY(!EventWait::waitFor([&] { return sent > 1; }, 1000));
+        EventWait::processPendingEvents();
+        QCOMPARE(sent, 1);
 
         testSet.faults().silent = false;
         testSet.faults().lateMs = 100;
@@ -272,13 +273,18 @@ private slots:
         testSet.deliver(this, [&] { order << 1; });
         testSet.deliver(leaving.get(), [&] { order << 2; });
         testSet.deliver(this, [&] { order << 3; });
-        QVERIFY(!EventWait::waitFor([&] { return !order.isEmpty(); }, 1000));
+        EventWait::processPendingEvents();
+        QVERIFY(order.isEmpty());
         leaving.reset();
-        testSet.faults().withheld = false;
+        QCOMPARE(testSet.withheldCount(), 3);
         testSet.releaseWithheld();
         QCOMPARE(order, (QList<int>{1, 3}));
+        QCOMPARE(testSet.withheldCount(), 0);
         testSet.releaseWithheld(); // nothing is sent twice
         QCOMPARE(order, (QList<int>{1, 3}));
+        // The release ended the withholding: the next answer goes at once.
+        testSet.deliver(this, [&] { order << 4; });
+        QCOMPARE(order, (QList<int>{1, 3, 4}));
     }
 };
 

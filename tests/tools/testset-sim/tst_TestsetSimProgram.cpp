@@ -163,8 +163,6 @@ private slots:
             crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), m_port);
         }
         QByteArray complaints;
-        QElapsedTimer t;
-        t.start();
         const bool reported = test::waitReal([&] {
             complaints += program.readAllStandardError();
             return complaints.contains("could not be accepted");

@@ -196,7 +196,7 @@ void tst_RunOverLinks::stopEndsAWaitForASilentTestSet()
         window.start(10);
         // The Stop button, answered Yes.
         rig.dialogs.answerMessage(Dialogs::Answer::Yes);
-        QTimer::singleShot(100, [&] {
+        QTimer::singleShot(100, &window, [&] { // goes with the locals
             sinceStop.start();
             driver.cmdAbortTest_Click();
         });

@@ -144,6 +144,7 @@ void tst_TestSetRuns::everyAbortEndsTheRunOnly_data()
     QTest::addColumn<Globals>("globals");
     QTest::addColumn<SimChange>("change");
     QTest::addColumn<QList<int>>("texts"); // catalogue texts the message is made of
+    QTest::addColumn<bool>("beeps");       // the beep sounds before the message
 
     const SimChange none = [](sim::SimTestSet &, sim::SimModels &) {};
     // From the n-th answer of `query` on, the test set says nothing more.
@@ -160,34 +161,34 @@ void tst_TestSetRuns::everyAbortEndsTheRunOnly_data()
     QTest::newRow("call stays up 13466")
         << Model::Zr7361C << QMap<int, QString>()
         << SimChange([](sim::SimTestSet &, sim::SimModels &m) { m.callStaysConnected = true; })
-        << QList<int>{13466};
+        << QList<int>{13466} << false;
     QTest::newRow("not a CDMA set 13352")
         << Model::Zr7361C << QMap<int, QString>() << SimChange([](sim::SimTestSet &sim, sim::SimModels &) {
                sim.setIdentity(QStringLiteral("ZR,8920A,US1,A.01"));
            })
-        << QList<int>{13352};
-    QTest::newRow("PCS standard without PCS 13333")
-        << Model::Zr7361C << QMap<int, QString>{{10, "US PCS"}} << none << QList<int>{13333, 13334, 13335};
+        << QList<int>{13352} << false;
+    QTest::newRow("PCS standard without PCS 13333") << Model::Zr7361C << QMap<int, QString>{{10, "US PCS"}}
+                                                    << none << QList<int>{13333, 13334, 13335} << true;
     QTest::newRow("narrow voice channel 13360")
-        << Model::Zr7361C << QMap<int, QString>{{12, "Narrow high"}} << none << QList<int>{13360};
+        << Model::Zr7361C << QMap<int, QString>{{12, "Narrow high"}} << none << QList<int>{13360} << false;
     QTest::newRow("protocol 13361") << Model::Zr7361C << QMap<int, QString>{{11, "IS-2000"}} << none
-                                    << QList<int>{13361};
+                                    << QList<int>{13361} << true;
     QTest::newRow("rate set 13406") << Model::Zr7361C
                                     << QMap<int, QString>{{11, "J-STD-008"}, {RateSetParm, "4800"}} << none
-                                    << QList<int>{13406, 13407};
+                                    << QList<int>{13406, 13407} << true;
     QTest::newRow("rate set not a number 13406")
         << Model::Zr7361C << QMap<int, QString>{{11, "TSB-74"}, {RateSetParm, "fast"}} << none
-        << QList<int>{13406, 13407};
+        << QList<int>{13406, 13407} << true;
     QTest::newRow("identity time-out 13346")
-        << Model::Zr7361C << QMap<int, QString>() << silentFrom("*IDN?", 2) << QList<int>{13346};
+        << Model::Zr7361C << QMap<int, QString>() << silentFrom("*IDN?", 2) << QList<int>{13346} << false;
     QTest::newRow("options time-out 13347")
-        << Model::Zr7361C << QMap<int, QString>() << silentFrom("*OPT?", 1) << QList<int>{13347};
+        << Model::Zr7361C << QMap<int, QString>() << silentFrom("*OPT?", 1) << QList<int>{13347} << false;
     QTest::newRow("status poll time-out 13402")
         << Model::Zr7361C << QMap<int, QString>() << silentFrom("STATus:CDMA:CONDition?", 1)
-        << QList<int>{13402};
+        << QList<int>{13402} << false;
     QTest::newRow("calibration status time-out 13374")
         << Model::Zr7361C << QMap<int, QString>() << silentFrom("STATus:CALibration:EVENt?", 1)
-        << QList<int>{13374};
+        << QList<int>{13374} << false;
 }
 
 void tst_TestSetRuns::everyAbortEndsTheRunOnly()
@@ -196,6 +197,7 @@ void tst_TestSetRuns::everyAbortEndsTheRunOnly()
     QFETCH(Globals, globals);
     QFETCH(SimChange, change);
     QFETCH(QList<int>, texts);
+    QFETCH(bool, beeps);
     sim::SimTestSet sim;
     SimDirectLink link(sim);
     InstrumentStation station(link, sim, model, m_dir.filePath(QStringLiteral("abort.ini")));
@@ -210,13 +212,12 @@ void tst_TestSetRuns::everyAbortEndsTheRunOnly()
                            [&](int id) { return message.contains(station.rig.catalogue.LxdLoadString(id)); });
     });
     QVERIFY2(shown != messages.cend(), qPrintable(messages.join(u'|')));
-    // The unsupported standard, protocol and rate set sound the beep before their message.
-    const bool beeps =
-        texts.contains(13333) || texts.contains(13361) || texts.contains(13362) || texts.contains(13406);
-    int asked = 0;
-    while (station.rig.dialogs.asked().at(asked).text != *shown)
-        ++asked;
-    QCOMPARE(station.rig.dialogs.beeps().contains(asked), beeps);
+    const QList<ScriptedDialogs::Asked> &asked = station.rig.dialogs.asked();
+    const auto box = std::find_if(asked.cbegin(), asked.cend(), [&](const ScriptedDialogs::Asked &question) {
+        return question.text == *shown;
+    });
+    QVERIFY(box != asked.cend());
+    QCOMPARE(station.rig.dialogs.beeps().contains(int(box - asked.cbegin())), beeps);
     QCOMPARE(station.rig.state.TerminatedByError, VbTrue);
     QVERIFY(!link.PortOpened());
     QCOMPARE(station.rig.state.PortOpen, VbFalse);
