@@ -116,9 +116,11 @@ void Database::checkDatabaseFile(const QString &path)
     if (!info.isFile())
         throw DatabaseError(DatabaseError::NotADatabase,
                             QStringLiteral("'%1' is not a database file.").arg(path));
+    // A file that is there but cannot be read is no missing file: it is told
+    // with its reason, not taken for an empty place.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseError(DatabaseError::FileNotFound,
+        throw DatabaseError(DatabaseError::FileError,
                             QStringLiteral("Could not read file '%1': %2").arg(path, file.errorString()));
     const QByteArray head = file.read(sizeof sqliteHeader);
     if (head != QByteArray(sqliteHeader, sizeof sqliteHeader))
@@ -264,23 +266,25 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool hoo
     // A statement without values goes to the engine as it is: preparing it
     // for bound values would first copy its text twice, character by character.
     if (values.isEmpty()) {
-        if (!q.exec(sql)) {
-            m_schemaNames.reset();
-            fail(q.lastError());
-        }
+        requireDone(q.exec(sql), q);
         return q;
     }
-    if (!q.prepare(sql)) {
-        m_schemaNames.reset();
-        fail(q.lastError());
-    }
+    requireDone(q.prepare(sql), q);
     for (const QVariant &value : values)
         q.addBindValue(value);
-    if (!q.exec()) {
-        m_schemaNames.reset();
-        fail(q.lastError());
-    }
+    requireDone(q.exec(), q);
     return q;
+}
+
+void Database::requireDone(bool done, QSqlQuery &q)
+{
+    if (done)
+        return;
+    // Names are not kept across a failure, which may have rolled back.
+    m_schemaNames.reset();
+    const QSqlError error = q.lastError();
+    q.finish();
+    fail(error);
 }
 
 int Database::execute(const QString &sql, const QVariantList &values)
@@ -298,10 +302,7 @@ Database::Statement::Statement(Database &db, const QString &sql) : m_db(&db), m_
     db.requireOpen();
     m_query = QSqlQuery(db.m_db);
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) {
-        db.m_schemaNames.reset();
-        db.fail(m_query.lastError());
-    }
+    db.requireDone(m_query.prepare(sql), m_query);
 }
 
 int Database::Statement::execute(const QVariantList &values)
@@ -312,12 +313,7 @@ int Database::Statement::execute(const QVariantList &values)
         db.m_hook(m_sql);
     for (int i = 0; i < values.size(); ++i)
         m_query.bindValue(i, values.at(i));
-    if (!m_query.exec()) {
-        db.m_schemaNames.reset();
-        const QSqlError error = m_query.lastError();
-        m_query.finish();
-        db.fail(error);
-    }
+    db.requireDone(m_query.exec(), m_query);
     const int changed = m_query.numRowsAffected();
     // Reset, not finished for good: the compiled program stays for the next run.
     m_query.finish();
@@ -338,10 +334,7 @@ Database::Rows Database::query(const QString &sql, const QVariantList &values)
             row << q.value(i);
         rows.rows << row;
     }
-    if (q.lastError().isValid()) {
-        m_schemaNames.reset();
-        fail(q.lastError());
-    }
+    requireDone(!q.lastError().isValid(), q);
     q.finish();
     return rows;
 }
@@ -447,12 +440,10 @@ bool Database::nameInUse(const QString &name)
     if (!m_schemaNames || m_schemaNames->version != version) {
         SchemaNames read{version, {}};
         for (const QVariantList &row : query(QStringLiteral("SELECT name FROM sqlite_master")).rows)
-            read.names << row.first().toString();
+            read.names.insert(row.first().toString().toCaseFolded());
         m_schemaNames = std::move(read);
     }
-    // The engine folds ASCII letters only; fold the rest here so that names
-    // which differ only in the case of other letters count as the same.
-    return m_schemaNames->names.contains(name, Qt::CaseInsensitive);
+    return m_schemaNames->names.contains(name.toCaseFolded());
 }
 
 qint64 Database::schemaVersion() { return setting(QStringLiteral("schema_version")); }
@@ -468,7 +459,7 @@ void Database::executeCreating(const QString &sql, const QString &name)
     // stale list); the names are then read again at the next check.
     const qint64 after = schemaVersion();
     if (after == m_schemaNames->version + 1) {
-        m_schemaNames->names << name;
+        m_schemaNames->names.insert(name.toCaseFolded());
         m_schemaNames->version = after;
     }
 }
@@ -504,7 +495,12 @@ QList<Database::Column> Database::columns(const QString &table)
 
 bool Database::hasColumn(const QString &table, const QString &column)
 {
-    for (const Column &c : columns(table)) {
+    return hasColumn(columns(table), column);
+}
+
+bool Database::hasColumn(const QList<Column> &columns, const QString &column)
+{
+    for (const Column &c : columns) {
         if (c.name.compare(column, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -574,12 +570,6 @@ void Database::compactInto(const QString &target, CopySync sync)
         control(QStringLiteral("PRAGMA synchronous = OFF"));
         execute(vacuumInto, {absoluteTarget});
     }
-    // The engine makes the copy readable by everyone; a file kept private
-    // (it holds customers' names and addresses) must stay so when the copy
-    // takes its place.
-    if (!QFile::setPermissions(target, QFile::permissions(m_path)))
-        throw DatabaseError(DatabaseError::Engine,
-                            QStringLiteral("Could not set the permissions of '%1'.").arg(target));
 }
 
 void Database::control(const QString &sql)

@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -137,6 +138,8 @@ public:
     QStringList tableNames();
     QList<Column> columns(const QString &table);
     bool hasColumn(const QString &table, const QString &column);
+    // The same test on columns already read.
+    static bool hasColumn(const QList<Column> &columns, const QString &column);
     QList<Index> indexes(const QString &table);
     // "ok", or the engine's first complaint.
     QString integrityCheck();
@@ -148,7 +151,8 @@ public:
     // it checks it) before the copy takes any file's place.
     enum class CopySync { ByEngine, ByCaller };
     // Writes a compacted copy of the database to target, which must not
-    // exist, with the permissions of the database's own file.
+    // exist. The copy takes the file's owner and mode when it replaces the
+    // file (DatabaseFiles::replaceFile).
     void compactInto(const QString &target, CopySync sync = CopySync::ByEngine);
 
     // Savepoint-based transaction, nestable; rolls back unless committed.
@@ -183,6 +187,8 @@ private:
     // The value of a pragma that answers one number (-1 when it answers none).
     qint64 setting(const QString &pragma);
     QSqlQuery run(const QString &sql, const QVariantList &values, bool hooked = true);
+    // Throws the statement's error, finished, when it was not done.
+    void requireDone(bool done, QSqlQuery &q);
     void control(const QString &sql);
     [[noreturn]] void fail(const QSqlError &error) const;
 
@@ -197,10 +203,12 @@ private:
 
     // The file's names as read by nameInUse(), kept while the file's schema
     // version stays the same so that making many tables in one go does not
-    // read the whole schema for every check.
+    // read the whole schema for every check. Kept case-folded: the engine
+    // folds ASCII letters only, and names that differ only in the case of
+    // other letters count as the same here too.
     struct SchemaNames {
         qint64 version = 0;
-        QStringList names;
+        QSet<QString> names;
     };
     std::optional<SchemaNames> m_schemaNames;
 };

@@ -142,7 +142,6 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
         database.close();
 
         step(Step::Replace);
-        DatabaseFiles::keepOwnerAndMode(work, file);
         replaceFile(work, file);
         replaced = true;
 

@@ -21,6 +21,27 @@ QString systemMessage(int error)
     return QString::fromLocal8Bit(std::error_code(error, std::generic_category()).message().c_str());
 }
 
+void keepOwnerAndMode(const QString &replacement, const QString &original)
+{
+    const QByteArray from = QFile::encodeName(original);
+    const QByteArray to = QFile::encodeName(replacement);
+    struct stat old {};
+    if (::stat(from.constData(), &old) != 0)
+        return; // nothing to keep: the original is gone
+    // The owner first: handing a file over may clear its set-id bits, which
+    // the mode then puts back. Only the superuser may give the file to
+    // another user; the group alone is the next best an ordinary user has.
+    if (::chown(to.constData(), old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = ::chown(to.constData(), uid_t(-1), old.st_gid);
+    }
+    if (::chmod(to.constData(), old.st_mode & 07777) != 0) {
+        const int error = errno;
+        throw DatabaseError(DatabaseError::FileError, QStringLiteral("Could not give '%1' the permissions of "
+                                                                     "'%2': %3")
+                                                          .arg(replacement, original, systemMessage(error)));
+    }
+}
+
 } // namespace
 
 std::filesystem::path fsPath(const QString &path)
@@ -43,6 +64,7 @@ QString realFile(const QString &path)
 
 void replaceFile(const QString &from, const QString &to)
 {
+    keepOwnerAndMode(from, to);
     std::error_code error;
     std::filesystem::rename(fsPath(from), fsPath(to), error);
     if (error)
@@ -67,27 +89,6 @@ void requireWritable(const QString &path)
         throw DatabaseError(DatabaseError::ReadOnly,
                             QStringLiteral("'%1' cannot be written by this user (%2); it was left as it is.")
                                 .arg(path, refusal));
-}
-
-void keepOwnerAndMode(const QString &replacement, const QString &original)
-{
-    const QByteArray from = QFile::encodeName(original);
-    const QByteArray to = QFile::encodeName(replacement);
-    struct stat old {};
-    if (::stat(from.constData(), &old) != 0)
-        return; // nothing to keep: the original is gone
-    // The owner first: handing a file over may clear its set-id bits, which
-    // the mode then puts back. Only the superuser may give the file to
-    // another user; the group alone is the next best an ordinary user has.
-    if (::chown(to.constData(), old.st_uid, old.st_gid) != 0) {
-        [[maybe_unused]] const int groupOnly = ::chown(to.constData(), uid_t(-1), old.st_gid);
-    }
-    if (::chmod(to.constData(), old.st_mode & 07777) != 0) {
-        const int error = errno;
-        throw DatabaseError(DatabaseError::FileError, QStringLiteral("Could not give '%1' the permissions of "
-                                                                     "'%2': %3")
-                                                          .arg(replacement, original, systemMessage(error)));
-    }
 }
 
 QString siblingPath(const QString &path, const QString &ending)

@@ -19,8 +19,12 @@ bool sameFile(const QString &a, const QString &b);
 // itself, so that a link to it stays a link.
 QString realFile(const QString &path);
 
-// Replaces `to` by `from` in one step, as the platform's rename does; throws
-// a DatabaseError (FileError) when it cannot, and then nothing has moved.
+// Replaces `to` by `from` in one step, as the platform's rename does. Where
+// `to` exists, `from` first takes its permissions, and its owner and group as
+// far as the system lets this user give them (an ordinary user cannot hand a
+// file to another user): what replaces a file is written over it, not a new
+// file. Throws a DatabaseError (FileError) when it cannot, and then nothing
+// has moved.
 void replaceFile(const QString &from, const QString &to);
 
 // Why this (effective) user may not write the file or folder at `path`, as
@@ -33,12 +37,6 @@ QString writeRefusal(const QString &path);
 // which throws a DatabaseError (ReadOnly) naming the file when it exists and
 // this user may not write it. A missing file passes (nothing is replaced).
 void requireWritable(const QString &path);
-
-// Gives `replacement` the permissions of `original`, and its owner and group
-// as far as the system lets this user give them (an ordinary user cannot hand
-// a file to another user), before the one replaces the other. Throws a
-// DatabaseError (FileError) when the permissions cannot be set.
-void keepOwnerAndMode(const QString &replacement, const QString &original);
 
 // The file beside `path` with its extension replaced by `ending` ("bak",
 // "new", "bku", ...), or added when it has none. Never the database itself: a

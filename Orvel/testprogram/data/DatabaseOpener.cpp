@@ -77,7 +77,7 @@ DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QStrin
                 setVisible(false);
                 // A configured or default path that leads to no file goes
                 // straight to the file dialog; a file that is there but
-                // cannot be opened (damaged, not a database), or a file the
+                // cannot be opened (unreadable, damaged, not a database), or a file the
                 // operator picked, is told first.
                 if ((picked || error.number() != DatabaseError::FileNotFound) && refuse(error.description()))
                     return Outcome::Cancelled;

@@ -41,8 +41,9 @@ QString FailureCodes::LoadFailureCodes()
         m_db.query(QStringLiteral("SELECT \"Failure Description\", \"Failure Code\" FROM \"Failure Codes\" "
                                   "ORDER BY rowid"));
     // Ordered by description as a person reads a list, without regard to
-    // letter case ("apple core" before "Zebra stripe"); the engine's own
-    // order would put every capital first. Equal ones stay as stored.
+    // letter case in any alphabet ("apple core" before "Zebra stripe", "Éa"
+    // before "éb"); sorted here because the engine's NOCASE folds the ASCII
+    // letters only. Equal ones stay as stored.
     std::stable_sort(rows.rows.begin(), rows.rows.end(), [](const QVariantList &a, const QVariantList &b) {
         return a.at(0).toString().compare(b.at(0).toString(), Qt::CaseInsensitive) < 0;
     });

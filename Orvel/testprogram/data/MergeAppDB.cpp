@@ -120,12 +120,22 @@ bool MergeAppDB::CheckDbIdentity()
 
 std::optional<QString> MergeAppDB::FindPlan(const QString &name)
 {
-    const QString wanted = name.trimmed();
-    for (const QString &plan : std::as_const(m_targetPlans)) {
-        if (plan.compare(wanted, Qt::CaseInsensitive) == 0)
-            return plan;
-    }
-    return std::nullopt;
+    const auto plans = m_targetPlans.constFind(name.trimmed().toCaseFolded());
+    if (plans == m_targetPlans.cend())
+        return std::nullopt;
+    return plans->first();
+}
+
+void MergeAppDB::addTargetPlan(const QString &name) { m_targetPlans[name.toCaseFolded()].append(name); }
+
+void MergeAppDB::removeTargetPlan(const QString &name)
+{
+    const auto plans = m_targetPlans.find(name.toCaseFolded());
+    if (plans == m_targetPlans.end())
+        return;
+    plans->removeAll(name);
+    if (plans->isEmpty())
+        m_targetPlans.erase(plans);
 }
 
 Database::Rows MergeAppDB::planRows(Side side, const QString &plan)
@@ -197,7 +207,7 @@ bool MergeAppDB::CopyPlan(const QString &name)
         target().execute(
             QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
                 .arg(tableOf(Side::Target, name), ConformPlan::planFieldList(), tableOf(Side::Source, name)));
-        m_targetPlans.append(name);
+        addTargetPlan(name);
         return true;
     } catch (const AppError &error) {
         showError(13492, error.description(), 13495);
@@ -214,7 +224,7 @@ bool MergeAppDB::DeleteTargetPlan(const QString &targetName)
         ListedTable::drop(target(), QStringLiteral("Test Plan Names"), QStringLiteral("Test Plan"),
                           targetName, BuildTestPlan::fixedTables());
         m_planReplaced = true;
-        m_targetPlans.removeAll(targetName);
+        removeTargetPlan(targetName);
         return true;
     } catch (const AppError &error) {
         showError(13492, error.description(), 13494);
@@ -271,7 +281,7 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
          target()
              .query(QStringLiteral("SELECT \"Test Plan\" FROM main.\"Test Plan Names\" ORDER BY rowid"))
              .rows)
-        m_targetPlans.append(row.first().toString().trimmed());
+        addTargetPlan(row.first().toString().trimmed());
     readSourceTables();
     // The names are read once: the walk never depends on finding its place again.
     const Database::Rows names =

@@ -72,6 +72,9 @@ private:
     Outcome mergePlans(MergeLog &log, ConformPlan &conform);
     // The target's own spelling of a plan's name, when the target has it.
     std::optional<QString> FindPlan(const QString &name);
+    // Keep the target's plan names in step with its list.
+    void addTargetPlan(const QString &name);
+    void removeTargetPlan(const QString &name);
     Database::Rows planRows(Side side, const QString &plan);
     bool sourceHasRows(const QString &plan);
     // Why a plan the source lists cannot be read from it (no table of its
@@ -97,8 +100,9 @@ private:
     DuplicatePlanChooser *m_dupForm = nullptr;
     MergeProgress *m_progress = nullptr;
     Database::StatementHook m_hook;
-    // The target's plan names while a merge runs.
-    QStringList m_targetPlans;
+    // The target's plan names while a merge runs, in stored order, by their
+    // case-folded name (names that differ only in case are found as one).
+    QHash<QString, QStringList> m_targetPlans;
     // The source's tables while a merge runs: each table's columns, by its
     // name with ASCII letters in lower case (the engine's own rule for names).
     QHash<QString, QStringList> m_sourceTables;

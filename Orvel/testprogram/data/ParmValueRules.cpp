@@ -38,14 +38,14 @@ QString ParmValueRules::RefusalText(const QString &allowed, const CatalogueText 
 QString ParmValueRules::FormText(const QString &type)
 {
     const QString code = type.trimmed();
-    const char *form = code == u"1"   ? "numbers (up to 50 characters)"
-                       : code == u"3" ? "lists of whole numbers, each with the letters L, M, U (up to 50 "
-                                        "characters)"
-                       : code == u"5" ? "whole numbers with one letter L, M or U (up to 50 characters)"
-                       : code == u"6" ? "whole numbers without sign (up to 50 characters)"
-                       : code == u"7" ? "whole numbers (up to 50 characters)"
-                                      : "texts (up to 50 characters)";
-    return QCoreApplication::translate("ParmValueRules", form);
+    const char *form = code == u"1"   ? "numbers"
+                       : code == u"3" ? "lists of whole numbers, each with the letters L, M, U"
+                       : code == u"5" ? "whole numbers with one letter L, M or U"
+                       : code == u"6" ? "whole numbers without sign"
+                       : code == u"7" ? "whole numbers"
+                                      : "texts";
+    return QCoreApplication::translate("ParmValueRules", form) +
+           QCoreApplication::translate("ParmValueRules", " (up to %1 characters)").arg(MaxValueLength);
 }
 
 bool ParmValueRules::CheckWithLetters(QString &value, const QString &allowed, bool lettersAllowed)

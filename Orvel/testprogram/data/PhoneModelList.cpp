@@ -34,7 +34,7 @@ PhoneModelList::Fill PhoneModelList::FillPhoneModels(Database &pathLossDb, const
     }
     const QString wanted = currentPhoneModel.trimmed();
     for (const QString &name : fill.names) {
-        if (!wanted.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (!wanted.isEmpty() && sameName(name, wanted)) {
             fill.current = name;
             break;
         }

@@ -60,8 +60,6 @@ void copyReplacing(const QString &source, const QString &targetName)
     }
     try {
         // Written over, as a copy onto it would: the file keeps its owner and mode.
-        if (QFileInfo::exists(target))
-            DatabaseFiles::keepOwnerAndMode(part, target);
         replaceFile(part, target);
     } catch (const DatabaseError &) {
         QFile::remove(part);
@@ -200,7 +198,6 @@ void ResultsUpkeep::replaceByClearedStore(Database &db, const QString &path, qin
                     DatabaseError::Engine,
                     QStringLiteral("The cleared store '%1' is not sound: %2").arg(work, verdict));
         }
-        DatabaseFiles::keepOwnerAndMode(work, file);
         db.close();
         replaceFile(work, file);
         db.open(path);
@@ -417,7 +414,6 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
                     DatabaseError::NotADatabase,
                     QStringLiteral("The compacted copy of '%1' is not sound: %2").arg(path, verdict));
         }
-        DatabaseFiles::keepOwnerAndMode(work, path);
         replaceFile(work, path);
         removeFile(backup);
     } catch (const AppError &error) {

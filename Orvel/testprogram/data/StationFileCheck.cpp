@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace vesk {
 
 namespace {
@@ -63,8 +65,9 @@ QList<Table> tablesOf(StationFileCheck::Kind kind)
 
 QString quoted(const QString &name) { return u'"' + name + u'"'; }
 
-// What is wrong with one table, or nothing; false when it is not a usable table.
-bool checkTable(Database &db, const Table &table, QStringList &problems)
+// What is wrong with one table, or nothing; its columns, read once, when it
+// is a usable table.
+std::optional<QList<Database::Column>> checkTable(Database &db, const Table &table, QStringList &problems)
 {
     const Database::Rows kinds =
         db.query(QStringLiteral(
@@ -72,26 +75,27 @@ bool checkTable(Database &db, const Table &table, QStringList &problems)
                  {table.name});
     if (kinds.isEmpty()) {
         problems << QStringLiteral("it has no table %1, which the program writes to").arg(quoted(table.name));
-        return false;
+        return std::nullopt;
     }
     const QString type = kinds.rows.first().first().toString();
     if (type != QLatin1String("table")) {
         problems << QStringLiteral("%1 is a %2, where the program needs a table it can write to")
                         .arg(quoted(table.name), type);
-        return false;
+        return std::nullopt;
     }
+    QList<Database::Column> columns = db.columns(table.name);
     QStringList missing;
     for (const QString &column : table.columns) {
-        if (!db.hasColumn(table.name, column))
+        if (!Database::hasColumn(columns, column))
             missing << column;
     }
     if (!missing.isEmpty()) {
         problems << QStringLiteral("the table %1 lacks the column%2 %3, which the program writes")
                         .arg(quoted(table.name), missing.size() > 1 ? QStringLiteral("s") : QString(),
                              missing.join(QStringLiteral(", ")));
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return columns;
 }
 
 } // namespace
@@ -110,7 +114,8 @@ QString StationFileCheck::whyUnusable(Database &db, Kind kind)
                         .arg(folder, refusal);
 
     for (const Table &table : tablesOf(kind)) {
-        if (!checkTable(db, table, problems))
+        const std::optional<QList<Database::Column>> columns = checkTable(db, table, problems);
+        if (!columns)
             continue;
         if (kind != Kind::Results)
             continue;
@@ -122,11 +127,11 @@ QString StationFileCheck::whyUnusable(Database &db, Kind kind)
                                 .arg(error.description());
             }
         } else if (table.name == QLatin1String("TestResults") &&
-                   !db.hasColumn(table.name, QStringLiteral("ID"))) {
+                   !Database::hasColumn(*columns, QStringLiteral("ID"))) {
             // The upgrade puts the key ID in front; a key of the table's own
             // would be a second one, which the engine refuses.
             QStringList key;
-            for (const Database::Column &column : db.columns(table.name)) {
+            for (const Database::Column &column : *columns) {
                 if (column.primaryKey)
                     key << column.name;
             }

@@ -1,6 +1,7 @@
 #include "GetPathLoss.h"
 
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/PhoneModelList.h"
 
 #include <QList>
 
@@ -13,9 +14,11 @@ struct LookupFailure {
     int textId;
 };
 
+// A path or model is found as the run finds a phone model: by its name
+// trimmed and without regard to case.
 bool sameName(const QVariant &stored, const QString &name)
 {
-    return stored.toString().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+    return PhoneModelList::sameName(stored.toString(), name);
 }
 
 // A loss read from the table; a Null or non-numeric value is no loss.

@@ -327,6 +327,9 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
     QTest::newRow("read-only") << "results"
                                << "!readonly"
                                << "this user may not write it" << dbError;
+    QTest::newRow("unreadable") << "results"
+                                << "!unreadable"
+                                << "Could not read file" << dbError;
     QTest::newRow("path loss without its phone models") << "pathloss"
                                                         << "DROP TABLE \"Phone Models\""
                                                         << "it has no table \"Phone Models\"" << dbError;
@@ -395,6 +398,10 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
         QVERIFY(test::setMode(file, 0444));
     }
     const QByteArray before = test::fileHash(file);
+    if (damage == "!unreadable") {
+        QVERIFY(test::openFolderToAll(m_dir->path()));
+        QVERIFY(test::setMode(file, 0));
+    }
 
     ScriptedDialogs dialogs; // the message is answered OK, the file dialog then cancelled
     *role.path = file;
@@ -402,7 +409,7 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
     DatabaseOpener::Outcome outcome = DatabaseOpener::Outcome::Found;
     {
         std::optional<test::PermissionsBind> asOtherUser;
-        if (damage == "!readonly") {
+        if (damage == "!readonly" || damage == "!unreadable") {
             asOtherUser.emplace();
             if (!asOtherUser->bound())
                 QSKIP(test::PermissionsBind::skipReason());
@@ -421,6 +428,8 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
     QCOMPARE(*role.opened, VbFalse);
     QVERIFY(!role.db->isOpen());
     QCOMPARE(Database::connectionsTo(file), 0);
+    if (damage == "!unreadable")
+        QVERIFY(test::setMode(file, 0644));
     QCOMPARE(test::fileHash(file), before);
 }
 
