@@ -176,7 +176,7 @@ bool ZR730XK::openTransport()
     m_lastStatus = openSession(resourceString());
     if (EnableDebugInfo())
         ClearStatus();
-    if (m_lastStatus == VI_ERROR_ABORT || stopRequested()) {
+    if (stopRequested()) {
         // The host stopped the opening: given up quietly, nothing left open.
         releaseSessions();
         return false;

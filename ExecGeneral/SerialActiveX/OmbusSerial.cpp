@@ -210,21 +210,24 @@ void OmbusSerial::waitForStatusBits(const QString &statusReg, qint32 decBits, qi
 {
     const qint64 budgetMs = std::max<qint64>(0, qint64(timeoutSeconds)) * 1000;
     const QDeadlineTimer deadline(EventWait::scaled(budgetMs), Qt::PreciseTimer);
+    // The status enables are cleared whether the time ran out or the host
+    // stopped waiting; only running out of time is a time-out.
     const auto giveUp = [this] {
         doCleanupInterrupt();
-        RaiseTimeout();
+        if (!stopRequested())
+            RaiseTimeout();
     };
     while ((StatusRegVal() & decBits) == 0) {
         serial().clear(QSerialPort::Input);
         receiveBuffer().clear();
         write(QByteArray("SQ") + CR);
         if (!waitForLine(deadline))
-            return stopRequested() ? void() : giveUp();
+            return giveUp();
         if (receivedLine() != u"Y")
             continue;
         requestAnswer(statusReg);
         if (!waitForLine(deadline))
-            return stopRequested() ? void() : giveUp();
+            return giveUp();
         const double value = num::Val(receivedLine());
         setStatusRegVal(qint32(std::clamp(value, -2147483648.0, 2147483647.0)));
     }

@@ -119,12 +119,9 @@ ViStatus VisaLibrary::getAttribute(ViSession session, ViAttr attribute, quint64 
 ViStatus VisaLibrary::setAbortCheck(ViSession session, AbortCheck check)
 {
     const auto it = m_objects.find(session);
-    if (it == m_objects.end() || it->second.kind == Kind::Event)
+    if (it == m_objects.end() || it->second.kind != Kind::ResourceManager)
         return VI_ERROR_INV_OBJECT;
-    if (it->second.session)
-        it->second.session->abortCheck = std::move(check);
-    else
-        it->second.abortCheck = std::move(check);
+    it->second.abortCheck = std::move(check);
     return VI_SUCCESS;
 }
 

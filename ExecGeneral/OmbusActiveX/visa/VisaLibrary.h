@@ -34,10 +34,10 @@ public:
     const GpibAddressMap &addressMap() const { return m_addressMap; }
     void setAddressMap(const GpibAddressMap &map) { m_addressMap = map; }
 
-    // Asked all the while a call of the session waits on its instrument (or,
-    // on a resource manager, of every session opened through it from then
-    // on): once it says true the call ends at once with VI_ERROR_ABORT. None
-    // (the default) lets every wait run to its end.
+    // Given to a resource manager, asked all the while a call of any session
+    // opened through it from then on waits on its instrument: once it says
+    // true the call ends at once with VI_ERROR_ABORT. None (the default) lets
+    // every wait run to its end.
     using AbortCheck = std::function<bool()>;
 
     virtual ViStatus openDefaultRM(ViSession &resourceManager);
@@ -49,7 +49,8 @@ public:
     virtual ViStatus setAttribute(ViSession session, ViAttr attribute, quint64 value);
     virtual ViStatus getAttribute(ViSession session, ViAttr attribute, quint64 &value);
 
-    // Not a VISA call: how the host stops a wait (see AbortCheck).
+    // Not a VISA call: how the host stops a wait (see AbortCheck); only a
+    // resource manager takes one.
     virtual ViStatus setAbortCheck(ViSession session, AbortCheck check);
 
     virtual ViStatus clear(ViSession session);

@@ -50,9 +50,7 @@ void OmbusControl::connectLink(LinkControl &link)
     connect(&link, &LinkControl::Timeout, this, &OmbusControl::TestSetTimeoutPrompt, Qt::DirectConnection);
     connect(&link, &LinkControl::Error, this, &OmbusControl::TestSetErrorNotice, Qt::DirectConnection);
     // What ends the run at its next check also ends a wait for the test set.
-    link.setStopCheck([this] {
-        return m_inUse && (fromVbBool(m_state.StopRequested) || fromVbBool(m_state.TerminatedByError));
-    });
+    link.setStopCheck([this] { return m_inUse && m_utils.abortPending(); });
     m_links.append(&link);
 }
 
@@ -71,12 +69,11 @@ void OmbusControl::OpenTestSet()
     m_state.PortOpen = VbFalse;
     if (!noInstrument()) {
         if (!link().OpenPort()) {
-            // A stop during the opening ends the run as a stop.
+            // A stop during the opening ends the run as a stop, and so does
+            // the link's own Error notice, which has told the operator.
             m_utils.CheckAbort();
-            // The link's own Error notice has already told the operator.
-            if (!fromVbBool(m_state.TerminatedByError))
-                m_dialogs.messageBox(m_state.Text(TextPortFailed), QString(), Dialogs::Buttons::Ok,
-                                     Dialogs::Icon::Critical);
+            m_dialogs.messageBox(m_state.Text(TextPortFailed), QString(), Dialogs::Buttons::Ok,
+                                 Dialogs::Icon::Critical);
             m_utils.RaiseAbort();
         }
         link().DeviceClear();

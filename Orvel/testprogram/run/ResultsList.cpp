@@ -53,13 +53,6 @@ void ResultsList::Add(const QString &title, const QString &measured, const QStri
     m_view->scrollToLine(m_view->lineCount() - 1);
 }
 
-void ResultsList::RemoveLast()
-{
-    ResultsView &list = view();
-    if (list.lineCount() > 0)
-        list.removeLine(list.lineCount() - 1);
-}
-
 void ResultsList::Clear() { view().clearLines(); }
 
 void ResultsList::CloseItem()

@@ -40,8 +40,6 @@ public:
     // decides the icon. Never fails: a line is added as far as it goes.
     void Add(const QString &title, const QString &measured = QString(), const QString &lower = QString(),
              const QString &upper = QString(), const QString &pass = QString());
-    // Removes the last line (a result the operator chose to repeat).
-    void RemoveLast();
     void Clear();
     // Empties and hides the list.
     void CloseItem();

@@ -12,7 +12,6 @@ public:
     virtual void addLine(const ResultLine &line) = 0;
     virtual int lineCount() const = 0;
     virtual ResultLine line(int index) const = 0;
-    virtual void removeLine(int index) = 0;
     virtual void clearLines() = 0;
     virtual void setListVisible(bool visible) = 0;
     virtual void scrollToLine(int index) = 0;

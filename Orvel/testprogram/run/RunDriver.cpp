@@ -262,7 +262,7 @@ void RunDriver::readParms()
                        "WHERE %1.\"Parm ID\" > 1 "
                        "ORDER BY \"Parm Names\".\"Code Name\" COLLATE NOCASE")
             .arg(t));
-    PlanParms parms{m_planTable, rows.fields, {}};
+    PlanParms parms{rows.fields, {}};
     for (const QVariantList &row : rows.rows) {
         // A step that is empty or no whole number matches no step number, as
         // in the query.
@@ -278,16 +278,17 @@ void RunDriver::readParms()
 void RunDriver::PrepareStepQueries()
 {
     m_state.CurrentTestPlan = m_state.CurrentTestPlan.trimmed();
-    if (!m_parms || m_parms->plan != m_planTable)
+    // Read at a run's first step: each run starts without them, and its plan
+    // cannot change while it runs.
+    if (!m_parms)
         readParms();
     Database::Rows rows;
     rows.fields = m_parms->fields;
-    int taken[3];
-    int count = 0;
+    QList<int> taken;
     for (const int step : {int(m_state.GlobalParamStep), int(m_state.CurrentTestStep), 0}) {
-        if (std::find(taken, taken + count, step) != taken + count)
+        if (taken.contains(step))
             continue;
-        taken[count++] = step;
+        taken.append(step);
         rows.rows += m_parms->byStep.value(step);
     }
     m_state.ParmQuery = std::move(rows);

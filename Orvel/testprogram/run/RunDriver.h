@@ -77,7 +77,6 @@ private:
     // Every parameter row of the running plan, by step, in the order the
     // plan's query gives them.
     struct PlanParms {
-        QString plan;
         QStringList fields;
         QHash<int, QList<QVariantList>> byStep;
     };

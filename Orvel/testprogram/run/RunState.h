@@ -87,8 +87,8 @@ struct RunState : DefPublics {
     QString TestSetSerial;
 
     // The parameters of the current step, of the global-parameter step and of
-    // the plan's globals (step 0), ordered by code name (made by the driver's
-    // PrepareStepQueries).
+    // the plan's globals (step 0), each step's in code name order (made by the
+    // driver's PrepareStepQueries).
     Database::Rows ParmQuery;
 
     // ---- display objects (bound to the main window's controls at start-up) ----

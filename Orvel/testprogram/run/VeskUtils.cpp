@@ -215,11 +215,14 @@ QVariant VeskUtils::FNFindParm(const QString &code)
 
 void VeskUtils::throwTestAbort() const { throw TestAbortError(m_state.Text(TextKnownTestAbort)); }
 
+bool VeskUtils::abortPending() const
+{
+    return fromVbBool(m_state.StopRequested) || fromVbBool(m_state.TerminatedByError);
+}
+
 void VeskUtils::CheckAbort() const
 {
-    // A test-set error notice says testing will terminate, so it stops the
-    // run at the next check as a stop request does.
-    if (fromVbBool(m_state.StopRequested) || fromVbBool(m_state.TerminatedByError))
+    if (abortPending())
         throwTestAbort();
 }
 

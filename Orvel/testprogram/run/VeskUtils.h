@@ -42,8 +42,11 @@ public:
     // 9.91E+37 with a message when none has one.
     QVariant FNFindParm(const QString &code);
 
-    // Throws TestAbortError when the operator asked to stop or the test set
-    // reported an error.
+    // Whether the operator asked to stop or the test set reported an error
+    // (a test-set error notice says testing will terminate, so it stops the
+    // run at the next check as a stop request does).
+    bool abortPending() const;
+    // Throws TestAbortError when an abort is pending.
     void CheckAbort() const;
     // Marks the run as ended by an error and throws TestAbortError.
     [[noreturn]] void RaiseAbort() const;

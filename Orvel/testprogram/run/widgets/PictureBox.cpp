@@ -21,7 +21,7 @@ PictureBox::PictureBox(QLabel *label) : m_label(label)
 
 bool PictureBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_label && event->type() == QEvent::Resize)
+    if (watched == m_label && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         showPicture();
     return QObject::eventFilter(watched, event);
 }
@@ -50,6 +50,10 @@ void PictureBox::setBoxGeometry(const QRect &geometry)
 
 void PictureBox::showPicture()
 {
+    // A hidden box is given its picture when it is shown: a picture loaded and
+    // placed while the box is hidden is scaled once, not at every step.
+    if (!m_label->isVisible())
+        return;
     const QSize box = m_label->size();
     const bool fits = m_picture.width() <= box.width() && m_picture.height() <= box.height();
     m_label->setPixmap(fits || m_picture.isNull()

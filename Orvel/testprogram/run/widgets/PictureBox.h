@@ -25,6 +25,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The picture fitted to the box, while the box is visible.
     void showPicture();
 
     QLabel *m_label;

@@ -51,12 +51,14 @@ QtResultsView::QtResultsView(QTableView *list, const QStringList &headings) : m_
     fitColumnsToHeadings();
     fitRowHeight();
     list->installEventFilter(this);
+    // Start-up gives the catalogue's headings after these.
+    QObject::connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { refitColumns(); });
 }
 
 QIcon QtResultsView::icon(int number)
 {
-    if (const auto given = m_icons.constFind(number); given != m_icons.constEnd())
-        return *given;
+    if (const auto made = m_icons.constFind(number); made != m_icons.constEnd())
+        return *made;
     // The style's pictures are made when a line first needs one, not while
     // the window starts.
     static const QHash<int, QStyle::StandardPixmap> standard{
@@ -94,9 +96,7 @@ bool QtResultsView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
         fitRowHeight();
-        fitColumnsToHeadings();
-        for (int row = 0; row < m_model->lineCount(); ++row)
-            widenColumnsFor(row);
+        refitColumns();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -127,6 +127,13 @@ void QtResultsView::widenColumnsFor(int row)
     }
 }
 
+void QtResultsView::refitColumns()
+{
+    fitColumnsToHeadings();
+    for (int row = 0; row < m_model->lineCount(); ++row)
+        widenColumnsFor(row);
+}
+
 void QtResultsView::addLine(const ResultLine &line)
 {
     m_model->append(line, line.smallIcon != 0 ? icon(line.smallIcon) : QIcon());
@@ -141,8 +148,6 @@ ResultLine QtResultsView::line(int index) const
         return {};
     return m_model->line(index);
 }
-
-void QtResultsView::removeLine(int index) { m_model->removeLine(index); }
 
 void QtResultsView::clearLines()
 {

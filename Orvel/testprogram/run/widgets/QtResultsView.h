@@ -26,12 +26,9 @@ public:
     // the view gives it its model of the lines.
     QtResultsView(QTableView *list, const QStringList &headings);
 
-    void setIcon(int number, const QIcon &icon) { m_icons.insert(number, icon); }
-
     void addLine(const ResultLine &line) override;
     int lineCount() const override;
     ResultLine line(int index) const override;
-    void removeLine(int index) override;
     void clearLines() override;
     void setListVisible(bool visible) override;
     void scrollToLine(int index) override;
@@ -41,7 +38,7 @@ protected:
 
 private:
     void scrollToTarget();
-    // The picture of an icon number: one given by setIcon, else the style's.
+    // The style's picture of an icon number.
     QIcon icon(int number);
     // Every row as high as one line of the list's font beside a small icon.
     void fitRowHeight();
@@ -49,10 +46,12 @@ private:
     void fitColumnsToHeadings();
     // Widens any column after the titles that the line at `row` overflows.
     void widenColumnsFor(int row);
+    // The columns after the titles fitted to their headings and every line.
+    void refitColumns();
 
     QPointer<QTableView> m_list;
     QPointer<ResultsTableModel> m_model;
-    QHash<int, QIcon> m_icons;
+    QHash<int, QIcon> m_icons; // the pictures made so far
     // Scrolling moves the list and paints it again; lines come in runs (a
     // channel header, a set of notes), so the list scrolls once per run.
     QTimer m_scroll;

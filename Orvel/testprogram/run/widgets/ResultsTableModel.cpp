@@ -22,15 +22,6 @@ void ResultsTableModel::append(const ResultLine &line, const QIcon &icon)
     endInsertRows();
 }
 
-void ResultsTableModel::removeLine(int row)
-{
-    if (row < 0 || row >= lineCount())
-        return;
-    beginRemoveRows({}, row, row);
-    m_lines.removeAt(row);
-    endRemoveRows();
-}
-
 void ResultsTableModel::clearLines()
 {
     if (m_lines.isEmpty())

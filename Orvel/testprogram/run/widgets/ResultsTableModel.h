@@ -20,7 +20,6 @@ public:
     explicit ResultsTableModel(QObject *parent = nullptr);
 
     void append(const ResultLine &line, const QIcon &icon);
-    void removeLine(int row);
     void clearLines();
     const ResultLine &line(int row) const { return m_lines.at(row).line; }
     int lineCount() const { return int(m_lines.size()); }

@@ -6,16 +6,18 @@ namespace vesk {
 
 ResultsTableView::ResultsTableView(QWidget *parent) : QTableView(parent)
 {
-    // The table connects its row header to the row-count handler while it is
-    // made, before this class exists; a header given now connects to this
-    // class's handler instead.
-    setVerticalHeader(new QHeaderView(Qt::Vertical, this));
+    // The table connects its row header's count to its own handler; the
+    // count goes to this class's handler instead, which calls the table's
+    // for every change but a grown list.
+    QHeaderView *rows = verticalHeader();
+    disconnect(rows, &QHeaderView::sectionCountChanged, this, nullptr);
+    connect(rows, &QHeaderView::sectionCountChanged, this, &ResultsTableView::onRowCountChanged);
 }
 
-void ResultsTableView::rowCountChanged(int oldCount, int newCount)
+void ResultsTableView::onRowCountChanged(int oldCount, int newCount)
 {
     if (newCount <= oldCount || !model()) {
-        QTableView::rowCountChanged(oldCount, newCount);
+        rowCountChanged(oldCount, newCount);
         return;
     }
     updateGeometries();

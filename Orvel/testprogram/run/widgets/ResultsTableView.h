@@ -9,16 +9,16 @@ namespace vesk {
 // row count changes; here a grown table only fits its scroll bars to the new
 // count and paints the new rows (scrolling to them then moves the rows
 // already painted instead of painting them again). Any other change of the
-// count (lines removed, the list emptied) is handled by the table as ever.
+// count (the list emptied) is handled by the table as ever.
 class ResultsTableView : public QTableView {
     Q_OBJECT
 public:
     explicit ResultsTableView(QWidget *parent = nullptr);
 
-protected slots:
-    // Takes the place of the table's own handler of the row count, which
-    // the table's row header is connected to by this name.
-    void rowCountChanged(int oldCount, int newCount);
+private:
+    // Handles the row header's change of count in place of the table's own
+    // handler.
+    void onRowCountChanged(int oldCount, int newCount);
 };
 
 } // namespace vesk

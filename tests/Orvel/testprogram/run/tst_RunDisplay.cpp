@@ -2,7 +2,9 @@
 
 #include "Orvel/testprogram/run/TestAbortError.h"
 #include "common/EventWait.h"
+#include "tests/common/PeerTiming.h"
 
+#include <QHeaderView>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -45,6 +47,7 @@ private slots:
     void newestLineComesIntoView();
     void scrollAfterTheLinesWentIsHarmless();
     void lineAddsOneRowOfTheListsHeight();
+    void headingGivenLaterFitsItsColumn();
     void newLineIsTheOneRowPainted();
 
     void pressBeforeTheWaitIsIgnored();
@@ -157,8 +160,7 @@ void tst_RunDisplay::listKeepsOrderAndColumns()
     d.state.RunResults.Add(QStringLiteral("c"));
     QCOMPARE(d.state.RunResults.line(1).measured, QStringLiteral("m"));
     QCOMPARE(d.widgets.list->model()->index(1, 3).data().toString(), QStringLiteral("u"));
-    d.state.RunResults.RemoveLast();
-    QCOMPARE(d.state.RunResults.count(), 2);
+    QCOMPARE(d.state.RunResults.count(), 3);
     QCOMPARE(d.state.RunResults.line(1).title, QStringLiteral("b"));
 }
 
@@ -185,7 +187,7 @@ void tst_RunDisplay::scrollAfterTheLinesWentIsHarmless()
         d.state.RunResults.Add(QStringLiteral("line %1").arg(i));
     d.state.RunResults.Clear();
     d.state.RunResults.Add(QStringLiteral("only"));
-    d.state.RunResults.RemoveLast();
+    d.state.RunResults.Clear();
     EventWait::processPendingEvents();
     QCOMPARE(d.state.RunResults.count(), 0);
 }
@@ -224,6 +226,23 @@ void tst_RunDisplay::lineAddsOneRowOfTheListsHeight()
     }
 }
 
+void tst_RunDisplay::headingGivenLaterFitsItsColumn()
+{
+    // Start-up gives the catalogue's headings after the list is made: the
+    // columns fit those, as they fit the lines' texts.
+    Display d;
+    d.state.RunResults.Add(QStringLiteral("a"), QStringLiteral("1"));
+    QTableView *list = d.widgets.list;
+    const QString heading = QStringLiteral("Measured value, as the test set reports it");
+    list->model()->setHeaderData(1, Qt::Horizontal, heading);
+    const int wide = list->columnWidth(1);
+    QVERIFY2(wide >= QFontMetrics(list->horizontalHeader()->font()).horizontalAdvance(heading),
+             qPrintable(QString::number(wide)));
+    list->model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("M"));
+    QVERIFY2(list->columnWidth(1) < wide, "the column kept the longer heading's width");
+    QVERIFY(list->columnWidth(1) >= list->sizeHintForIndex(list->model()->index(0, 1)).width());
+}
+
 namespace {
 // Notes which rows the list paints.
 class PaintedRows : public QStyledItemDelegate {
@@ -244,15 +263,19 @@ void tst_RunDisplay::newLineIsTheOneRowPainted()
     QVERIFY(d.shownWithLines(40));
     auto *painted = new PaintedRows(d.widgets.list);
     d.widgets.list->setItemDelegate(painted);
-    QTRY_VERIFY2(painted->rows.contains(39), "the 40th line was never painted");
-    QTest::qWait(20);
-    painted->rows.clear();
+    VESK_AWAIT(painted->rows.contains(39), "the 40th line painted");
+    // Settled: a round of events that paints no row at all.
+    const auto quietRound = [painted] {
+        painted->rows.clear();
+        QCoreApplication::processEvents();
+        return painted->rows.isEmpty();
+    };
+    VESK_AWAIT(quietRound(), "a round of events that paints nothing");
 
     // The newest line is painted and scrolled in; the lines already shown
     // move up without being painted again.
     d.state.RunResults.Add(QStringLiteral("line 40"));
-    QTRY_VERIFY2(painted->rows.contains(40), "the new line was never painted");
-    QTest::qWait(20);
+    VESK_AWAIT(painted->rows.contains(40), "the new line painted");
     QVERIFY2(painted->rows.size() <= 2, qPrintable(QString::number(painted->rows.size())));
 }
 
