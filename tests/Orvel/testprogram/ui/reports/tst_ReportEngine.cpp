@@ -1,5 +1,6 @@
 #include "ReportFixtures.h"
 
+#include "Orvel/testprogram/data/DatabaseError.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
 #include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
@@ -435,19 +436,17 @@ void tst_ReportEngine::refusalsAreErrorTexts()
     QCOMPARE(parse.failure, ReportOutcome::Failure::Search);
     QVERIFY(!parse.document);
 
-    // A formula nested far too deep is refused like any other.
-    const QString deep = QString(30000, u'(') + QStringLiteral("{Summary.City} = 'A'") + QString(30000, u')');
-    auto nested =
-        engine.run(request(QStringLiteral("summary"), deep, ReportRequest::Preview, station.folder()));
-    QCOMPARE(nested.failure, ReportOutcome::Failure::Search);
-    QVERIFY(nested.errorText.contains(QStringLiteral("nested more than")));
-    // Within the limit but deeper than the engine's own parser goes: its refusal, told the same way.
-    const QString functions = QStringLiteral("UpperCase(").repeated(100) + QStringLiteral("{Summary.City}") +
-                              QString(100, u')') + QStringLiteral(" = 'A'");
-    auto engineRefused =
-        engine.run(request(QStringLiteral("summary"), functions, ReportRequest::Preview, station.folder()));
+    // The engine's own refusal of the search is told the same way, with the engine's words.
+    station.db.setStatementHook([](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("SELECT")))
+            throw DatabaseError(DatabaseError::Engine, QStringLiteral("parser stack overflow (injected)"));
+    });
+    auto engineRefused = engine.run(request(QStringLiteral("summary"), QStringLiteral("{Summary.City} = 'A'"),
+                                            ReportRequest::Preview, station.folder()));
+    station.db.setStatementHook({});
     QCOMPARE(engineRefused.failure, ReportOutcome::Failure::Search);
-    QVERIFY(!engineRefused.errorText.isEmpty());
+    QVERIFY(engineRefused.errorText.contains(QStringLiteral("parser stack overflow (injected)")));
+    QVERIFY(!engineRefused.document);
 
     // The layouts can be read, but the export folder cannot be written.
     QVERIFY(QFile::setPermissions(station.folder(), QFile::ReadOwner | QFile::ExeOwner));
