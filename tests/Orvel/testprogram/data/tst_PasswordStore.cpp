@@ -22,15 +22,18 @@ class tst_PasswordStore : public QObject {
     Q_OBJECT
 private slots:
     // The rules below hold whatever a hash cost; the least cost keeps them quick.
-    void initTestCase() { PasswordStore::setHashCost(PasswordStore::HashCost::Least); }
+    // One hash is made first at the station's own cost, before any test sets it.
+    void initTestCase()
+    {
+        m_defaultHash = PasswordStore::Hash(QStringLiteral("Secret1"));
+        PasswordStore::setHashCost(PasswordStore::HashCost::Least);
+    }
 
     void stationHashesAtTheInteractiveCost()
     {
-        PasswordStore::setHashCost(PasswordStore::HashCost::Interactive);
-        const QString hash = PasswordStore::Hash(QStringLiteral("Secret1"));
-        PasswordStore::setHashCost(PasswordStore::HashCost::Least);
-        QVERIFY2(hash.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(hash));
-        QVERIFY(PasswordStore::Matches(hash, QStringLiteral("Secret1")));
+        QVERIFY2(m_defaultHash.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")),
+                 qPrintable(m_defaultHash));
+        QVERIFY(PasswordStore::Matches(m_defaultHash, QStringLiteral("Secret1")));
         // A hash of the least cost is checked by its own cost.
         QVERIFY(PasswordStore::Matches(PasswordStore::Hash(QStringLiteral("Secret1")),
                                        QStringLiteral("Secret1")));
@@ -154,6 +157,9 @@ private slots:
         QVERIFY(PasswordStore::AccessCodeHash(SettingsStore(files.files())).isEmpty());
         QVERIFY(!fileText(files.machinePath()).contains("AccessCodeHash"));
     }
+
+private:
+    QString m_defaultHash;
 };
 
 QTEST_GUILESS_MAIN(tst_PasswordStore)
