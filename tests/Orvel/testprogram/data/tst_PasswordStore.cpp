@@ -2,21 +2,10 @@
 
 #include "Orvel/testprogram/data/PasswordStore.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace vesk;
 using vesk::test::holdsTrace;
-
-namespace {
-
-QByteArray fileText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class tst_PasswordStore : public QObject {
     Q_OBJECT
@@ -105,7 +94,7 @@ private slots:
         QVERIFY(!store.contains(SettingsStore::Scope::Machine, QStringLiteral("Exec"),
                                 QStringLiteral("PassWord")));
         // On disk at once, without a trace of the clear text.
-        const QByteArray file = fileText(files.machinePath());
+        const QByteArray file = test::readFile(files.machinePath());
         QVERIFY(file.contains("PassWordHash"));
         QVERIFY(!file.contains("PassWord="));
         QVERIFY(!holdsTrace(file, secret));
@@ -123,7 +112,7 @@ private slots:
         SettingsStore store(files.files());
         QVERIFY(PasswordStore::MigrateLegacyPassword(store));
         QCOMPARE(store.GetAppSetting(QStringLiteral("Exec"), QStringLiteral("PassWordHash"), {}), current);
-        QVERIFY(!holdsTrace(fileText(files.machinePath()), QStringLiteral("Stale1")));
+        QVERIFY(!holdsTrace(test::readFile(files.machinePath()), QStringLiteral("Stale1")));
     }
 
     void emptyLegacyPasswordSetsNone()
@@ -133,7 +122,7 @@ private slots:
         SettingsStore store(files.files());
         QVERIFY(PasswordStore::MigrateLegacyPassword(store));
         QVERIFY(store.GetAppSetting(QStringLiteral("Exec"), QStringLiteral("PassWordHash"), {}).isEmpty());
-        QVERIFY(!fileText(files.machinePath()).contains("PassWord="));
+        QVERIFY(!test::readFile(files.machinePath()).contains("PassWord="));
     }
 
     void administratorSecrets()
@@ -145,7 +134,7 @@ private slots:
 
         PasswordStore::SetMasterPassword(store, QStringLiteral("Master9"));
         PasswordStore::SetAccessCode(store, QStringLiteral("Demo7"));
-        const QByteArray file = fileText(files.machinePath());
+        const QByteArray file = test::readFile(files.machinePath());
         QVERIFY(!holdsTrace(file, QStringLiteral("Master9")));
         QVERIFY(!holdsTrace(file, QStringLiteral("Demo7")));
         SettingsStore reread(files.files());
@@ -155,7 +144,7 @@ private slots:
         // An empty text takes the secret away again.
         PasswordStore::SetAccessCode(store, QStringLiteral("  "));
         QVERIFY(PasswordStore::AccessCodeHash(SettingsStore(files.files())).isEmpty());
-        QVERIFY(!fileText(files.machinePath()).contains("AccessCodeHash"));
+        QVERIFY(!test::readFile(files.machinePath()).contains("AccessCodeHash"));
     }
 
 private:

@@ -415,10 +415,9 @@ void tst_ReportEngine::refusalsAreErrorTexts()
         engine.run(request(QStringLiteral("monthly"), QString(), ReportRequest::Preview, station.folder()));
     QVERIFY(missing.errorText.contains(QStringLiteral("monthly.json")));
 
-    QFile bad(station.dir.filePath(QStringLiteral("bad.json")));
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write(R"({"title": "x", "kind": "summary", "columns": [{"field": "RunID; DROP TABLE Summary"}]})");
-    bad.close();
+    QVERIFY(writeFile(
+        station.dir.filePath(QStringLiteral("bad.json")),
+        R"({"title": "x", "kind": "summary", "columns": [{"field": "RunID; DROP TABLE Summary"}]})"));
     auto badColumn =
         engine.run(request(QStringLiteral("bad"), QString(), ReportRequest::Preview, station.folder()));
     QVERIFY(badColumn.errorText.contains(QStringLiteral("unknown column")));
@@ -558,11 +557,7 @@ void tst_ReportEngine::failedWriteLeavesNoFile()
     ReportStation station;
     ReportEngine engine(station.db);
     const QString existing = station.dir.filePath(QStringLiteral("kept") + ExportTypes::extension(code));
-    {
-        QFile file(existing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("the export of last week");
-    }
+    QVERIFY(writeFile(existing, "the export of last week"));
     const QStringList before = QDir(station.folder()).entryList(QDir::Files | QDir::Hidden);
     const ReportData data = ReportData::select(
         station.db, ReportLayout::load(station.dir.filePath(QStringLiteral("results.json"))),
@@ -577,7 +572,7 @@ void tst_ReportEngine::failedWriteLeavesNoFile()
             request(QStringLiteral("results"), QString(), ReportRequest::File, station.folder(), code));
     }
     QVERIFY(!replaceError.isEmpty());
-    QCOMPARE(fileBytes(existing), QByteArray("the export of last week"));
+    QCOMPARE(readFile(existing), QByteArray("the export of last week"));
     QCOMPARE(outcome.failure, ReportOutcome::Failure::Writing);
     QVERIFY2(!outcome.errorText.isEmpty(), "an export that failed was taken as written");
     QVERIFY(outcome.writtenPath.isEmpty());
