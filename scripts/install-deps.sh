@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev
   qt6-multimedia-dev libsodium-dev libgl-dev libxlsxwriter-dev
   libbenchmark-dev
-  clang-format sqlite3 xvfb xauth poppler-utils
+  clang-format sqlite3 python3 xvfb xauth poppler-utils
   locales
 )
 

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,16 @@ public:
 
     // Writes a file's whole content, as a hand edit would leave it.
     static void write(const QString &path, const QByteArray &content) { QVERIFY(writeFile(path, content)); }
+    // `size` bytes of noise, the same for the same `seed`: a file that is no
+    // settings file.
+    static QByteArray noise(int size, quint32 seed)
+    {
+        QRandomGenerator bytes(seed);
+        QByteArray noise(size, Qt::Uninitialized);
+        for (char &byte : noise)
+            byte = char(bytes.bounded(256));
+        return noise;
+    }
     // A stored value as another reader of the file sees it.
     static QVariant raw(const QString &path, const QString &sectionAndKey)
     {

@@ -30,8 +30,6 @@ private slots:
     void validate_data();
     void validate();
     void refusalText();
-    void tooLong_data();
-    void tooLong();
     void keyFilter_data();
     void keyFilter();
     void listEntries();
@@ -48,138 +46,151 @@ void tst_ParmValueRules::validate_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("truncated");
+    QTest::addColumn<bool>("tooLong");
 
     const QString range = QStringLiteral("1 to 799");
     QTest::newRow("5: small letter in capitals") << "5"
-                                                 << "384l" << range << "" << true << "384L" << false;
+                                                 << "384l" << range << "" << true << "384L" << false << false;
     QTest::newRow("5: out of range") << "5"
-                                     << "900L" << range << "" << false << "" << false;
+                                     << "900L" << range << "" << false << "" << false << false;
     QTest::newRow("5: letter alone") << "5"
-                                     << "L" << range << "" << false << "" << false;
+                                     << "L" << range << "" << false << "" << false << false;
     QTest::newRow("5: letter alone, no settings") << "5"
                                                   << "L"
                                                   << ""
-                                                  << "" << false << "" << false;
+                                                  << "" << false << "" << false << false;
     QTest::newRow("5: no letter, trimmed") << "5"
-                                           << " 12 " << range << "" << true << "12" << false;
+                                           << " 12 " << range << "" << true << "12" << false << false;
     QTest::newRow("5: two letters") << "5"
                                     << "12LM"
                                     << ""
-                                    << "" << false << "" << false;
+                                    << "" << false << "" << false << false;
     QTest::newRow("1: signed decimal") << "1"
                                        << " -1.5 "
                                        << "-5 to 5"
-                                       << "" << true << "-1.5" << false;
+                                       << "" << true << "-1.5" << false << false;
     QTest::newRow("1: minus alone") << "1"
                                     << "-"
                                     << ""
-                                    << "" << false << "" << false;
+                                    << "" << false << "" << false << false;
     QTest::newRow("1: pasted text, no settings") << "1"
                                                  << "abc"
                                                  << ""
-                                                 << "" << false << "" << false;
+                                                 << "" << false << "" << false << false;
     QTest::newRow("1: empty, no settings") << "1"
                                            << " "
                                            << ""
-                                           << "" << true << "" << false;
+                                           << "" << true << "" << false << false;
     QTest::newRow("1: empty against settings") << "1"
                                                << ""
                                                << "1 to 5"
-                                               << "" << false << "" << false;
+                                               << "" << false << "" << false << false;
     QTest::newRow("1: any number, no settings") << "1"
                                                 << "-123456.5"
                                                 << ""
-                                                << "" << true << "-123456.5" << false;
+                                                << "" << true << "-123456.5" << false << false;
     QTest::newRow("1: 50 digits") << "1" << QString(50, u'9') << ""
-                                  << "" << true << QString(50, u'9') << false;
+                                  << "" << true << QString(50, u'9') << false << false;
     QTest::newRow("1: 51 digits") << "1" << QString(51, u'9') << ""
-                                  << "" << false << "" << false;
+                                  << "" << false << "" << false << true;
     QTest::newRow("6: 51 characters in range") << "6" << QString(50, u'0') + "1"
                                                << "1 to 5"
-                                               << "" << false << "" << false;
+                                               << "" << false << "" << false << true;
     QTest::newRow("1: reversed range") << "1"
                                        << "5"
                                        << "10 to 1"
-                                       << "" << true << "5" << false;
+                                       << "" << true << "5" << false << false;
     QTest::newRow("1: listed settings") << "1"
                                         << "3"
                                         << "1,2,4"
-                                        << "" << false << "" << false;
+                                        << "" << false << "" << false << false;
     QTest::newRow("1: double precision bound") << "1"
                                                << "2140000063"
                                                << "1 to 2140000000"
-                                               << "" << false << "" << false;
+                                               << "" << false << "" << false << false;
     QTest::newRow("6: sign refused") << "6"
                                      << "-3"
                                      << ""
-                                     << "" << false << "" << false;
+                                     << "" << false << "" << false << false;
     QTest::newRow("6: whole number") << "6"
                                      << "42"
                                      << "0 to 100"
-                                     << "" << true << "42" << false;
+                                     << "" << true << "42" << false << false;
     QTest::newRow("7: signed whole") << "7"
                                      << "-3"
                                      << "-5 to 5"
-                                     << "" << true << "-3" << false;
+                                     << "" << true << "-3" << false << false;
     QTest::newRow("7: decimal refused") << "7"
                                         << "1.5"
                                         << ""
-                                        << "" << false << "" << false;
+                                        << "" << false << "" << false << false;
     QTest::newRow("7: empty, no settings") << "7"
                                            << ""
                                            << ""
-                                           << "" << true << "" << false;
+                                           << "" << true << "" << false << false;
     QTest::newRow("5: empty, no settings") << "5"
                                            << ""
                                            << ""
-                                           << "" << true << "" << false;
+                                           << "" << true << "" << false << false;
     QTest::newRow("3: rebuilt") << "3"
                                 << "1, 2m;3"
                                 << ""
-                                << "" << true << "1,2M,3" << false;
+                                << "" << true << "1,2M,3" << false << false;
     QTest::newRow("3: letters in order once") << "3"
                                               << "12UL"
                                               << ""
-                                              << "" << true << "12U" << false;
+                                              << "" << true << "12U" << false << false;
     QTest::newRow("3: all three letters") << "3"
                                           << "7lmu"
                                           << ""
-                                          << "" << true << "7LMU" << false;
-    QTest::newRow("3: item with letter in range") << "3"
-                                                  << "1,799L" << range << "" << true << "1,799L" << false;
+                                          << "" << true << "7LMU" << false << false;
+    QTest::newRow("3: item with letter in range")
+        << "3"
+        << "1,799L" << range << "" << true << "1,799L" << false << false;
     QTest::newRow("3: refused item keeps nothing") << "3"
-                                                   << "1,900" << range << "" << false << "" << false;
+                                                   << "1,900" << range << "" << false << "" << false << false;
     QTest::newRow("3: no number left") << "3"
                                        << ",;,"
                                        << ""
-                                       << "" << true << "" << false;
+                                       << "" << true << "" << false << false;
     QTest::newRow("3: emptied, with settings") << "3"
-                                               << "" << range << "" << true << "" << false;
+                                               << "" << range << "" << true << "" << false << false;
     // 58 characters with commas at positions 45, 48 and 53: cut before 48.
     const QString kept = QString("1234,").repeated(9) + "12";
     QTest::newRow("3: 58 characters cut") << "3" << kept + ",1234,12345"
                                           << ""
-                                          << "" << true << kept << true;
+                                          << "" << true << kept << true << false;
     QTest::newRow("3: one item too long") << "3" << QString(51, u'1') << ""
-                                          << "" << false << "" << false;
+                                          << "" << false << "" << false << true;
     QTest::newRow("2: whole code") << "2"
                                    << "Yes"
                                    << "n$Yes,n$No"
-                                   << "Yes,No" << true << "Yes" << false;
+                                   << "Yes,No" << true << "Yes" << false << false;
     QTest::newRow("2: part of a code") << "2"
                                        << "es"
                                        << "n$Yes,n$No"
-                                       << "Yes,No" << false << "" << false;
+                                       << "Yes,No" << false << "" << false << false;
     QTest::newRow("4: free text") << "4"
                                   << " any text "
                                   << ""
-                                  << "" << true << " any text " << false;
+                                  << "" << true << " any text " << false << false;
     QTest::newRow("4: too long") << "4" << QString(51, u'x') << ""
-                                 << "" << false << "" << false;
+                                 << "" << false << "" << false << true;
     QTest::newRow("unknown type") << "9"
                                   << "x"
                                   << "1 to 2"
-                                  << "" << true << "x" << false;
+                                  << "" << true << "x" << false << false;
+    // Refused for the length, whatever the settings say of the number; other
+    // refusals are for what the value is, not its length.
+    QTest::newRow("5: 50 digits and a letter") << "5" << QString(50, u'1') + "L"
+                                               << ""
+                                               << "" << false << "" << false << true;
+    QTest::newRow("1: out of range") << "1"
+                                     << "9"
+                                     << "1 to 5"
+                                     << "" << false << "" << false << false;
+    QTest::newRow("1: long letters") << "1" << QString(60, u'x') << ""
+                                     << "" << false << "" << false << false;
 }
 
 void tst_ParmValueRules::validate()
@@ -191,6 +202,7 @@ void tst_ParmValueRules::validate()
     QFETCH(bool, ok);
     QFETCH(QString, stored);
     QFETCH(bool, truncated);
+    QFETCH(bool, tooLong);
     const ParmValueRules::Verdict verdict = ParmValueRules::Validate(type, value, parmInfo, codes);
     QCOMPARE(verdict.ok, ok);
     if (ok) {
@@ -198,6 +210,7 @@ void tst_ParmValueRules::validate()
         QVERIFY(!verdict.value.isNull()); // an empty value is an empty text, never a Null
     }
     QCOMPARE(verdict.truncated, truncated);
+    QCOMPARE(verdict.tooLong, tooLong);
     QVERIFY(verdict.value.size() <= ParmValueRules::MaxValueLength);
 }
 
@@ -208,39 +221,6 @@ void tst_ParmValueRules::refusalText()
     // Without stored settings the refusal names the type's form.
     QCOMPARE(ParmValueRules::RefusalText(ParmValueRules::FormText(" 7"), catalogue),
              QStringLiteral("Only settings of whole numbers (up to 50 characters) are allowed."));
-}
-
-void tst_ParmValueRules::tooLong_data()
-{
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("parmInfo");
-    QTest::addColumn<bool>("tooLong");
-
-    // Refused for the length, whatever the settings say of the number.
-    QTest::newRow("1: 51 digits") << "1" << QString(51, u'9') << "" << true;
-    QTest::newRow("6: 51 characters, value in range") << "6" << QString(50, u'0') + "1"
-                                                      << "1 to 5" << true;
-    QTest::newRow("5: 50 digits and a letter") << "5" << QString(50, u'1') + "L"
-                                               << "" << true;
-    QTest::newRow("3: one item of 51 digits") << "3" << QString(51, u'1') << "" << true;
-    QTest::newRow("4: 51 characters") << "4" << QString(51, u'x') << "" << true;
-    // Refused for what it is, not its length.
-    QTest::newRow("1: out of range") << "1"
-                                     << "9"
-                                     << "1 to 5" << false;
-    QTest::newRow("1: letters") << "1" << QString(60, u'x') << "" << false;
-}
-
-void tst_ParmValueRules::tooLong()
-{
-    QFETCH(QString, type);
-    QFETCH(QString, value);
-    QFETCH(QString, parmInfo);
-    QFETCH(bool, tooLong);
-    const ParmValueRules::Verdict verdict = ParmValueRules::Validate(type, value, parmInfo);
-    QVERIFY(!verdict.ok);
-    QCOMPARE(verdict.tooLong, tooLong);
 }
 
 void tst_ParmValueRules::keyFilter_data()

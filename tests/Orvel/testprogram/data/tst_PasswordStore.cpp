@@ -2,35 +2,27 @@
 
 #include "Orvel/testprogram/data/PasswordStore.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace vesk;
 using vesk::test::holdsTrace;
 
-namespace {
-
-QByteArray fileText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class tst_PasswordStore : public QObject {
     Q_OBJECT
 private slots:
     // The rules below hold whatever a hash cost; the least cost keeps them quick.
-    void initTestCase() { PasswordStore::setHashCost(PasswordStore::HashCost::Least); }
+    // One hash is made first at the station's own cost, before any test sets it.
+    void initTestCase()
+    {
+        m_defaultHash = PasswordStore::Hash(QStringLiteral("Secret1"));
+        PasswordStore::setHashCost(PasswordStore::HashCost::Least);
+    }
 
     void stationHashesAtTheInteractiveCost()
     {
-        PasswordStore::setHashCost(PasswordStore::HashCost::Interactive);
-        const QString hash = PasswordStore::Hash(QStringLiteral("Secret1"));
-        PasswordStore::setHashCost(PasswordStore::HashCost::Least);
-        QVERIFY2(hash.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(hash));
-        QVERIFY(PasswordStore::Matches(hash, QStringLiteral("Secret1")));
+        QVERIFY2(m_defaultHash.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")),
+                 qPrintable(m_defaultHash));
+        QVERIFY(PasswordStore::Matches(m_defaultHash, QStringLiteral("Secret1")));
         // A hash of the least cost is checked by its own cost.
         QVERIFY(PasswordStore::Matches(PasswordStore::Hash(QStringLiteral("Secret1")),
                                        QStringLiteral("Secret1")));
@@ -102,7 +94,7 @@ private slots:
         QVERIFY(!store.contains(SettingsStore::Scope::Machine, QStringLiteral("Exec"),
                                 QStringLiteral("PassWord")));
         // On disk at once, without a trace of the clear text.
-        const QByteArray file = fileText(files.machinePath());
+        const QByteArray file = test::readFile(files.machinePath());
         QVERIFY(file.contains("PassWordHash"));
         QVERIFY(!file.contains("PassWord="));
         QVERIFY(!holdsTrace(file, secret));
@@ -120,7 +112,7 @@ private slots:
         SettingsStore store(files.files());
         QVERIFY(PasswordStore::MigrateLegacyPassword(store));
         QCOMPARE(store.GetAppSetting(QStringLiteral("Exec"), QStringLiteral("PassWordHash"), {}), current);
-        QVERIFY(!holdsTrace(fileText(files.machinePath()), QStringLiteral("Stale1")));
+        QVERIFY(!holdsTrace(test::readFile(files.machinePath()), QStringLiteral("Stale1")));
     }
 
     void emptyLegacyPasswordSetsNone()
@@ -130,7 +122,7 @@ private slots:
         SettingsStore store(files.files());
         QVERIFY(PasswordStore::MigrateLegacyPassword(store));
         QVERIFY(store.GetAppSetting(QStringLiteral("Exec"), QStringLiteral("PassWordHash"), {}).isEmpty());
-        QVERIFY(!fileText(files.machinePath()).contains("PassWord="));
+        QVERIFY(!test::readFile(files.machinePath()).contains("PassWord="));
     }
 
     void administratorSecrets()
@@ -142,7 +134,7 @@ private slots:
 
         PasswordStore::SetMasterPassword(store, QStringLiteral("Master9"));
         PasswordStore::SetAccessCode(store, QStringLiteral("Demo7"));
-        const QByteArray file = fileText(files.machinePath());
+        const QByteArray file = test::readFile(files.machinePath());
         QVERIFY(!holdsTrace(file, QStringLiteral("Master9")));
         QVERIFY(!holdsTrace(file, QStringLiteral("Demo7")));
         SettingsStore reread(files.files());
@@ -152,8 +144,11 @@ private slots:
         // An empty text takes the secret away again.
         PasswordStore::SetAccessCode(store, QStringLiteral("  "));
         QVERIFY(PasswordStore::AccessCodeHash(SettingsStore(files.files())).isEmpty());
-        QVERIFY(!fileText(files.machinePath()).contains("AccessCodeHash"));
+        QVERIFY(!test::readFile(files.machinePath()).contains("AccessCodeHash"));
     }
+
+private:
+    QString m_defaultHash;
 };
 
 QTEST_GUILESS_MAIN(tst_PasswordStore)

@@ -2,7 +2,6 @@
 
 #include "SettingsFixture.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -230,10 +229,7 @@ private slots:
     {
         QTest::addColumn<bool>("machine");
         QTest::addColumn<QByteArray>("content");
-        QRandomGenerator bytes(31);
-        QByteArray random(4096, Qt::Uninitialized);
-        for (char &byte : random)
-            byte = char(bytes.bounded(256));
+        const QByteArray random = test::SettingsFiles::noise(4096, 31);
         QTest::newRow("random bytes, machine store") << true << random;
         QTest::newRow("random bytes, user store") << false << random;
         QTest::newRow("a line that is no setting") << true << QByteArray("[Exec]\nno setting here\n");

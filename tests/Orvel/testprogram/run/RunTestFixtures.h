@@ -1,21 +1,6 @@
 #pragma once
 
+// What the run layer's tests share: the catalogue texts (also the Korean
+// catalogue) and the test file helpers.
 #include "tests/common/CatalogueText.h"
 #include "tests/common/TestFiles.h"
-
-#include <QString>
-
-namespace vesk::test {
-
-// A catalogue for the language whose texts need their own font (id 10011
-// "1042", font "Gulim"); every other text as shipped.
-inline QString koreanCatalogueText(int id)
-{
-    if (id == 10011)
-        return QStringLiteral("1042");
-    if (id == 10012)
-        return QStringLiteral("Gulim");
-    return catalogueText(id);
-}
-
-} // namespace vesk::test

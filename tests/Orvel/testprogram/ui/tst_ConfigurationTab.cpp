@@ -74,11 +74,7 @@ struct Station : test::StationWindow {
             texts << text(id);
         return texts;
     }
-    QByteArray machineIni() const
-    {
-        QFile file(settings.machinePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray machineIni() const { return test::readFile(settings.machinePath()); }
     // The test application's design-time properties, as another application would set them.
     void designFrame(const std::function<void(TestInterface &)> &change)
     {

@@ -7,8 +7,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,16 +23,11 @@ namespace {
 // The sample station with its help, started.
 struct Station : test::StationWindow {
     Station()
-        : StationWindow({.prepare =
-                             [](test::StationCopy &files, ScriptedDialogs &) {
-                                 const QDir built(QStringLiteral(VESK_BUILT_STATION "/Help"));
-                                 QVERIFY(QDir(files.root()).mkpath(QStringLiteral("Help")));
-                                 for (const QString &name : built.entryList(QDir::Files))
-                                     QVERIFY(QFile::copy(built.filePath(name),
-                                                         files.path(QStringLiteral("Help/") + name)));
-                             },
-                         .load = true,
-                         .strictFind = true})
+        : StationWindow(
+              {.prepare = [](test::StationCopy &files,
+                             ScriptedDialogs &) { QVERIFY(files.copyBuiltFolder(QStringLiteral("Help"))); },
+               .load = true,
+               .strictFind = true})
     {
     }
 

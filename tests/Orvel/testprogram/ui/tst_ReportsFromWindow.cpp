@@ -1,4 +1,5 @@
 #include "StationWindow.h"
+#include "tests/common/PeerTiming.h"
 
 #include "Orvel/testprogram/ui/QueryFieldsBinder.h"
 #include "Orvel/testprogram/ui/ReportConnector.h"
@@ -386,12 +387,12 @@ private slots:
             const bool summary = attempt == 2;
             s.viewReport(summary);
             QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
-            QTRY_VERIFY2_WITH_TIMEOUT(s.preview() && s.preview()->isVisible(),
-                                      qPrintable(QStringLiteral("preview %1 shown").arg(attempt)), 10000);
+            QVERIFY2(test::waitReal([&] { return s.preview() && s.preview()->isVisible(); }),
+                     qPrintable(QStringLiteral("still awaiting: preview %1 shown").arg(attempt)));
             ReportPreview *preview = s.preview();
             QVERIFY(preview->document()->toPlainText().contains(QStringLiteral("Wendlin")));
-            QTRY_VERIFY2_WITH_TIMEOUT(preview->pages().pageCount() > 0,
-                                      qPrintable(QStringLiteral("preview %1 has pages").arg(attempt)), 10000);
+            QVERIFY2(test::waitReal([&] { return preview->pages().pageCount() > 0; }),
+                     qPrintable(QStringLiteral("still awaiting: preview %1 has pages").arg(attempt)));
             QVERIFY2(preview->width() > 400 && preview->height() > 300,
                      qPrintable(QStringLiteral("preview %1 is %2x%3")
                                     .arg(attempt)
@@ -399,8 +400,8 @@ private slots:
                                     .arg(preview->height())));
             // What the frame shows where the preview is: a page with the report on it.
             const QRect area(preview->mapTo(&s.frame, QPoint(0, 0)), preview->size());
-            QTRY_VERIFY2_WITH_TIMEOUT(showsTextOnAPage(s.frame.grab(area).toImage()),
-                                      qPrintable(QStringLiteral("preview %1 painted").arg(attempt)), 10000);
+            QVERIFY2(test::waitReal([&] { return showsTextOnAPage(s.frame.grab(area).toImage()); }),
+                     qPrintable(QStringLiteral("still awaiting: preview %1 painted").arg(attempt)));
             // It offers Print and Export.
             for (const char *command : {"actPreviewPrint", "actPreviewExport"}) {
                 auto *action = preview->findChild<QAction *>(QLatin1String(command));
@@ -409,8 +410,8 @@ private slots:
             }
 
             s.clickPreviewCloseButton();
-            QTRY_VERIFY2_WITH_TIMEOUT(!s.previewWindow().isLoaded(),
-                                      qPrintable(QStringLiteral("preview %1 closed").arg(attempt)), 5000);
+            QVERIFY2(test::waitReal([&] { return !s.previewWindow().isLoaded(); }),
+                     qPrintable(QStringLiteral("still awaiting: preview %1 closed").arg(attempt)));
             QVERIFY(s.form.isVisible());
         }
     }
@@ -429,7 +430,7 @@ private slots:
         s.dialogs.clear();
 
         s.viewReport(false);
-        QTRY_VERIFY_WITH_TIMEOUT(s.preview() && s.preview()->isVisible(), 10000);
+        VESK_AWAIT(s.preview() && s.preview()->isVisible(), "the preview shown");
         ReportPreview *preview = s.preview();
         const QString shown = preview->document()->toPlainText();
         QVERIFY(shown.contains(QStringLiteral("Kyvo")) && shown.contains(QStringLiteral("Ann")));
@@ -440,12 +441,12 @@ private slots:
         QCOMPARE(s.printedFiles().size(), 1);
         const QString printed = s.printed.filePath(s.printedFiles().first());
         QVERIFY(isPdf(printed));
-        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-            const QString text = pdfText(printed);
-            QVERIFY2(text.contains(QStringLiteral("Kyvo")) && text.contains(QStringLiteral("Ann")) &&
-                         !text.contains(QStringLiteral("Dovy")),
-                     qPrintable(text));
-        }
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext (poppler-utils, see scripts/install-deps.sh) is needed to read the printed PDF");
+        const QString text = pdfText(printed);
+        QVERIFY2(text.contains(QStringLiteral("Kyvo")) && text.contains(QStringLiteral("Ann")) &&
+                     !text.contains(QStringLiteral("Dovy")),
+                 qPrintable(text));
 
         // Export in two types, the file dialog naming the files.
         const QString csv = s.printed.filePath(QStringLiteral("history.CSV"));
@@ -467,7 +468,7 @@ private slots:
 
         // Esc closes the preview and brings the main form back.
         QTest::keyClick(preview, Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!s.previewWindow().isLoaded(), 5000);
+        VESK_AWAIT(!s.previewWindow().isLoaded(), "the preview closed by Esc");
         QVERIFY(s.form.isVisible());
     }
 
@@ -483,10 +484,10 @@ private slots:
         s.runPlan(QStringLiteral("Dovy"), QStringLiteral("Perkwin"));
         s.find<QPushButton>("cmdClearAll")->click();
         s.viewReport(true);
-        QTRY_VERIFY_WITH_TIMEOUT(s.preview() && s.preview()->isVisible(), 10000);
+        VESK_AWAIT(s.preview() && s.preview()->isVisible(), "the summary preview shown");
         ReportPreview *preview = s.preview();
         QCOMPARE(preview->pages().orientation(), QPageLayout::Landscape);
-        QTRY_VERIFY_WITH_TIMEOUT(preview->pages().pageCount() > 0, 10000);
+        VESK_AWAIT(preview->pages().pageCount() > 0, "the summary preview laid out in pages");
         const QString shot = QStringLiteral(VESK_SCREENSHOT_DIR "/report_summary_page.png");
         QDir().mkpath(QStringLiteral(VESK_SCREENSHOT_DIR));
         QVERIFY2(s.frame.grab().save(shot), qPrintable(shot));

@@ -1,10 +1,10 @@
 #include "StationWindow.h"
+#include "tests/common/PeerTiming.h"
 
 #include "Orvel/testprogram/run/Twips.h"
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -22,15 +22,6 @@ using namespace vesk;
 // form fills the frame again after whatever covered it, the frame is never
 // smaller than its tabs need, and a saved place never puts it off the screen.
 namespace {
-
-// Copies the built station's media into the station copy.
-void addMedia(test::StationCopy &files, ScriptedDialogs &)
-{
-    const QDir built(QStringLiteral(VESK_BUILT_STATION "/Media"));
-    QVERIFY(QDir(files.root()).mkpath(QStringLiteral("Media")));
-    for (const QString &name : built.entryList(QDir::Files))
-        QVERIFY(QFile::copy(built.filePath(name), files.path(QStringLiteral("Media/") + name)));
-}
 
 struct Station : test::StationWindow {
     explicit Station(Options options = {}) : StationWindow(withLoad(std::move(options))) {}
@@ -86,15 +77,14 @@ private slots:
         results->showBanner(true);
         QVERIFY(results->isVisible());
         QTest::keyClick(results, Qt::Key_Space);
-        QTRY_VERIFY2_WITH_TIMEOUT(s.mainFormFillsTheArea(), "the main form maximised after the banner", 5000);
+        VESK_AWAIT(s.mainFormFillsTheArea(), "the main form maximised after the banner");
 
         // The report preview hides the main form and puts it back when it closes.
         s.form.hide();
         results->hostPreview(new QLabel(QStringLiteral("a report")));
         QVERIFY(results->isVisible());
         results->close();
-        QTRY_VERIFY2_WITH_TIMEOUT(s.mainFormFillsTheArea(), "the main form maximised after the preview",
-                                  5000);
+        VESK_AWAIT(s.mainFormFillsTheArea(), "the main form maximised after the preview");
         QVERIFY(s.form.isVisible());
 
         s.openFailureCodes();
@@ -103,7 +93,9 @@ private slots:
 
     void aPictureLeavesTheFormInItsArea()
     {
-        Station s({.prepare = addMedia});
+        Station s({.prepare = [](test::StationCopy &files, ScriptedDialogs &) {
+            QVERIFY(files.copyBuiltFolder(QStringLiteral("Media")));
+        }});
         QVERIFY(s.show());
         s.find<QPushButton>(QStringLiteral("cmdViewMedia"))->click();
         auto *media = s.find<QTreeWidget>(QStringLiteral("lstMedia"));
@@ -115,7 +107,7 @@ private slots:
         // The picture fits its place, whole and in proportion, and the panel's
         // Return stays in reach.
         auto *picture = s.find<QLabel>(QStringLiteral("picConnections"));
-        QTRY_VERIFY_WITH_TIMEOUT(picture->isVisible(), 5000);
+        VESK_AWAIT(picture->isVisible(), "the picture shown");
         QCoreApplication::processEvents();
         const QSize shown = picture->pixmap().size();
         QVERIFY2(shown.width() <= picture->width() && shown.height() <= picture->height(),

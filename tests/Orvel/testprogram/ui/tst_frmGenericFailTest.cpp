@@ -290,13 +290,7 @@ private slots:
         Rig rig;
         GenericFailRunState state{rig.phoneESN, rig.failCount, rig.stopRequested, [](const QString &) {},
                                   [](const QString &, const QString &) {}};
-        frmGenericFailTest form(rig.db, std::move(state), rig.dialogs, [](int id) {
-            if (id == 10011)
-                return QStringLiteral("1042");
-            if (id == 10012)
-                return QStringLiteral("Gulim");
-            return test::catalogueText(id);
-        });
+        frmGenericFailTest form(rig.db, std::move(state), rig.dialogs, test::koreanCatalogueText);
         form.Form_Load();
         for (const char *name : {"lblGenericFailureInfo_2", "chkIntermittent", "txtPhoneESN",
                                  "lstSelectedFailureCodes", "cmdDone"}) {

@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTableView>
@@ -311,10 +310,7 @@ private slots:
     // stands in; the save that writes it anew at the exit is no failure.
     void unreadableSettingsAreToldAtTheStart()
     {
-        QByteArray noise(2048, Qt::Uninitialized);
-        QRandomGenerator bytes(7);
-        for (char &byte : noise)
-            byte = char(bytes.bounded(256));
+        const QByteArray noise = test::SettingsFiles::noise(2048, 7);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
         Station station;
         test::SettingsFiles::write(station.settings.machinePath(), noise);

@@ -157,13 +157,7 @@ void tst_frmDupTestPlan::languageFont()
 {
     // A catalogue for language 1042 names the font its texts need, for the
     // dialog and every control of it.
-    frmDupTestPlan korean([](int id) {
-        if (id == 10011)
-            return QStringLiteral(" 1042 ");
-        if (id == 10012)
-            return QStringLiteral("Gulim");
-        return catalogueText(id);
-    });
+    frmDupTestPlan korean(test::koreanCatalogueText);
     for (const char *name : {"lblReason", "lblChoose", "lblSourceDB", "lblTargetDB", "lstSourceTestPlan",
                              "lstTargetTestPlan", "cmdSourceSelect", "cmdCancel", "cmdTargetSelect"}) {
         const QFont font = korean.findChild<QWidget *>(QLatin1String(name))->font();

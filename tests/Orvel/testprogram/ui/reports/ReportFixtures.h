@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/Orvel/testprogram/data/TestFixtures.h"
+#include "tests/common/TestFiles.h"
 
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
@@ -14,6 +15,16 @@
 #include <sys/resource.h>
 
 namespace vesk::test {
+
+// Copies the station's two report layouts (summary.json, results.json) into
+// `folder`, where the engine looks for them beside the results.
+inline void copyReportLayouts(const QString &folder)
+{
+    for (const char *layout : {"summary.json", "results.json"})
+        if (!QFile::copy(QStringLiteral(VESK_STATION_DIR "/reports/") + QLatin1String(layout),
+                         QDir(folder).filePath(QLatin1String(layout))))
+            qFatal("the report layout %s cannot be copied", layout);
+}
 
 // A results database of four runs and ten result lines, with the station's
 // two layouts beside it, in a temporary folder:
@@ -31,9 +42,7 @@ struct ReportStation {
     {
         resultPath = dir.filePath(QStringLiteral("results.mdb"));
         makeStationFile(resultPath, QStringLiteral("results"), QStringLiteral("TEST RESULTS"));
-        for (const char *layout : {"summary.json", "results.json"})
-            QFile::copy(QStringLiteral(VESK_STATION_DIR "/reports/") + QLatin1String(layout),
-                        dir.filePath(QLatin1String(layout)));
+        copyReportLayouts(dir.path());
         db.open(resultPath);
         addRun(1, "Dovy", "Perkwin", "ABC123 HEX", "A_B", "2026-12-07", "(123) 555-0101", 2, 1, "No",
                {{"Rx Level", " 1.5", " 0", " 3", "Pass"},
@@ -108,11 +117,5 @@ private:
     rlimit m_old{};
     void (*m_handler)(int) = SIG_DFL;
 };
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace vesk::test

@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Reads an export file back with Python's own parsers and prints its rows as JSON.
+"""Reads an export file back as a reader of its format would and prints its rows as JSON.
+
+The separated files go through the csv module and HTML through html.parser;
+DIF and the workbook (its zip and sheet XML) are read here by their format's rules.
 
 Usage: readback.py FORMAT FILE, FORMAT one of csv, chr, ttx, tsv, dif, html, xlsx.
 """

@@ -202,7 +202,8 @@ void tst_FormulaTranslator::nestingIsLimited()
         QCOMPARE(condition.error, QString());
         QCOMPARE(condition.values, QVariantList{QStringLiteral("A")});
     } else {
-        QVERIFY2(condition.error.contains(QStringLiteral("nested more than 200 levels deep")),
+        QVERIFY2(condition.error.contains(
+                     QStringLiteral("nested more than %1 levels deep").arg(FormulaTranslator::MaxNesting)),
                  qPrintable(condition.error.left(200)));
         QVERIFY(condition.sql.isEmpty());
     }

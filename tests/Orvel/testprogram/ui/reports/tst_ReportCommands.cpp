@@ -287,11 +287,11 @@ void tst_ReportCommands::previewPrintsAndExportsWhatItShows()
         QCOMPARE(asked.at(1).title, catalogueText(13079));
     }
     for (const QString &path : {csv, bare + QStringLiteral(".CSV")}) {
-        const QByteArray bytes = fileBytes(path);
+        const QByteArray bytes = readFile(path);
         QVERIFY2(bytes.contains("Dovy") && bytes.contains("M\xc3\xbcller") && !bytes.contains("Kyvo"),
                  bytes.constData());
     }
-    QVERIFY(fileBytes(workbook).startsWith("PK\x03\x04"));
+    QVERIFY(readFile(workbook).startsWith("PK\x03\x04"));
 
     // Cancelled: nothing written, nothing said.
     c.dialogs.clear();
@@ -311,11 +311,7 @@ void tst_ReportCommands::failedExportIsReported()
     c.commands.cmdPreview_Click(true);
     QVERIFY(c.host.shown);
     const QString existing = c.station.dir.filePath(QStringLiteral("old.CSV"));
-    {
-        QFile file(existing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("kept");
-    }
+    QVERIFY(writeFile(existing, "kept"));
     const QStringList files = QDir(c.station.folder()).entryList(QDir::Files | QDir::Hidden);
     c.dialogs.clear();
     c.dialogs.answerFile(existing);
@@ -335,7 +331,7 @@ void tst_ReportCommands::failedExportIsReported()
         QCOMPARE(box.title, catalogueText(13079));
         QCOMPARE(box.icon, Dialogs::Icon::Exclamation);
     }
-    QCOMPARE(fileBytes(existing), QByteArray("kept"));
+    QCOMPARE(readFile(existing), QByteArray("kept"));
     QCOMPARE(QDir(c.station.folder()).entryList(QDir::Files | QDir::Hidden), files);
 }
 

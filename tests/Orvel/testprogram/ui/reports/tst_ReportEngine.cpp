@@ -1,18 +1,23 @@
 #include "ReportFixtures.h"
 
+#include "Orvel/testprogram/data/DatabaseError.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
 #include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
 #include "Orvel/testprogram/ui/reports/ReportLayout.h"
 #include "Orvel/testprogram/ui/reports/ReportWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <unistd.h>
 
@@ -111,23 +116,48 @@ QString readerKind(int code)
     }
 }
 
-// A workbook cell as the report's rows say it must be: counts and values as
-// numbers, the date as a date, the time as a time, the rest as text.
-QJsonValue expectedCell(const QString &value, ReportFields::ValueKind kind)
+// The workbook the fixture's reports make, cell by cell as "kind:value": "n" a
+// number, "d" a date, "t" a time, "s" a text; nothing for an empty cell.
+const QStringList SummaryWorkbook{
+    "n:1|d:2026-12-07|t:10:20:30|s:Dovy|s:Perkwin|s:(123) 555-0101|s:Zephyr 200|s:ABC123 HEX|s:Quick Check|"
+    "n:2|n:1|s:No||s:A_B",
+    "n:2|d:2026-12-01|t:10:20:30|s:Kyvo|s:Wendlin|s:(123) 555-0202|s:Zephyr 200|s:987ABC123 HEX|"
+    "s:Quick Check|n:1|n:1|s:Yes||s:Big Store",
+    "n:3|d:2025-06-30|t:10:20:30|s:Dov|s:Müller|s:(509) 555-1212|s:Zephyr 200|s:XYZ HEX|s:Quick Check|"
+    "n:4|n:0|s:No||s:AxB",
+    "n:4|d:2026-12-10|t:10:20:30|s:Ann, \"Jo\"|s:O'Brien|s:(619) 555-0404|s:Zephyr 200|s:QQ1 HEX|"
+    "s:Quick Check|n:1|n:0|s:No||s:Big Store",
+};
+
+QStringList resultsWorkbook()
 {
-    if (value.isEmpty())
+    const QString testSet = "|s:Zephyr 200|%1|s:Quick Check|s:ZR7361C|s:A.01.02|s:US1234|";
+    const QString run1 =
+        "n:1|d:2026-12-07|t:10:20:30|s:Dovy|s:Perkwin|s:(123) 555-0101" + testSet.arg("s:ABC123 HEX");
+    const QString run2 =
+        "n:2|d:2026-12-01|t:10:20:30|s:Kyvo|s:Wendlin|s:(123) 555-0202" + testSet.arg("s:987ABC123 HEX");
+    const QString run3 =
+        "n:3|d:2025-06-30|t:10:20:30|s:Dov|s:Müller|s:(509) 555-1212" + testSet.arg("s:XYZ HEX");
+    const QString run4 =
+        "n:4|d:2026-12-10|t:10:20:30|s:Ann, \"Jo\"|s:O'Brien|s:(619) 555-0404" + testSet.arg("s:QQ1 HEX");
+    // A value with its unit is the number alone.
+    return {run1 + "s:Rx Level|n:1.5|n:0|n:3|s:Pass",  run1 + "s:Tx Power|n:12|n:10|n:20|s:Pass",
+            run1 + "s:Rho|n:0.9|n:0.94|n:1|s:FAIL",    run2 + "s:Rx Level|n:2.5|n:0|n:3|s:Pass",
+            run2 + "s:Tx Power|n:25|n:10|n:20|s:FAIL", run3 + "s:Rx Level|n:1|n:0|n:3|s:Pass",
+            run3 + "s:Tx Power|n:15|n:10|n:20|s:Pass", run3 + "s:Rho|n:0.97|n:0.94|n:1|s:Pass",
+            run3 + "s:Audio|n:3|n:1|n:5|s:Pass",       run4 + "s:Rx Level|n:0.5|n:0|n:3|s:Pass"};
+}
+
+// A workbook cell as readback.py gives it, from its "kind:value" form.
+QJsonValue workbookCell(const QString &cell)
+{
+    if (cell.isEmpty())
         return QString();
-    // A number, or a number, a blank and its unit.
-    const qsizetype blank = value.trimmed().indexOf(u' ');
-    bool isNumber = false;
-    const double number = value.trimmed().left(blank).toDouble(&isNumber);
-    if (kind == ReportFields::ValueKind::Number && isNumber)
-        return QJsonArray{QStringLiteral("n"), number};
-    if (kind == ReportFields::ValueKind::Date)
-        return QJsonArray{QStringLiteral("d"), value};
-    if (kind == ReportFields::ValueKind::Time)
-        return QJsonArray{QStringLiteral("t"), value};
-    return QJsonArray{QStringLiteral("s"), value};
+    const QString kind = cell.section(u':', 0, 0);
+    const QString value = cell.section(u':', 1);
+    if (kind == QLatin1String("n"))
+        return QJsonArray{kind, value.toDouble()};
+    return QJsonArray{kind, value};
 }
 
 QList<QStringList> trimmed(QList<QStringList> rows, const QList<int> &widths)
@@ -324,10 +354,14 @@ void tst_ReportEngine::everyExportReadsBack()
     for (const QString &heading : data.headings)
         headings << QJsonArray{QStringLiteral("s"), heading};
     QCOMPARE(rows.at(0).toArray(), headings);
+    const QStringList workbook = layout == QLatin1String("summary") ? SummaryWorkbook : resultsWorkbook();
+    QCOMPARE(workbook.size(), data.rows.size());
     for (int r = 0; r < data.rows.size(); ++r) {
         const QJsonArray cells = rows.at(r + 1).toArray();
-        for (int c = 0; c < data.rows.at(r).size(); ++c) {
-            const QJsonValue expected = expectedCell(data.rows.at(r).at(c), data.kinds.at(c));
+        const QStringList expectedCells = workbook.at(r).split(u'|');
+        QCOMPARE(expectedCells.size(), data.headings.size());
+        for (int c = 0; c < expectedCells.size(); ++c) {
+            const QJsonValue expected = workbookCell(expectedCells.at(c));
             const QJsonValue found = c < cells.size() ? cells.at(c) : QJsonValue(QString());
             QVERIFY2(found == expected,
                      qPrintable(
@@ -414,10 +448,9 @@ void tst_ReportEngine::refusalsAreErrorTexts()
         engine.run(request(QStringLiteral("monthly"), QString(), ReportRequest::Preview, station.folder()));
     QVERIFY(missing.errorText.contains(QStringLiteral("monthly.json")));
 
-    QFile bad(station.dir.filePath(QStringLiteral("bad.json")));
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write(R"({"title": "x", "kind": "summary", "columns": [{"field": "RunID; DROP TABLE Summary"}]})");
-    bad.close();
+    QVERIFY(writeFile(
+        station.dir.filePath(QStringLiteral("bad.json")),
+        R"({"title": "x", "kind": "summary", "columns": [{"field": "RunID; DROP TABLE Summary"}]})"));
     auto badColumn =
         engine.run(request(QStringLiteral("bad"), QString(), ReportRequest::Preview, station.folder()));
     QVERIFY(badColumn.errorText.contains(QStringLiteral("unknown column")));
@@ -435,19 +468,17 @@ void tst_ReportEngine::refusalsAreErrorTexts()
     QCOMPARE(parse.failure, ReportOutcome::Failure::Search);
     QVERIFY(!parse.document);
 
-    // A formula nested far too deep is refused like any other.
-    const QString deep = QString(30000, u'(') + QStringLiteral("{Summary.City} = 'A'") + QString(30000, u')');
-    auto nested =
-        engine.run(request(QStringLiteral("summary"), deep, ReportRequest::Preview, station.folder()));
-    QCOMPARE(nested.failure, ReportOutcome::Failure::Search);
-    QVERIFY(nested.errorText.contains(QStringLiteral("nested more than")));
-    // Within the limit but deeper than the engine's own parser goes: its refusal, told the same way.
-    const QString functions = QStringLiteral("UpperCase(").repeated(100) + QStringLiteral("{Summary.City}") +
-                              QString(100, u')') + QStringLiteral(" = 'A'");
-    auto engineRefused =
-        engine.run(request(QStringLiteral("summary"), functions, ReportRequest::Preview, station.folder()));
+    // The engine's own refusal of the search is told the same way, with the engine's words.
+    station.db.setStatementHook([](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("SELECT")))
+            throw DatabaseError(DatabaseError::Engine, QStringLiteral("parser stack overflow (injected)"));
+    });
+    auto engineRefused = engine.run(request(QStringLiteral("summary"), QStringLiteral("{Summary.City} = 'A'"),
+                                            ReportRequest::Preview, station.folder()));
+    station.db.setStatementHook({});
     QCOMPARE(engineRefused.failure, ReportOutcome::Failure::Search);
-    QVERIFY(!engineRefused.errorText.isEmpty());
+    QVERIFY(engineRefused.errorText.contains(QStringLiteral("parser stack overflow (injected)")));
+    QVERIFY(!engineRefused.document);
 
     // The layouts can be read, but the export folder cannot be written.
     QVERIFY(QFile::setPermissions(station.folder(), QFile::ReadOwner | QFile::ExeOwner));
@@ -559,11 +590,7 @@ void tst_ReportEngine::failedWriteLeavesNoFile()
     ReportStation station;
     ReportEngine engine(station.db);
     const QString existing = station.dir.filePath(QStringLiteral("kept") + ExportTypes::extension(code));
-    {
-        QFile file(existing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("the export of last week");
-    }
+    QVERIFY(writeFile(existing, "the export of last week"));
     const QStringList before = QDir(station.folder()).entryList(QDir::Files | QDir::Hidden);
     const ReportData data = ReportData::select(
         station.db, ReportLayout::load(station.dir.filePath(QStringLiteral("results.json"))),
@@ -578,7 +605,7 @@ void tst_ReportEngine::failedWriteLeavesNoFile()
             request(QStringLiteral("results"), QString(), ReportRequest::File, station.folder(), code));
     }
     QVERIFY(!replaceError.isEmpty());
-    QCOMPARE(fileBytes(existing), QByteArray("the export of last week"));
+    QCOMPARE(readFile(existing), QByteArray("the export of last week"));
     QCOMPARE(outcome.failure, ReportOutcome::Failure::Writing);
     QVERIFY2(!outcome.errorText.isEmpty(), "an export that failed was taken as written");
     QVERIFY(outcome.writtenPath.isEmpty());
@@ -625,11 +652,19 @@ void tst_ReportEngine::summaryGoesAcrossTheLandscapePage()
         QCOMPARE(printer.pageLayout().orientation(),
                  qstrcmp(layout, "summary") == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
-    // The headings never break inside.
+    // The headings never break inside, even where the columns are squeezed
+    // narrower than the page gives them.
     const ReportOutcome summary =
         engine.run(request(QStringLiteral("summary"), QString(), ReportRequest::Preview, station.folder()));
-    QVERIFY(ReportWriter::html(*summary.data)
-                .contains(QStringLiteral("<th style=\"white-space: nowrap\">Serial No.</th>")));
+    QTextDocument &document = *summary.document;
+    document.setTextWidth(600);
+    document.documentLayout()->documentSize();
+    for (const QString &heading : summary.data->headings) {
+        const QTextCursor found = document.find(heading);
+        QVERIFY2(!found.isNull(), qPrintable(heading));
+        QVERIFY2(found.block().layout()->lineCount() == 1,
+                 qPrintable(heading + QStringLiteral(" is broken")));
+    }
 }
 
 QTEST_MAIN(tst_ReportEngine)

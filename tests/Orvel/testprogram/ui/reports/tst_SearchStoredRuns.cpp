@@ -2,6 +2,7 @@
 // station's own save: what the operator types finds the runs whatever the
 // padding the save adds, the letter case and the alphabet.
 
+#include "ReportFixtures.h"
 #include "tests/Orvel/testprogram/data/ResultsFixtures.h"
 
 #include "Orvel/testprogram/data/DefPublics.h"
@@ -13,7 +14,6 @@
 #include "common/FixedText.h"
 #include "common/ScriptedDialogs.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,9 +52,7 @@ struct Station {
     Station()
     {
         publics.ResultPath = makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
-        for (const char *layout : {"summary.json", "results.json"})
-            QFile::copy(QStringLiteral(VESK_STATION_DIR "/reports/") + QLatin1String(layout),
-                        dir.filePath(QLatin1String(layout)));
+        copyReportLayouts(dir.path());
         publics.ResultsDb.open(publics.ResultPath);
         ResultsStore store(publics, *catalogue, dialogs);
         for (const StoredRun &stored : Runs) {
