@@ -15,6 +15,7 @@
 #include "common/ScriptedDialogs.h"
 
 #include "bench/BenchStats.h"
+#include "bench/ResultRowsFloor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -229,22 +230,9 @@ void savePreparedOnce(QSqlDatabase &db, const BenchRun &run, qint32 runId)
                                               QStringLiteral("No")})
         summary.addBindValue(value);
     check(summary.exec(), summary);
-    QSqlQuery line(db);
-    check(line.prepare(
-              QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, "
-                             "Pass, TitleType) VALUES (?, ?, ?, ?, ?, ?, ?)")),
-          line);
-    for (int i = 0; i < run.resultLineCount(); ++i) {
-        const ResultLine l = run.resultLine(i);
-        line.bindValue(0, runId);
-        line.bindValue(1, l.title);
-        line.bindValue(2, l.measured);
-        line.bindValue(3, l.lowerLimit);
-        line.bindValue(4, l.upperLimit);
-        line.bindValue(5, l.verdict);
-        line.bindValue(6, l.smallIcon);
-        check(line.exec(), line);
-    }
+    bench::ResultRowInsert lines(db);
+    for (int i = 0; i < run.resultLineCount(); ++i)
+        lines.add(runId, run.resultLine(i));
     db.commit();
 }
 

@@ -19,6 +19,7 @@
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
 #include "bench/BenchStats.h"
+#include "bench/ResultRowsFloor.h"
 
 #include "common/EventWait.h"
 #include "common/ScriptedDialogs.h"
@@ -94,24 +95,13 @@ double sqliteRowUs(const QString &store, const QList<ResultLine> &lines)
             qFatal("cannot open the floor's store");
         const double start = threadCpuMs();
         db.transaction();
-        QSqlQuery insert(db);
-        insert.prepare(
-            QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, UpperLimit, "
-                           "Pass, TitleType) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (const ResultLine &line : lines) {
-            insert.bindValue(0, 1);
-            insert.bindValue(1, line.title.left(40));
-            insert.bindValue(2, line.measured.left(15));
-            insert.bindValue(3, line.lowerLimit.left(15));
-            insert.bindValue(4, line.upperLimit.left(15));
-            insert.bindValue(5, line.verdict.left(4));
-            insert.bindValue(6, line.smallIcon == 0 ? 999 : line.smallIcon);
-            if (!insert.exec())
-                qFatal("the floor's insert failed: %s", qPrintable(insert.lastError().text()));
+        {
+            bench::ResultRowInsert insert(db);
+            for (const ResultLine &line : lines)
+                insert.add(1, line);
         }
         db.commit();
         perRow = (threadCpuMs() - start) / std::max<qsizetype>(lines.size(), 1) * 1000;
-        insert.finish();
         QSqlQuery(db).exec(QStringLiteral("DELETE FROM TestResults"));
         db.close();
     }

@@ -178,26 +178,22 @@ QString ResultsStore::customerInfoColumn(int index)
     return index >= 1 && index <= int(std::size(columns)) ? QLatin1String(columns[index - 1]) : QString();
 }
 
-namespace {
-std::optional<int> widthOf(const QHash<QString, int> &widths, const QString &column)
+ResultsStore::CustomerWidths ResultsStore::customerWidths(Database &db)
 {
-    const auto width = widths.constFind(column);
-    return width == widths.constEnd() ? std::nullopt : std::optional<int>(*width);
-}
-} // namespace
-
-QList<std::optional<int>> ResultsStore::customerInfoWidths(Database &db)
-{
-    const QHash<QString, int> widths = ColumnLimits::textWidths(db, QStringLiteral("Summary"));
-    QList<std::optional<int>> fields;
+    // Column names are the same whatever their case, to the engine as to its checks.
+    QHash<QString, int> widths;
+    const QHash<QString, int> declared = ColumnLimits::textWidths(db, QStringLiteral("Summary"));
+    for (auto width = declared.constBegin(); width != declared.constEnd(); ++width)
+        widths.insert(width.key().toLower(), width.value());
+    const auto widthOf = [&widths](const QString &column) {
+        const auto width = widths.constFind(column.toLower());
+        return width == widths.constEnd() ? std::nullopt : std::optional<int>(*width);
+    };
+    CustomerWidths customer;
     for (int index = 1; !customerInfoColumn(index).isEmpty(); ++index)
-        fields.append(widthOf(widths, customerInfoColumn(index)));
-    return fields;
-}
-
-std::optional<int> ResultsStore::customerStateWidth(Database &db)
-{
-    return widthOf(ColumnLimits::textWidths(db, QStringLiteral("Summary")), QStringLiteral("State"));
+        customer.fields.append(widthOf(customerInfoColumn(index)));
+    customer.state = widthOf(QStringLiteral("State"));
+    return customer;
 }
 
 QString ResultsStore::LoadMaxRecords()

@@ -43,13 +43,16 @@ public:
     // The Summary column that stores customer field `index` (1 to 10, as
     // RunResultsSource numbers them).
     static QString customerInfoColumn(int index);
-    // The most characters each customer field (1 to 10) is stored with: the
-    // width its Summary column declares, which the file enforces; none for a
-    // column without one. The Run tab's fields take no more, so a finished
-    // run is never refused for a text the operator typed.
-    static QList<std::optional<int>> customerInfoWidths(Database &db);
-    // The same for the customer's state or province.
-    static std::optional<int> customerStateWidth(Database &db);
+    // The most characters each customer field (1 to 10) and the customer's
+    // state or province are stored with: the width their Summary column
+    // declares, which the file enforces (the column's name in any case); none
+    // for a column without one. The Run tab's fields take no more, so a
+    // finished run is never refused for a text the operator typed.
+    struct CustomerWidths {
+        QList<std::optional<int>> fields;
+        std::optional<int> state;
+    };
+    static CustomerWidths customerWidths(Database &db);
 
     // MaxRecords as the Configuration tab's box shows it (" 1000").
     QString LoadMaxRecords();

@@ -2,6 +2,8 @@
 
 #include "CatalogueCaptions.h"
 #include "ConfigurationTab.h"
+#include "CustomerInfoBinder.h"
+#include "GridColumnFit.h"
 #include "ReportTab.h"
 #include "RunTestPlanTab.h"
 
@@ -116,12 +118,16 @@ void CaptionLoader::ApplyCatalogueTexts(std::optional<int> savedFileFormat)
         else
             for (int i = 0; i < columns.count; ++i)
                 grid->model()->setHeaderData(i, Qt::Horizontal, headers[i]);
-        grid->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        // A fitted grid sizes its columns itself (its names column stretched).
+        if (!GridColumnFit::attached(*grid))
+            grid->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     }
 
     const QStringList states = CC::stateNames(m_parts.publics.Catalogue);
     QComboBox *custState = m_parts.runTab->controls().cmbCustInfo_1;
     QComboBox *queryState = m_parts.reportTab->controls().cmbQueryInfo_6;
+    // The customer's state (restored from the settings, or typed) stays in its field.
+    const QString keptState = custState->currentText();
     custState->clear();
     queryState->clear();
     for (const QString &state : states) {
@@ -131,6 +137,7 @@ void CaptionLoader::ApplyCatalogueTexts(std::optional<int> savedFileFormat)
     // A filled list chooses nothing until the operator does.
     custState->setCurrentIndex(-1);
     queryState->setCurrentIndex(-1);
+    CustomerInfoBinder::enterState(*custState, keptState);
 
     for (const auto &caption : CC::optionsAndChecks())
         setCaption(caption.control, caption.id);

@@ -11,6 +11,13 @@ namespace vesk {
 
 void GridColumnFit::attach(QTableView &grid) { new GridColumnFit(grid); }
 
+bool GridColumnFit::attached(const QTableView &grid)
+{
+    const QObjectList &children = grid.children();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QObject *child) { return dynamic_cast<const GridColumnFit *>(child); });
+}
+
 GridColumnFit::GridColumnFit(QTableView &grid) : QObject(&grid), m_grid(grid), m_viewport(grid.viewport())
 {
     QHeaderView *header = m_grid.horizontalHeader();

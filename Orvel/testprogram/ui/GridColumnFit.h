@@ -15,16 +15,17 @@ class GridColumnFit : public QObject {
 public:
     // Fits `grid`'s columns from now on; the fit belongs to the grid.
     static void attach(QTableView &grid);
-
-    // The widths of the value columns: each as it needs, or, when they need
-    // more than `room` together, none wider than an equal share of it.
-    static QList<int> shareOut(const QList<int> &needed, int room);
+    // Whether `grid`'s columns are fitted so (no one else sizes them then).
+    static bool attached(const QTableView &grid);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit GridColumnFit(QTableView &grid);
+    // The widths of the value columns: each as it needs, or, when they need
+    // more than `room` together, none wider than an equal share of it.
+    static QList<int> shareOut(const QList<int> &needed, int room);
     void fit();
 
     QTableView &m_grid;

@@ -61,7 +61,6 @@ public:
     // Closes the panel: stops a film still playing and brings the start area
     // back. Nothing happens unless the panel is open.
     void cmdMediaReturn_Click();
-    bool isOpen() const { return m_open; }
 
 private:
     QString text(int id) const;

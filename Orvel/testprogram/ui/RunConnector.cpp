@@ -232,15 +232,15 @@ void RunConnector::cmdStartTest_Click()
 void RunConnector::limitCustomerFields()
 {
     constexpr int QLineEditDefaultMaxLength = 32767;
-    const QList<std::optional<int>> widths = ResultsStore::customerInfoWidths(m_state.ResultsDb);
+    const ResultsStore::CustomerWidths widths = ResultsStore::customerWidths(m_state.ResultsDb);
     for (int i = 0; i < m_customerFields.size(); ++i)
         // A text restored from the settings that is longer is cut here.
-        m_customerFields[i]->setMaxLength(widths.value(i).value_or(QLineEditDefaultMaxLength));
-    // The state's typed entry is cut to 9 characters when the field loses the
-    // focus, which Start by its access key does not take.
+        m_customerFields[i]->setMaxLength(widths.fields.value(i).value_or(QLineEditDefaultMaxLength));
+    // The state's entry takes what its column stores, so that no run is
+    // refused for it. Its typed text is cut to 9 characters when the field
+    // loses the focus, but Start by its access key does not take the focus.
     if (QLineEdit *state = m_form.runTab().controls().cmbCustInfo_1->lineEdit())
-        state->setMaxLength(
-            ResultsStore::customerStateWidth(m_state.ResultsDb).value_or(QLineEditDefaultMaxLength));
+        state->setMaxLength(widths.state.value_or(QLineEditDefaultMaxLength));
 }
 
 void RunConnector::release()
@@ -293,8 +293,8 @@ void RunConnector::setRunLayout(bool running)
 {
     auto &run = m_form.runTab().controls();
     // The start frame shrinks to the plan and Stop while a run is on: the
-    // media button goes with View, so the media panel cannot open meanwhile.
-    run.cmdViewMedia->setEnabled(!running);
+    // media button goes with View (and the panel itself stays shut while a
+    // run is on).
     if (running) {
         run.picConnections->hide();
         run.fraUserInfo->hide();

@@ -88,8 +88,8 @@ void SettingsControls::apply(const MainFormSettings &s)
         {run.txtCustInfo_9, s.Store},         {run.txtCustInfo_10, s.Operator}};
     for (const auto &[field, value] : customer)
         field->setText(value);
-    m_savedState = s.State;
-    restoreCustomerState();
+    run.cmbCustInfo_1->setCurrentIndex(-1);
+    CustomerInfoBinder::enterState(*run.cmbCustInfo_1, s.State);
 
     auto &conf = m_parts.configTab->controls();
     // Setting an option runs its handler, as the operator's click would.
@@ -229,13 +229,6 @@ MainFormSettings SettingsControls::read(MainFormSettings s) const
     s.InfoTop = m_parts.publics.InfoTop;
     s.InfoLeft = m_parts.publics.InfoLeft;
     return s;
-}
-
-void SettingsControls::restoreCustomerState()
-{
-    QComboBox *state = m_parts.runTab->controls().cmbCustInfo_1;
-    state->setCurrentIndex(-1);
-    CustomerInfoBinder::enterState(*state, m_savedState);
 }
 
 SettingsControls::FeatureBoxes SettingsControls::featureBoxes() const

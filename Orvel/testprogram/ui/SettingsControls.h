@@ -44,9 +44,6 @@ public:
     FeatureBoxes featureBoxes() const;
     // The export format the loaded settings chose, if any.
     std::optional<int> savedFileFormat() const { return m_savedFileFormat; }
-    // Chooses the loaded customer state again once the caption loader has
-    // filled the state list (which empties the field).
-    void restoreCustomerState();
     // What the operator is to be told about the saved serial port when the
     // last apply could not keep it as saved (its device moved or is gone).
     const QString &serialPortNotice() const { return m_serialPortNotice; }
@@ -54,7 +51,6 @@ public:
 private:
     Parts m_parts;
     std::optional<int> m_savedFileFormat;
-    QString m_savedState;
     QString m_serialPortNotice;
 };
 

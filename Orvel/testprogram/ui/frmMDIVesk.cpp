@@ -103,7 +103,9 @@ bool frmMDIVesk::MDIForm_QueryUnload()
 void frmMDIVesk::showEvent(QShowEvent *event)
 {
     // Before it is painted: the window never shows smaller than its tabs.
-    holdMinimum();
+    // Once start-up has held it with the captions in, nothing changes it.
+    if (!m_minimumHeld)
+        holdMinimum();
     QMainWindow::showEvent(event);
 }
 
@@ -142,6 +144,7 @@ void frmMDIVesk::holdMinimum()
 void frmMDIVesk::fitToTabs()
 {
     holdMinimum();
+    m_minimumHeld = true;
     const QScreen *shownOn = screen();
     if (!shownOn || windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;

@@ -48,8 +48,8 @@ public:
     QMdiSubWindow *mainFormWindow() const { return m_mainWindow; }
 
     // The frame never gets smaller than the tabs need with their captions in
-    // place (it is held to that at every showing too); grown to that, it is
-    // kept on the screen. Start-up calls it once the captions are in: the
+    // place (a showing before that holds it to what they need without them);
+    // grown to that, it is kept on the screen. Start-up calls it once the captions are in: the
     // frame shows already while start-up opens the databases.
     void fitToTabs();
 
@@ -71,6 +71,8 @@ private:
     QProgressBar *m_progress = nullptr;
     QMdiSubWindow *m_mainWindow = nullptr;
     bool m_shutDown = false;
+    // fitToTabs has held the frame to its tabs with their captions.
+    bool m_minimumHeld = false;
 };
 
 } // namespace vesk

@@ -253,8 +253,7 @@ void frmVeskExec::LoadSettings()
     m_settings = std::make_unique<SettingsStore>(
         SettingsStore::LocateForProgram(m_testInterface->FileName(), m_programDir));
     if (!m_settings->openProblem().isEmpty())
-        m_dialogs.messageBox(m_settings->openProblem(), QStringLiteral("VeSK"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Exclamation, 1);
+        warnAboutSettings(m_settings->openProblem());
     // An older settings file may keep the password in the clear: hashed and
     // removed before anything else reads the file.
     try {
@@ -262,9 +261,8 @@ void frmVeskExec::LoadSettings()
     } catch (const AppError &e) {
         // The hash already holds for this run; the station still starts, and
         // the administrator learns that the file keeps the clear text.
-        m_dialogs.messageBox(
-            tr("The password in the settings could not be replaced by its hash.\n\n%1").arg(e.description()),
-            QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+        warnAboutSettings(
+            tr("The password in the settings could not be replaced by its hash.\n\n%1").arg(e.description()));
     }
     const QString testApp = m_testInterface->TestApp();
     const MainFormSettings::Context context{PhoneText::EmptyText(testApp, m_publics.Catalogue),
@@ -274,8 +272,7 @@ void frmVeskExec::LoadSettings()
     m_settingsControls->apply(m_loadedSettings);
     // A saved serial port whose device moved or went is not taken silently.
     if (!m_settingsControls->serialPortNotice().isEmpty())
-        m_dialogs.messageBox(m_settingsControls->serialPortNotice(), QStringLiteral("VeSK"),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+        warnAboutSettings(m_settingsControls->serialPortNotice());
 }
 
 void frmVeskExec::SaveSettings()
@@ -295,8 +292,12 @@ void frmVeskExec::reportSettingsProblem()
     // one failure, one message.
     if (m_shuttingDown && std::exchange(m_shutDownProblemShown, true))
         return;
-    m_dialogs.messageBox(tr("The settings could not be saved.\n\n%1").arg(m_settings->lastProblem()),
-                         QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+    warnAboutSettings(tr("The settings could not be saved.\n\n%1").arg(m_settings->lastProblem()));
+}
+
+void frmVeskExec::warnAboutSettings(const QString &text)
+{
+    m_dialogs.messageBox(text, QStringLiteral("VeSK"), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
 }
 
 // The run's display objects (soft keys, texts, results list, pictures, film,
@@ -641,7 +642,6 @@ QString frmVeskExec::text(int id) const { return m_publics.Catalogue(id); }
 void frmVeskExec::ApplyCatalogueTexts()
 {
     m_captions->ApplyCatalogueTexts(m_settingsControls->savedFileFormat());
-    m_settingsControls->restoreCustomerState();
 }
 
 void frmVeskExec::bindConfigurationPages()

@@ -172,6 +172,8 @@ private:
     void SetPhoneMasks();
     void LoadSettings();
     void reportSettingsProblem();
+    // A problem with the settings files, told as a warning.
+    void warnAboutSettings(const QString &text);
     void BindDisplayObjects();
     bool OpenDatabases();
     void FitGrids();

@@ -52,26 +52,42 @@ QString ReportFields::sql(const Field &field)
            Database::quoteIdentifier(field.column);
 }
 
+namespace {
+
+struct ColumnKind {
+    QLatin1String column;
+    ReportFields::ValueKind kind;
+    bool storedAsText;
+};
+
+// Every column whose values are not plain text; the rest are.
+const ColumnKind *kindOf(const ReportFields::Field &field)
+{
+    using Kind = ReportFields::ValueKind;
+    static const ColumnKind kinds[] = {
+        {QLatin1String("RunID"), Kind::Number, false},     {QLatin1String("TotalPass"), Kind::Number, false},
+        {QLatin1String("TotalFail"), Kind::Number, false}, {QLatin1String("Measured"), Kind::Number, true},
+        {QLatin1String("LowerLimit"), Kind::Number, true}, {QLatin1String("UpperLimit"), Kind::Number, true},
+        {QLatin1String("Date"), Kind::Date, false},        {QLatin1String("TestTime"), Kind::Time, false}};
+    for (const ColumnKind &kind : kinds) {
+        if (field.column == kind.column)
+            return &kind;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool ReportFields::isText(const Field &field)
 {
-    static const QStringList notText = {QStringLiteral("RunID"), QStringLiteral("TotalPass"),
-                                        QStringLiteral("TotalFail"), QStringLiteral("Date"),
-                                        QStringLiteral("TestTime")};
-    return !notText.contains(field.column);
+    const ColumnKind *kind = kindOf(field);
+    return !kind || kind->storedAsText;
 }
 
 ReportFields::ValueKind ReportFields::valueKind(const Field &field)
 {
-    static const QStringList numbers = {QStringLiteral("RunID"),      QStringLiteral("TotalPass"),
-                                        QStringLiteral("TotalFail"),  QStringLiteral("Measured"),
-                                        QStringLiteral("LowerLimit"), QStringLiteral("UpperLimit")};
-    if (numbers.contains(field.column))
-        return ValueKind::Number;
-    if (field.column == QLatin1String("Date"))
-        return ValueKind::Date;
-    if (field.column == QLatin1String("TestTime"))
-        return ValueKind::Time;
-    return ValueKind::Text;
+    const ColumnKind *kind = kindOf(field);
+    return kind ? kind->kind : ValueKind::Text;
 }
 
 } // namespace vesk

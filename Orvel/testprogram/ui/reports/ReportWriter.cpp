@@ -311,29 +311,42 @@ QByteArray ReportWriter::workbook(const ReportData &data)
     for (int c = 0; c < data.headings.size(); ++c)
         text(0, lxw_col_t(c), data.headings.at(c), bold);
     // Numbers, dates and times go in as such, so a spreadsheet can sum and
-    // sort them; a value that does not read as one stays text.
+    // sort them; false for a value that does not read as its column's kind.
+    auto typed = [&](lxw_row_t row, lxw_col_t column, const QString &value, ReportFields::ValueKind kind) {
+        switch (kind) {
+        case ReportFields::ValueKind::Number:
+            if (const auto measured = measure(value)) {
+                worksheet_write_number(sheet, row, column, measured->value, unitFormat(measured->unit));
+                return true;
+            }
+            return false;
+        case ReportFields::ValueKind::Date:
+            if (const QDate date = QDate::fromString(value, Qt::ISODate); date.isValid()) {
+                lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0};
+                worksheet_write_datetime(sheet, row, column, &when, dateFormat);
+                return true;
+            }
+            return false;
+        case ReportFields::ValueKind::Time:
+            if (const QTime time = QTime::fromString(value, Qt::ISODate); time.isValid()) {
+                lxw_datetime when{0, 0, 0, time.hour(), time.minute(), double(time.second())};
+                worksheet_write_datetime(sheet, row, column, &when, timeFormat);
+                return true;
+            }
+            return false;
+        case ReportFields::ValueKind::Text: return false;
+        }
+        return false;
+    };
     for (int r = 0; r < data.rows.size(); ++r) {
         const auto row = lxw_row_t(r + 1);
         for (int c = 0; c < data.rows.at(r).size(); ++c) {
             const auto column = lxw_col_t(c);
             const QString &value = data.rows.at(r).at(c);
             const auto kind = c < data.kinds.size() ? data.kinds.at(c) : ReportFields::ValueKind::Text;
-            if (value.isEmpty()) {
-                continue;
-            } else if (const auto measured = measure(value);
-                       kind == ReportFields::ValueKind::Number && measured) {
-                worksheet_write_number(sheet, row, column, measured->value, unitFormat(measured->unit));
-            } else if (const QDate date = QDate::fromString(value, Qt::ISODate);
-                       kind == ReportFields::ValueKind::Date && date.isValid()) {
-                lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0};
-                worksheet_write_datetime(sheet, row, column, &when, dateFormat);
-            } else if (const QTime time = QTime::fromString(value, Qt::ISODate);
-                       kind == ReportFields::ValueKind::Time && time.isValid()) {
-                lxw_datetime when{0, 0, 0, time.hour(), time.minute(), double(time.second())};
-                worksheet_write_datetime(sheet, row, column, &when, timeFormat);
-            } else {
+            // A value that does not read as one stays text.
+            if (!value.isEmpty() && !typed(row, column, value, kind))
                 text(row, column, value, nullptr);
-            }
         }
     }
     for (int c = 0; c < data.widths.size(); ++c)

@@ -230,6 +230,9 @@ private slots:
                 << field << QString::fromLatin1(columns[field - 1].first) << columns[field - 1].second;
         // 0: the state's own entry.
         QTest::newRow("cmbCustInfo_1 State") << 0 << "State" << 50;
+        // A file whose columns are spelt in other letters limits them all the same.
+        QTest::newRow("txtCustInfo_1 firstname") << 1 << "firstname" << 50;
+        QTest::newRow("cmbCustInfo_1 state") << 0 << "state" << 50;
     }
 
     // Typed to its column's width the field takes every character; one more
@@ -241,6 +244,12 @@ private slots:
         QFETCH(QString, column);
         QFETCH(int, width);
         Station s;
+        const QString named = field ? ResultsStore::customerInfoColumn(field) : QStringLiteral("State");
+        if (column != named) {
+            Database results;
+            results.open(s.files.path(QStringLiteral("Results/results.mdb")));
+            results.execute(QStringLiteral("ALTER TABLE Summary RENAME COLUMN %1 TO %2").arg(named, column));
+        }
         QVERIFY(s.form.Form_Load());
         // The width is the one the results file declares and enforces.
         QCOMPARE(

@@ -471,7 +471,7 @@ private slots:
                 return;
             if (!tried) {
                 tried = true;
-                buttonGone = viewMedia->isHidden() && !viewMedia->isEnabled();
+                buttonGone = viewMedia->isHidden();
                 hintBefore = hint->toPlainText();
                 for (int key = 1; key <= 6; ++key)
                     keysShown += s.find(QStringLiteral("cmdSoftkeys_%1").arg(key))->isHidden() ? 0 : 1;
