@@ -83,10 +83,13 @@ private:
 
 } // namespace
 
-QString AdminSecrets::readSecret(QTextStream &in, int inputFd)
+std::optional<QString> AdminSecrets::readSecret(QTextStream &in, int inputFd)
 {
     const EchoOff quiet(inputFd);
-    return in.readLine();
+    QString line;
+    if (!in.readLineInto(&line))
+        return std::nullopt;
+    return line;
 }
 
 bool AdminSecrets::isAsked(const QStringList &arguments)
@@ -106,7 +109,14 @@ int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &
     }
     const QString what = master ? QStringLiteral("master password") : QStringLiteral("access code");
     out << "Type the " << what << " and press Enter (an empty line removes it): " << Qt::flush;
-    const QString secret = readSecret(in, inputFd);
+    const std::optional<QString> read = readSecret(in, inputFd);
+    // A closed input is no answer: only an empty line, typed on purpose,
+    // removes the secret.
+    if (!read) {
+        out << "\nNo line was read before the input ended: the " << what << " is not changed.\n";
+        return 1;
+    }
+    const QString &secret = *read;
     try {
         SettingsStore store(files);
         if (master)

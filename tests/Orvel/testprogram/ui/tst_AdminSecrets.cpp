@@ -2,9 +2,11 @@
 
 #include "Orvel/testprogram/data/PasswordStore.h"
 #include "Orvel/testprogram/ui/AdminSecrets.h"
+#include "tests/common/PeerTiming.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTextStream>
 
@@ -34,12 +36,30 @@ int run(const test::SettingsFiles &files, const QStringList &arguments, QByteArr
     return code;
 }
 
+// The two secrets as a test sets them up before it tries to change them.
+const QString MasterBefore = QStringLiteral("Master 9");
+const QString AccessCodeBefore = QStringLiteral("Demo7");
+
+void setBothSecrets(const test::SettingsFiles &files)
+{
+    QCOMPARE(run(files, {"--set-master-password"}, MasterBefore.toUtf8() + "\n"), 0);
+    QCOMPARE(run(files, {"--set-access-code"}, AccessCodeBefore.toUtf8() + "\n"), 0);
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_AdminSecrets : public QObject {
     Q_OBJECT
 private slots:
-    void setsAndRemovesTheSecrets()
+    void initTestCase() { PasswordStore::setHashCost(PasswordStore::HashCost::Least); }
+
+    void setsTheSecretsAsHashes()
     {
         test::SettingsFiles files;
         QString shown;
@@ -52,17 +72,98 @@ private slots:
                 PasswordStore::Matches(PasswordStore::MasterPasswordHash(store), QStringLiteral("Master 9")));
             QVERIFY(PasswordStore::Matches(PasswordStore::AccessCodeHash(store), QStringLiteral("Demo7")));
         }
-        QFile ini(files.machinePath());
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        const QByteArray content = ini.readAll();
+        const QByteArray content = fileContent(files.machinePath());
+        QVERIFY(!content.isEmpty());
         QVERIFY(!content.contains("Master 9") && !content.contains("Demo7"));
+    }
 
-        // An empty line (or no input at all) takes the secret away.
-        QCOMPARE(run(files, {"--set-master-password"}, "\n"), 0);
-        QCOMPARE(run(files, {"--set-access-code"}, ""), 0);
+    // An empty line removes a secret; an input that ends before any line
+    // (closed, empty, Ctrl+D) is no answer and changes nothing.
+    void whatTheInputDoesToASecret_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("storedAfter"); // null: removed; "before": unchanged
+        const QString unchanged = QStringLiteral("before");
+        for (const char *option : {"--set-master-password", "--set-access-code"}) {
+            const QString name = QString::fromLatin1(option);
+            QTest::addRow("%s: input closed at once", option) << name << QByteArray() << 1 << unchanged;
+            QTest::addRow("%s: empty line", option) << name << QByteArray("\n") << 0 << QString();
+            QTest::addRow("%s: blanks only", option) << name << QByteArray("  \n") << 0 << QString();
+            QTest::addRow("%s: last line without a break", option)
+                << name << QByteArray("New 5") << 0 << QStringLiteral("New 5");
+        }
+    }
+    void whatTheInputDoesToASecret()
+    {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, storedAfter);
+        test::SettingsFiles files;
+        setBothSecrets(files);
+        const QByteArray before = fileContent(files.machinePath());
+
+        QString shown;
+        QCOMPARE(run(files, {option}, input, &shown), exitCode);
+        const bool master = option == QLatin1String(AdminSecrets::MasterPasswordOption);
         SettingsStore store(files.files());
-        QVERIFY(PasswordStore::MasterPasswordHash(store).isEmpty());
-        QVERIFY(PasswordStore::AccessCodeHash(store).isEmpty());
+        const QString hash =
+            master ? PasswordStore::MasterPasswordHash(store) : PasswordStore::AccessCodeHash(store);
+        if (storedAfter == QLatin1String("before")) {
+            QVERIFY2(shown.contains(QLatin1String("not changed")), qPrintable(shown));
+            QVERIFY2(!shown.contains(QLatin1String("removed")), qPrintable(shown));
+            QCOMPARE(fileContent(files.machinePath()), before);
+            QVERIFY(PasswordStore::Matches(hash, master ? MasterBefore : AccessCodeBefore));
+        } else if (storedAfter.isNull()) {
+            QVERIFY2(shown.contains(QLatin1String("is removed")), qPrintable(shown));
+            QVERIFY(hash.isEmpty());
+        } else {
+            QVERIFY(PasswordStore::Matches(hash, storedAfter));
+        }
+        // The other secret is never touched.
+        const QString other =
+            master ? PasswordStore::AccessCodeHash(store) : PasswordStore::MasterPasswordHash(store);
+        QVERIFY(PasswordStore::Matches(other, master ? AccessCodeBefore : MasterBefore));
+    }
+
+    // The program itself, its standard input at its end (`</dev/null`, or a
+    // pipe closed before a line): nothing changes and the exit code says so.
+    void theProgramKeepsTheSecretAtEndOfInput_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("nullDevice");
+        for (const char *option : {"--set-master-password", "--set-access-code"}) {
+            QTest::addRow("%s </dev/null", option) << QString::fromLatin1(option) << true;
+            QTest::addRow("%s, pipe closed", option) << QString::fromLatin1(option) << false;
+        }
+    }
+    void theProgramKeepsTheSecretAtEndOfInput()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, nullDevice);
+        test::SettingsFiles files; // the program finds its settings through the environment
+        setBothSecrets(files);
+        const QByteArray before = fileContent(files.machinePath());
+
+        QProcess program;
+        if (nullDevice)
+            program.setStandardInputFile(QProcess::nullDevice());
+        program.start(QStringLiteral(VESK_PROGRAM_PATH), {option});
+        QVERIFY2(program.waitForStarted(test::PeerWaitMs), qPrintable(program.errorString()));
+        if (!nullDevice)
+            program.closeWriteChannel();
+        if (!program.waitForFinished(test::PeerWaitMs)) {
+            program.kill();
+            program.waitForFinished(test::PeerWaitMs);
+            QFAIL("the program did not end within the peer's waiting time");
+        }
+        const QString shown = QString::fromLocal8Bit(program.readAllStandardOutput());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 1, qPrintable(shown + program.readAllStandardError()));
+        QVERIFY2(shown.contains(QLatin1String("not changed")), qPrintable(shown));
+        QCOMPARE(fileContent(files.machinePath()), before);
     }
 
     void asksForOneCommandAtATime()
@@ -74,21 +175,46 @@ private slots:
         QVERIFY(!QFile::exists(files.machinePath()));
     }
 
-    // From a pipe (a script, another program) the line is read as it comes.
+    // From a pipe (a script, another program) the line is read as it comes;
+    // a pipe closed before a line gives none.
+    void readsASecretFromAPipe_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<bool>("lineRead");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a line") << QByteArray("Piped 7\n") << true << QStringLiteral("Piped 7");
+        QTest::newRow("an empty line") << QByteArray("\n") << true << QString();
+        QTest::newRow("closed without a line") << QByteArray() << false << QString();
+    }
     void readsASecretFromAPipe()
     {
+        QFETCH(QByteArray, written);
+        QFETCH(bool, lineRead);
+        QFETCH(QString, line);
         int ends[2];
         QCOMPARE(::pipe(ends), 0);
-        const QByteArray typed = "Piped 7\n";
-        QCOMPARE(::write(ends[1], typed.constData(), size_t(typed.size())), ssize_t(typed.size()));
+        QCOMPARE(::write(ends[1], written.constData(), size_t(written.size())), ssize_t(written.size()));
         ::close(ends[1]);
-        QCOMPARE(readAsTheProgramDoes(ends[0]), QStringLiteral("Piped 7"));
+        const std::optional<QString> read = readAsTheProgramDoes(ends[0]);
         ::close(ends[0]);
+        QCOMPARE(read.has_value(), lineRead);
+        if (lineRead)
+            QCOMPARE(*read, line);
     }
 
-    // On a terminal nothing typed is shown, and the terminal is as it was after.
+    // On a terminal nothing typed is shown, and the terminal is as it was
+    // after; Ctrl+D at the prompt ends the input without a line.
+    void aTerminalDoesNotShowTheSecret_data()
+    {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<bool>("lineRead");
+        QTest::newRow("a line") << QByteArray("Hidden 9\n") << true;
+        QTest::newRow("Ctrl+D") << QByteArray("\x04") << false;
+    }
     void aTerminalDoesNotShowTheSecret()
     {
+        QFETCH(QByteArray, typed);
+        QFETCH(bool, lineRead);
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             QSKIP("this machine gives no pseudo-terminal");
@@ -97,9 +223,10 @@ private slots:
         struct termios before {};
         QCOMPARE(::tcgetattr(terminal, &before), 0);
         QVERIFY(before.c_lflag & ECHO);
+        QCOMPARE(before.c_cc[VEOF], cc_t(0x04)); // the key the row types for Ctrl+D
 
         // A person types once the echo is off, after the prompt; given up
-        // after 30 s, so a reader that never switches it off still gets a line.
+        // after 30 s, so a reader that never switches it off still gets its input.
         bool wentQuiet = false;
         std::thread person([&] {
             const QDeadlineTimer deadline(30000);
@@ -107,13 +234,14 @@ private slots:
             while (!deadline.hasExpired() &&
                    !(wentQuiet = ::tcgetattr(terminal, &now) == 0 && !(now.c_lflag & ECHO)))
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const QByteArray typed = "Hidden 9\n";
             [[maybe_unused]] const ssize_t written = ::write(master, typed.constData(), size_t(typed.size()));
         });
-        const QString secret = readAsTheProgramDoes(terminal);
+        const std::optional<QString> secret = readAsTheProgramDoes(terminal);
         person.join();
         QVERIFY2(wentQuiet, "the echo was not switched off within 30 s");
-        QCOMPARE(secret, QStringLiteral("Hidden 9"));
+        QCOMPARE(secret.has_value(), lineRead);
+        if (lineRead)
+            QCOMPARE(*secret, QStringLiteral("Hidden 9"));
 
         // What the terminal showed: the line break only.
         QByteArray shown;
@@ -122,7 +250,8 @@ private slots:
         for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
             shown.append(buffer, n);
         QVERIFY2(!shown.contains("Hidden"), shown.constData());
-        QVERIFY(shown.contains("\n"));
+        if (lineRead)
+            QVERIFY(shown.contains("\n"));
         struct termios after {};
         QCOMPARE(::tcgetattr(terminal, &after), 0);
         QCOMPARE(after.c_lflag, before.c_lflag);
@@ -132,12 +261,12 @@ private slots:
 
 private:
     // The program reads the standard input as a C stream, as here.
-    static QString readAsTheProgramDoes(int fd)
+    static std::optional<QString> readAsTheProgramDoes(int fd)
     {
         FILE *stream = ::fdopen(::dup(fd), "r");
         if (!stream)
             return QStringLiteral("(no stream)");
-        QString line;
+        std::optional<QString> line;
         {
             QTextStream in(stream);
             line = AdminSecrets::readSecret(in, fd);
