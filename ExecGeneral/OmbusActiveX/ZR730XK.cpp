@@ -46,6 +46,17 @@ QString ZR730XK::resourceString() const
     return QStringLiteral("GPIB%1::%2::INSTR").arg(portNumber()).arg(InstrumentAddress());
 }
 
+QString ZR730XK::triedText() const
+{
+    // The bus address stands for a host and port of the machine settings: a
+    // failure that names them shows which setting to look at.
+    const QString resource = resourceString();
+    const auto endpoint = m_visa.endpointOf(resource);
+    if (!endpoint)
+        return QStringLiteral(" %1 is no valid resource name.").arg(resource);
+    return QStringLiteral(" Tried %1:%2 for %3.").arg(endpoint->host).arg(endpoint->port).arg(resource);
+}
+
 quint32 ZR730XK::sessionTimeoutMs(double seconds)
 {
     if (!(seconds > 0))
@@ -184,7 +195,7 @@ bool ZR730XK::openTransport()
     if (visaFailed(m_lastStatus)) {
         // The message says the port was closed: so it is.
         releaseSessions();
-        ReportVisaError(QStringLiteral("Port Failed to open properly. Port was closed."));
+        ReportVisaError(QStringLiteral("Port Failed to open properly. Port was closed.") + triedText());
         setPortOpened(false);
         return false;
     }

@@ -84,6 +84,9 @@ protected:
 
 private:
     ViStatus openSession(const QString &resource);
+    // What a failed opening adds to its message: the host and port it tried
+    // for the resource.
+    QString triedText() const;
     void releaseSessions();
     ViStatus send(const QString &command);
     // Reads an answer into a field of `fieldLength` characters; an answer

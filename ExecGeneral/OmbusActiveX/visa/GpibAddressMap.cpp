@@ -60,8 +60,13 @@ GpibAddressMap GpibAddressMap::fromSettings(QSettings &settings)
             continue;
         }
         const auto m = resourceForm.match(key);
-        if (!m.hasMatch())
+        if (!m.hasMatch()) {
+            // A mistyped name ("GPIB0-14") would leave its resource at the
+            // default without a word.
+            qWarning("Visa/%s: not a setting of this group (GpibDefault or GPIB<card>_<address>); ignored",
+                     qUtf8Printable(key));
             continue;
+        }
         if (!endpoint) {
             qWarning("Visa/%s: \"%s\" is not host:port; the default is used", qUtf8Printable(key),
                      qUtf8Printable(value));

@@ -32,8 +32,9 @@ public:
     Endpoint endpointFor(int board, int address) const;
 
     // Reads the group "Visa": "GpibDefault" = "host:port" and, per resource,
-    // "GPIB<board>_<address>" = "host:port". A value that cannot be read is
-    // skipped with a warning, so the default stays in force.
+    // "GPIB<board>_<address>" = "host:port". A value that cannot be read, and
+    // a key of neither form, is skipped with a warning, so the default stays
+    // in force.
     static GpibAddressMap fromSettings(QSettings &settings);
 
     // "host:port" with a port of 1 to 65535, or nothing.

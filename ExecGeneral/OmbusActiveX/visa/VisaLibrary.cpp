@@ -34,6 +34,16 @@ std::shared_ptr<VisaTcpSession> VisaLibrary::instrument(ViSession session) const
     return it->second.session;
 }
 
+std::optional<GpibAddressMap::Endpoint> VisaLibrary::endpointOf(const QString &resource) const
+{
+    const auto name = VisaResourceName::parse(resource);
+    if (!name)
+        return std::nullopt;
+    if (name->kind == VisaResourceName::Kind::GpibInstrument)
+        return m_addressMap.endpointFor(name->board, name->address);
+    return GpibAddressMap::Endpoint{name->host, name->port};
+}
+
 ViStatus VisaLibrary::openDefaultRM(ViSession &resourceManager)
 {
     resourceManager = add(Object{Kind::ResourceManager, VI_NULL, nullptr, {}});
@@ -46,17 +56,13 @@ ViStatus VisaLibrary::open(ViSession resourceManager, const QString &resource, V
     const auto rm = m_objects.find(resourceManager);
     if (rm == m_objects.end() || rm->second.kind != Kind::ResourceManager)
         return VI_ERROR_INV_OBJECT;
-    const auto name = VisaResourceName::parse(resource);
-    if (!name)
+    const auto endpoint = endpointOf(resource);
+    if (!endpoint)
         return VI_ERROR_INV_RSRC_NAME;
-
-    GpibAddressMap::Endpoint endpoint{name->host, name->port};
-    if (name->kind == VisaResourceName::Kind::GpibInstrument)
-        endpoint = m_addressMap.endpointFor(name->board, name->address);
 
     auto tcp = std::make_shared<VisaTcpSession>();
     tcp->abortCheck = rm->second.abortCheck;
-    const ViStatus status = tcp->connectTo(endpoint.host, endpoint.port);
+    const ViStatus status = tcp->connectTo(endpoint->host, endpoint->port);
     if (visaFailed(status))
         return status;
     session = add(Object{Kind::Instrument, resourceManager, std::move(tcp), {}});

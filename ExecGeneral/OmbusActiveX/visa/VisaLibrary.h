@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace vesk {
 
@@ -33,6 +34,9 @@ public:
 
     const GpibAddressMap &addressMap() const { return m_addressMap; }
     void setAddressMap(const GpibAddressMap &map) { m_addressMap = map; }
+    // Where open() connects for `resource`: its own host and port, or for a
+    // GPIB resource the address map's; nothing for a name open() refuses.
+    std::optional<GpibAddressMap::Endpoint> endpointOf(const QString &resource) const;
 
     // Given to a resource manager, asked all the while a call of any session
     // opened through it from then on waits on its instrument: once it says

@@ -199,13 +199,26 @@ private slots:
             s.setValue(QStringLiteral("Visa/GpibDefault"), QStringLiteral("sim.local:6000"));
             s.setValue(QStringLiteral("Visa/GPIB1_5"), QStringLiteral("10.0.0.7:5025"));
             s.setValue(QStringLiteral("Visa/GPIB0_3"), QStringLiteral("no port here"));
+            // Mistyped keys: each is told, and its resource stays at the default.
+            s.setValue(QStringLiteral("Visa/GPIB0-14"), QStringLiteral("10.0.0.9:5025"));
+            s.setValue(QStringLiteral("Visa/GPIB_2_7"), QStringLiteral("10.0.0.9:5025"));
+            // The key's letters in any case: no warning.
+            s.setValue(QStringLiteral("Visa/gpib2_8"), QStringLiteral("10.0.0.8:7000"));
         }
         QSettings s(file, QSettings::IniFormat);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("GPIB0_3")));
+        for (const char *key : {"GPIB0-14", "GPIB_2_7"})
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("^Visa/%1: .*ignored$")
+                                       .arg(QRegularExpression::escape(QString::fromLatin1(key)))));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         const GpibAddressMap map = GpibAddressMap::fromSettings(s);
         QCOMPARE(map.endpointFor(1, 5), (GpibAddressMap::Endpoint{QStringLiteral("10.0.0.7"), 5025}));
         QCOMPARE(map.endpointFor(0, 14), (GpibAddressMap::Endpoint{QStringLiteral("sim.local"), 6000}));
         QCOMPARE(map.endpointFor(0, 3), (GpibAddressMap::Endpoint{QStringLiteral("sim.local"), 6000}));
+        QCOMPARE(map.endpointFor(2, 7), (GpibAddressMap::Endpoint{QStringLiteral("sim.local"), 6000}));
+        QCOMPARE(map.endpointFor(2, 8), (GpibAddressMap::Endpoint{QStringLiteral("10.0.0.8"), 7000}));
     }
 
     void endpointTexts_data()

@@ -540,22 +540,44 @@ private slots:
         QVERIFY(program.waitForFinished(10000));
     }
 
+    // The message names the host and port that were tried (the resource's
+    // own setting or the default), after the link's own words.
+    void refusedConnectionFailsToOpen_data()
+    {
+        QTest::addColumn<bool>("ownEndpoint");
+        QTest::addColumn<int>("address");
+        QTest::newRow("the default endpoint") << false << 14;
+        QTest::newRow("the resource's own endpoint") << true << 14;
+        QTest::newRow("no bus address") << false << 31;
+    }
     void refusedConnectionFailsToOpen()
     {
+        QFETCH(bool, ownEndpoint);
+        QFETCH(int, address);
         RecordingVisa visa;
         GpibAddressMap map;
-        map.setDefaultEndpoint({QStringLiteral("127.0.0.1"), closedPort()});
+        const GpibAddressMap::Endpoint fallback{QStringLiteral("127.0.0.1"), closedPort()};
+        const GpibAddressMap::Endpoint own{QStringLiteral("localhost"), closedPort()};
+        map.setDefaultEndpoint(fallback);
+        if (ownEndpoint)
+            map.setEndpoint(0, 14, own);
         visa.setAddressMap(map);
         ZR730XK link(visa);
+        link.setInstrumentAddress(qint16(address));
         QSignalSpy errors(&link, &LinkControl::Error);
         QSignalSpy timeouts(&link, &LinkControl::Timeout);
         QVERIFY(!link.OpenPort());
         QVERIFY(!link.PortOpened());
         QCOMPARE(link.InstrSession(), VI_NULL);
+        const GpibAddressMap::Endpoint &tried = ownEndpoint ? own : fallback;
+        const QString expected =
+            QStringLiteral("Port Failed to open properly. Port was closed.") +
+            (address == 14
+                 ? QStringLiteral(" Tried %1:%2 for GPIB0::14::INSTR.").arg(tried.host).arg(tried.port)
+                 : QStringLiteral(" GPIB0::31::INSTR is no valid resource name."));
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.first().first().toString(),
-                 QStringLiteral("Port Failed to open properly. Port was closed."));
-        QCOMPARE(link.ErrorMessage(), QStringLiteral("Port Failed to open properly. Port was closed."));
+        QCOMPARE(errors.first().first().toString(), expected);
+        QCOMPARE(link.ErrorMessage(), expected);
         QCOMPARE(timeouts.size(), 0);
     }
 
