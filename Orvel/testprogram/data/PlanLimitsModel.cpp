@@ -4,8 +4,8 @@
 
 namespace vesk {
 
-PlanLimitsModel::PlanLimitsModel(Dialogs &dialogs, CatalogueText catalogue, QObject *parent)
-    : PlanRowsModel(dialogs, std::move(catalogue),
+PlanLimitsModel::PlanLimitsModel(CatalogueText catalogue, QObject *parent)
+    : PlanRowsModel(std::move(catalogue),
                     {QStringLiteral("Spec Name"), QStringLiteral("Spec LL"), QStringLiteral("Spec UL")},
                     {LowerColumn, UpperColumn}, parent)
 {
@@ -51,8 +51,9 @@ std::optional<QVariantList> PlanLimitsModel::edited(QVariantList row, int column
     const QString entry = value.toString().trimmed();
     if (!num::IsDecimalText(entry)) {
         constexpr int IncorrectValue = 13087;
-        tell(tr("A limit must be a number, for example 23 or -1.5; \"%1\" is not one.").arg(entry),
-             IncorrectValue, Dialogs::Icon::Critical);
+        tell(Notice::Refused,
+             tr("A limit must be a number, for example 23 or -1.5; \"%1\" is not one.").arg(entry),
+             IncorrectValue);
         return std::nullopt;
     }
     row[column] = entry.toDouble();

@@ -6,7 +6,7 @@ namespace vesk {
 
 // A step's limits for the limits grid (grdSpecs): name, lower
 // and upper limit, in name order; placeholder rows (Spec ID 1) left out.
-// A limit holds only a number: anything else is refused with a message and
+// A limit holds only a number: anything else is refused with a notice and
 // not stored, so the column stays numeric.
 class PlanLimitsModel : public PlanRowsModel {
     Q_OBJECT
@@ -14,7 +14,7 @@ class PlanLimitsModel : public PlanRowsModel {
 public:
     enum Column { NameColumn, LowerColumn, UpperColumn };
 
-    PlanLimitsModel(Dialogs &dialogs, CatalogueText catalogue, QObject *parent = nullptr);
+    explicit PlanLimitsModel(CatalogueText catalogue, QObject *parent = nullptr);
 
     void ShowStepSpecs(const QString &plan, qint16 step);
 

@@ -2,8 +2,8 @@
 
 namespace vesk {
 
-PlanParmsModel::PlanParmsModel(Dialogs &dialogs, CatalogueText catalogue, QObject *parent)
-    : PlanRowsModel(dialogs, std::move(catalogue),
+PlanParmsModel::PlanParmsModel(CatalogueText catalogue, QObject *parent)
+    : PlanRowsModel(std::move(catalogue),
                     {QStringLiteral("Parm Name"), QStringLiteral("Parm Value"), QStringLiteral("Parm Type"),
                      QStringLiteral("Parm Info"), QStringLiteral("Code Parm Info")},
                     {ValueColumn}, parent)
@@ -78,11 +78,11 @@ std::optional<QVariantList> PlanParmsModel::edited(QVariantList row, int column,
     if (!verdict.ok) {
         const QString allowed =
             verdict.tooLong ? ParmValueRules::FormText(row.at(TypeColumn).toString()) : allowedText(row);
-        tell(ParmValueRules::RefusalText(allowed, m_catalogue), 13037, Dialogs::Icon::Critical);
+        tell(Notice::Refused, ParmValueRules::RefusalText(allowed, m_catalogue), 13037);
         return std::nullopt;
     }
     if (verdict.truncated)
-        tell(m_catalogue(13033), 13034, Dialogs::Icon::Information);
+        tell(Notice::Shortened, m_catalogue(13033), 13034);
     row[ValueColumn] = verdict.value;
     return row;
 }

@@ -10,8 +10,8 @@ namespace vesk {
 // the value is written.
 //
 // setData is the one gate of a value: it is checked and normalised by its
-// type (ParmValueRules); a refused value is told to the operator and never
-// stored, whichever way the edit ends (Tab, Enter, focus loss, a tab switch,
+// type (ParmValueRules); a refused value is reported for the operator and
+// never stored, whichever way the edit ends (Tab, Enter, focus loss, a tab switch,
 // a paste). A list value is shown as its entry's text and stored as its code.
 class PlanParmsModel : public PlanRowsModel {
     Q_OBJECT
@@ -19,7 +19,7 @@ class PlanParmsModel : public PlanRowsModel {
 public:
     enum Column { NameColumn, ValueColumn, TypeColumn, InfoColumn, CodesColumn };
 
-    PlanParmsModel(Dialogs &dialogs, CatalogueText catalogue, QObject *parent = nullptr);
+    explicit PlanParmsModel(CatalogueText catalogue, QObject *parent = nullptr);
 
     void ShowStepParms(const QString &plan, qint16 step);
     void ShowPlanGlobals(const QString &plan) { ShowStepParms(plan, 0); }

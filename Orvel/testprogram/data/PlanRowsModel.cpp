@@ -3,14 +3,14 @@
 #include "TestPlanLists.h"
 
 #include "common/AppError.h"
-#include "common/EventWait.h"
+
+#include <QScopedValueRollback>
 
 namespace vesk {
 
-PlanRowsModel::PlanRowsModel(Dialogs &dialogs, CatalogueText catalogue, QStringList columns,
-                             QList<int> writtenColumns, QObject *parent)
-    : RowidTableModel(std::move(columns), QStringList(), parent), m_dialogs(dialogs),
-      m_catalogue(std::move(catalogue))
+PlanRowsModel::PlanRowsModel(CatalogueText catalogue, QStringList columns, QList<int> writtenColumns,
+                             QObject *parent)
+    : RowidTableModel(std::move(columns), QStringList(), parent), m_catalogue(std::move(catalogue))
 {
     setNewRowLine(false);
     setWrittenColumns(std::move(writtenColumns));
@@ -32,12 +32,10 @@ void PlanRowsModel::showPlanRows(const QString &plan, const QString &select, con
         bindQuery(table, select.arg(Database::quoteIdentifier(table)), values);
 }
 
-void PlanRowsModel::tell(const QString &text, int title, Dialogs::Icon icon)
+void PlanRowsModel::tell(Notice notice, const QString &text, int caption)
 {
-    m_telling = true;
-    m_dialogs.messageBox(text, m_catalogue(title), Dialogs::Buttons::Ok, icon);
-    EventWait::processPendingEvents();
-    m_telling = false;
+    const QScopedValueRollback telling(m_telling, true);
+    emit valueNotice(notice, text, m_catalogue(caption));
 }
 
 } // namespace vesk

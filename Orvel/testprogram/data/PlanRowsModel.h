@@ -5,8 +5,6 @@
 #include "ParmValueRules.h"
 #include "RowidTableModel.h"
 
-#include "common/Dialogs.h"
-
 namespace vesk {
 
 // The rows of one step of a test plan for an editing grid: the plan table
@@ -16,12 +14,20 @@ namespace vesk {
 //
 // Besides what is stored, the model knows the grid's key rules, so the
 // grid's delegate asks it what a typed key does and where Tab goes, and it
-// tells the operator why a value is refused.
+// says what the operator is to be told about an entered value; the window
+// tells it.
 class PlanRowsModel : public RowidTableModel {
     Q_OBJECT
 
 public:
-    PlanRowsModel(Dialogs &dialogs, CatalogueText catalogue, QStringList columns, QList<int> writtenColumns,
+    // What a notice about an entered value reports.
+    enum class Notice {
+        Refused,  // the value is not stored
+        Shortened // the value was cut to fit, and is stored so after the notice
+    };
+    Q_ENUM(Notice)
+
+    PlanRowsModel(CatalogueText catalogue, QStringList columns, QList<int> writtenColumns,
                   QObject *parent = nullptr);
 
     // A character typed into the editor of `index` that holds `text`.
@@ -32,19 +38,22 @@ public:
     // The entries of a cell chosen from a list; empty for a cell typed into.
     virtual QList<ParmValueRules::ListEntry> ValueList(const QModelIndex &index) const;
 
+signals:
+    // An entered value the operator is to be told about, from inside
+    // setData: `text` says what happened, `caption` is its title.
+    void valueNotice(PlanRowsModel::Notice notice, const QString &text, const QString &caption);
+
 protected:
     // Shows the rows of a listed plan that `select` yields, "%1" standing for
     // the plan's quoted table name; an unlisted plan shows nothing.
     void showPlanRows(const QString &plan, const QString &select, const QVariantList &values);
 
-    // Shows a message about an entered value (title: a catalogue id) and lets
-    // the window catch up before the edit goes on.
-    void tell(const QString &text, int title, Dialogs::Icon icon);
-    // While a message is up, the focus the box takes ends the edit a second
-    // time; that second check is not made.
+    // Reports a notice about an entered value (caption: a catalogue id).
+    void tell(Notice notice, const QString &text, int caption);
+    // While a notice is being told (the window shows it in a modal box, whose
+    // focus ends the edit a second time), that second end is not checked.
     bool telling() const { return m_telling; }
 
-    Dialogs &m_dialogs;
     CatalogueText m_catalogue;
 
 private:

@@ -27,7 +27,7 @@ void GlobalParametersTab::bind(DefPublics &publics, Dialogs &dialogs)
     m_publics = &publics;
     // The catalogue is made at start-up, after the tabs: look it up when needed.
     const CatalogueText catalogue = [&publics](int id) { return publics.Catalogue(id); };
-    m_globals = new PlanParmsModel(dialogs, catalogue, this);
+    m_globals = new PlanParmsModel(catalogue, this);
     m_ui.grdGlobals->setModel(m_globals);
     PlanGridDelegate::attach(*m_ui.grdGlobals, *m_globals, dialogs, catalogue);
     GridColumnFit::attach(*m_ui.grdGlobals);

@@ -3,6 +3,7 @@
 #include "Orvel/testprogram/data/DatabaseErrorBox.h"
 #include "Orvel/testprogram/data/PlanRowsModel.h"
 #include "common/Dialogs.h"
+#include "common/EventWait.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -29,6 +30,15 @@ PlanGridDelegate *PlanGridDelegate::attach(QTableView &grid, PlanRowsModel &mode
     QObject::connect(&model, &RowidTableModel::writeFailed, delegate,
                      [&dialogs, catalogue](const QString &description) {
                          DatabaseErrorBox::show(dialogs, catalogue, description, QStringLiteral("VeSK"));
+                     });
+    QObject::connect(&model, &PlanRowsModel::valueNotice, delegate,
+                     [&dialogs](PlanRowsModel::Notice notice, const QString &text, const QString &caption) {
+                         dialogs.messageBox(text, caption, Dialogs::Buttons::Ok,
+                                            notice == PlanRowsModel::Notice::Refused
+                                                ? Dialogs::Icon::Critical
+                                                : Dialogs::Icon::Information);
+                         // The window catches up before the edit goes on.
+                         EventWait::processPendingEvents();
                      });
     grid.setItemDelegate(delegate);
     grid.installEventFilter(delegate);

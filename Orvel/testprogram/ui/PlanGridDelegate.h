@@ -22,9 +22,10 @@ class PlanGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    // Puts a delegate on `grid` for `model` (which the grid shows). A write
-    // the database refuses is told to the operator (13070 and the engine's
-    // words); the model and the file stay as they were.
+    // Puts a delegate on `grid` for `model` (which the grid shows). The
+    // model's notices about entered values are told to the operator, and so
+    // is a write the database refuses (13070 and the engine's words); the
+    // model and the file stay as they were.
     static PlanGridDelegate *attach(QTableView &grid, PlanRowsModel &model, Dialogs &dialogs,
                                     const CatalogueText &catalogue);
 

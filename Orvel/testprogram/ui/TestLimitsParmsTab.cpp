@@ -23,8 +23,8 @@ void TestLimitsParmsTab::bind(DefPublics &publics, Dialogs &dialogs, DefineTestP
     // The catalogue is made at start-up, after the tabs: look it up when needed.
     const CatalogueText catalogue = [&publics](int id) { return publics.Catalogue(id); };
     m_planTab = &planTab;
-    m_specs = new PlanLimitsModel(dialogs, catalogue, this);
-    m_parms = new PlanParmsModel(dialogs, catalogue, this);
+    m_specs = new PlanLimitsModel(catalogue, this);
+    m_parms = new PlanParmsModel(catalogue, this);
     m_ui.grdSpecs->setModel(m_specs);
     m_ui.grdParms->setModel(m_parms);
     PlanGridDelegate::attach(*m_ui.grdSpecs, *m_specs, dialogs, catalogue);

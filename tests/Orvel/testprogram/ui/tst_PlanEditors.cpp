@@ -124,6 +124,30 @@ QWidget *editCell(QTableView &grid, const QModelIndex &index, const QString &tex
 
 const QString globalsWhere = "\"Test Step\" = 0 AND \"Parm ID\" = ";
 
+// The sample plan whose step 1 has a channel list (Parm ID 30), stored as
+// "384,777,1013L", with the settings 1 to 799 and 991 to 1023.
+const QString quickCheck = QStringLiteral("CDMA Quick Check");
+const QString quickCheckList = QStringLiteral("384,777,1013L");
+
+QString storedChannelList(Database &db)
+{
+    return db
+        .scalar(
+            "SELECT \"Parm Value\" FROM \"CDMA Quick Check\" WHERE \"Test Step\" = 1 AND \"Parm ID\" = 30")
+        .toString();
+}
+
+// Fifteen channels in range, 59 characters: a stored value holds 50, so
+// the list is cut back to its first twelve channels.
+QString fifteenChannels()
+{
+    QStringList channels;
+    for (int channel = 101; channel <= 115; ++channel)
+        channels << QString::number(channel);
+    return channels.join(u',');
+}
+QString firstTwelveChannels() { return fifteenChannels().left(47); }
+
 } // namespace
 
 class tst_PlanEditors : public QObject {
@@ -147,6 +171,9 @@ private slots:
     void escapeCancelsALimitEdit();
     void failedWriteIsToldAndChangesNothing();
     void escapeOutsideAnEditClosesNothing();
+    void modelsReportNoticesUpward_data();
+    void modelsReportNoticesUpward();
+    void aLongListIsToldThenStoredCut();
 };
 
 void tst_PlanEditors::fourPlanListsInNameOrder()
@@ -580,6 +607,90 @@ void tst_PlanEditors::escapeOutsideAnEditClosesNothing()
     grid->setCurrentIndex(model.index(1, 1));
     QTest::keyClick(grid, Qt::Key_Tab);
     QCOMPARE(grid->currentIndex(), model.index(1, 2));
+}
+
+// The plan models tell nothing themselves: they report what the operator is
+// to be told, from inside setData, and the window's grids show it. While a
+// notice is being told, a second end of the same edit is not checked.
+void tst_PlanEditors::modelsReportNoticesUpward_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("notice"); // -1: none
+    QTest::addColumn<int>("caption");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("in range") << "100,200" << -1 << 0 << "100,200";
+    QTest::newRow("out of range") << "900" << int(PlanRowsModel::Notice::Refused) << 13037 << quickCheckList;
+    QTest::newRow("too long") << fifteenChannels() << int(PlanRowsModel::Notice::Shortened) << 13034
+                              << firstTwelveChannels();
+}
+
+void tst_PlanEditors::modelsReportNoticesUpward()
+{
+    QFETCH(QString, value);
+    QFETCH(int, notice);
+    QFETCH(int, caption);
+    QFETCH(QString, stored);
+    Station s;
+    QVERIFY(s.start());
+    const CatalogueText &text = s.form.publics().Catalogue;
+    // A model of its own, outside the window: nobody shows its notices.
+    PlanParmsModel model([&text](int id) { return text(id); });
+    model.open(s.form.publics().AppDataPath);
+    model.ShowStepParms(quickCheck, 1);
+    const QModelIndex cell = model.index(rowNamed(model, "Channel List"), PlanParmsModel::ValueColumn);
+
+    struct Told {
+        int notice;
+        QString caption;
+        QString storedThen;
+        bool secondEndStored;
+    };
+    QList<Told> told;
+    connect(&model, &PlanRowsModel::valueNotice, this,
+            [&](PlanRowsModel::Notice kind, const QString &, const QString &title) {
+                const QString storedThen = storedChannelList(s.db());
+                told.append({int(kind), title, storedThen, model.setData(cell, QStringLiteral("100"))});
+            });
+    const qsizetype askedBefore = s.dialogs.asked().size();
+    QCOMPARE(model.setData(cell, value), notice != int(PlanRowsModel::Notice::Refused));
+    QCOMPARE(storedChannelList(s.db()), stored);
+    QCOMPARE(s.dialogs.asked().size(), askedBefore);
+    if (notice < 0) {
+        QVERIFY(told.isEmpty());
+        return;
+    }
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().notice, notice);
+    QCOMPARE(told.first().caption, text(caption));
+    QCOMPARE(told.first().storedThen, quickCheckList); // told before anything is stored
+    QVERIFY(!told.first().secondEndStored);
+}
+
+// In the window, the shortened list is told as it always was (13033 under
+// 13034, for information) before the cut list is stored.
+void tst_PlanEditors::aLongListIsToldThenStoredCut()
+{
+    Station s;
+    QVERIFY(s.start());
+    s.enter(s.form.limitsTab());
+    auto *plans = s.find<QComboBox>("cmbSpecTestPlans");
+    plans->setCurrentIndex(plans->findText(FixedText(quickCheck, 25)));
+    QCOMPARE(s.find<QListWidget>("lstSpecTestSteps")->currentRow(), 0);
+    QTableView *grid = s.find<QTableView>("grdParms");
+    PlanParmsModel &model = s.form.limitsTab().parmsModel();
+    const QModelIndex cell = model.index(rowNamed(model, "Channel List"), PlanParmsModel::ValueColumn);
+    // Runs right after the grid's own handler has shown the notice.
+    QString storedWhenTold;
+    connect(&model, &PlanRowsModel::valueNotice, this, [&] { storedWhenTold = storedChannelList(s.db()); });
+
+    QWidget *editor = editCell(*grid, cell, fifteenChannels());
+    QTest::keyClick(editor, Qt::Key_Tab);
+    const CatalogueText &text = s.form.publics().Catalogue;
+    QCOMPARE(s.dialogs.messages(), QStringList{text(13033)});
+    QCOMPARE(s.dialogs.asked().first().title, text(13034));
+    QCOMPARE(s.dialogs.asked().first().icon, Dialogs::Icon::Information);
+    QCOMPARE(storedWhenTold, quickCheckList);
+    QCOMPARE(storedChannelList(s.db()), firstTwelveChannels());
 }
 
 QTEST_MAIN(tst_PlanEditors)
