@@ -169,14 +169,14 @@ int RunDriver::channelListEntries(const QString &list)
 
 qint16 RunDriver::channelParameter(const QString &code)
 {
-    const QVariant value = m_utils.FNFindParm(code);
-    const std::optional<qint16> channel = channelNumber(value.toString());
+    const QString value = m_utils.findParmText(code);
+    const std::optional<qint16> channel = channelNumber(value);
     if (!channel)
         throw AppError(OverflowError, QStringLiteral("Overflow: the parameter \"%1\" of step %2 holds %3, "
                                                      "which is no channel number.")
                                           .arg(code)
                                           .arg(m_state.CurrentTestStep)
-                                          .arg(value.toString()));
+                                          .arg(value));
     return *channel;
 }
 
@@ -214,9 +214,9 @@ void RunDriver::NextChannel()
         return;
     if (s.CurrentChannel == RunState::RangeNotStarted) {
         s.CurrentChannel = s.RangeStart;
-        s.setChannelBand(bandFromText(m_utils.FNFindParm(QStringLiteral("*Start Chan")).toString()));
+        s.setChannelBand(bandFromText(m_utils.findParmText(QStringLiteral("*Start Chan"))));
         if (s.ChannelBand == QLatin1String("W")) {
-            const QString stop = m_utils.FNFindParm(QStringLiteral("*Stop Chan")).toString();
+            const QString stop = m_utils.findParmText(QStringLiteral("*Stop Chan"));
             if (stop.contains(u'L') || stop.contains(u'M') || stop.contains(u'U'))
                 s.setChannelBand(QStringLiteral("L"));
         }
@@ -352,7 +352,7 @@ void RunDriver::countUnits(const PlanSteps &steps, QString &firstName, int &firs
             multiplier =
                 int(std::ceil(std::abs(double(range.start) - range.stop) / std::abs(double(range.step)))) + 1;
         } else {
-            multiplier = channelListEntries(m_utils.FNFindParm(QStringLiteral("Channel List")).toString());
+            multiplier = channelListEntries(m_utils.findParmText(QStringLiteral("Channel List")));
         }
     }
 }
@@ -420,7 +420,7 @@ void RunDriver::walkSteps(const PlanSteps &steps)
                 s.CurrentChannel = RunState::RangeNotStarted;
             } else {
                 s.ChannelListActive = VbTrue;
-                s.ChannelList = m_utils.FNFindParm(QStringLiteral("Channel List")).toString();
+                s.ChannelList = m_utils.findParmText(QStringLiteral("Channel List"));
             }
             advanceLoop();
             m_loopStep = n;

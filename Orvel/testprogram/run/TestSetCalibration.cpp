@@ -174,7 +174,7 @@ void TestSetCalibration::zeroAveragePower()
 void TestSetCalibration::calibrateChannelPower()
 {
     status(TextDeterminingChannelCal);
-    const QString standard = m_utils.FNFindParm(QStringLiteral("RF Channel Standard")).toString();
+    const QString standard = m_utils.findParmText(QStringLiteral("RF Channel Standard"));
     if (m_testSet.ChannelPowerCal && standard == m_testSet.CalibratedStandard)
         return;
 
@@ -254,8 +254,8 @@ void TestSetCalibration::SetRfPortMode()
     GetPathLoss *pathLoss = m_state.PathLoss;
     const double down = pathLoss ? pathLoss->DownLinkLoss() : 0;
     const double up = pathLoss ? pathLoss->UpLinkLoss() : 0;
-    const bool dual = m_utils.FNFindParm(QStringLiteral("Single or Dual RF Port Testing")).toString() ==
-                      QLatin1String("Dual");
+    const bool dual =
+        m_utils.findParmText(QStringLiteral("Single or Dual RF Port Testing")) == QLatin1String("Dual");
     if (dual && (!m_testSet.HasPcsInterface || m_testSet.TestSetIs5183)) {
         m_link.SendCommand(QStringLiteral("RFAN:INP 'ANT';:RFG:OUTP 'DUPL'"));
         m_link.SendCommand(QStringLiteral("CONF:OFL:DUPL ") + offset(down));

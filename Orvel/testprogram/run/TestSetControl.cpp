@@ -122,7 +122,7 @@ TestSetControl::~TestSetControl()
 
 void TestSetControl::setClock(TestSetCalibration::Clock clock) { m_calibration.setClock(std::move(clock)); }
 
-QString TestSetControl::parm(const QString &code) { return m_utils.FNFindParm(code).toString(); }
+QString TestSetControl::parm(const QString &code) { return m_utils.findParmText(code); }
 
 qint32 TestSetControl::parmLong(const QString &code) { return toLong(num::Val(parm(code))); }
 

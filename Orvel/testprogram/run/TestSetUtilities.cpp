@@ -108,7 +108,7 @@ bool TestSetUtilities::IsNarrowChannel() const
 
 qint16 TestSetUtilities::FNRateSet()
 {
-    const QString protocol = m_utils.FNFindParm(QStringLiteral("CDMA Protocol Standard")).toString();
+    const QString protocol = m_utils.findParmText(QStringLiteral("CDMA Protocol Standard"));
     static const QStringList rateSetTwoCapable = {QStringLiteral("J-STD-008"), QStringLiteral("TSB-74"),
                                                   QStringLiteral("Korean PCS"), QStringLiteral("ARIB T-53")};
     if (!rateSetTwoCapable.contains(protocol))
@@ -234,8 +234,8 @@ void TestSetUtilities::SetCdmaSourceLevel(double level)
     double sent = std::max(bravik::pround(level, -2), LowestCellLevel);
 
     // The highest level the test set's RF port may carry in this set-up.
-    const bool dual = m_utils.FNFindParm(QStringLiteral("Single or Dual RF Port Testing")).toString() ==
-                      QLatin1String("Dual");
+    const bool dual =
+        m_utils.findParmText(QStringLiteral("Single or Dual RF Port Testing")) == QLatin1String("Dual");
     double highest = 0;
     if (!m_testSet.HasPcsInterface)
         highest = dual ? -7.5 : -20.0;

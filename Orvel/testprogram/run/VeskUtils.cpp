@@ -213,6 +213,12 @@ QVariant VeskUtils::FNFindParm(const QString &code)
     return NoMeasurementValue;
 }
 
+QString VeskUtils::findParmText(const QString &code)
+{
+    const QVariant value = FNFindParm(code);
+    return value.typeId() == QMetaType::Double ? num::CStr(value.toDouble()) : value.toString();
+}
+
 void VeskUtils::throwTestAbort() const { throw TestAbortError(m_state.Text(TextKnownTestAbort)); }
 
 bool VeskUtils::abortPending() const

@@ -41,6 +41,9 @@ public:
     // global-parameter step, else of the plan's global parameters (step 0);
     // 9.91E+37 with a message when none has one.
     QVariant FNFindParm(const QString &code);
+    // FNFindParm's value as text, a number written the way the station
+    // writes numbers ("9.91E+37" when none is found).
+    QString findParmText(const QString &code);
 
     // Whether the operator asked to stop or the test set reported an error
     // (a test-set error notice says testing will terminate, so it stops the

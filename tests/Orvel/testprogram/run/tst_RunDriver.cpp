@@ -221,6 +221,8 @@ void tst_RunDriver::missingStartChannelAbortsTheRun()
     const QStringList messages = rig.dialogs.messages();
     QVERIFY(messages.contains(QStringLiteral("Could not find parm *Start Chan")));
     QVERIFY(messages.last().startsWith(QStringLiteral("The following error occurred: Overflow")));
+    // The missing value as the station writes it.
+    QVERIFY2(messages.last().contains(QStringLiteral("holds 9.91E+37,")), qPrintable(messages.last()));
     QCOMPARE(rig.storedRuns(), 0);
     QVERIFY(!rig.window.running);
     QVERIFY(!rig.state.RunTabs.locked());
@@ -495,7 +497,8 @@ void tst_RunDriver::listStepWithoutChannelList()
     QCOMPARE(rig.widgets.status(), QStringLiteral("TEST ABORTED"));
     const QStringList messages = rig.dialogs.messages();
     QVERIFY(messages.contains(QStringLiteral("Could not find parm Channel List")));
-    QVERIFY(messages.last().contains(QStringLiteral("is no channel number")));
+    QVERIFY2(messages.last().contains(QStringLiteral("\"9.91E+37\" is no channel number")),
+             qPrintable(messages.last()));
     QCOMPARE(rig.storedRuns(), 0);
 }
 

@@ -107,8 +107,10 @@ struct Station : test::StationWindow {
 };
 
 // A CDMA test set behind a raw SCPI socket on 127.0.0.1 (a port the system
-// chooses), in a thread of its own: the bus link's calls block the window's
-// thread while they wait.
+// chooses), in a thread of its own: each of the bus link's calls blocks the
+// window's thread for its first 20 ms before it waits with the window's
+// events running, so a test set served by those same events would hold
+// every answer until the blocking part is over.
 struct SocketTestSet {
     explicit SocketTestSet(const QString &serial) : server([serial] { return new Served(serial); })
     {
