@@ -1,22 +1,30 @@
 // The summary report of the runs a two-field query selects, written as CSV
-// from a results store of 1,000,000 result rows, against the sqlite3 shell
-// running the equivalent query into a CSV file. The goal is at most twice the
-// shell's time (counter report_to_shell).
+// from a results store of 1,000,000 result rows, against its floor: the same
+// SELECT (the layout's columns, the formula's condition and values, the same
+// Unicode text rule the database layer adds to every connection) run in this
+// process on the same connection, its rows written as plain CSV lines. The
+// counter report_to_floor is what the report's own work costs on top of
+// finding and writing the rows (the median of the rounds' ratios of thread
+// CPU time, which other programs on a shared machine do not inflate).
 
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
+#include "Orvel/testprogram/ui/reports/FormulaTranslator.h"
+#include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
+#include "Orvel/testprogram/ui/reports/ReportLayout.h"
+#include "bench/BenchStats.h"
 #include "bench/ResultsStoreFill.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 using namespace vesk;
 using vesk::bench::makeResultsStore;
@@ -27,10 +35,6 @@ constexpr qint64 Runs = 3334;
 constexpr qint64 LinesPerRun = 300;
 
 const char *const Formula = "Uppercase({Summary.FirstName}) LIKE 'DOV*' AND {Summary.TotalPass}>=100";
-const char *const ShellQuery =
-    "SELECT RunID, Date, TestTime, FirstName, LastName, PhoneNumber, PhoneModel, PhoneSN, TestPlan, "
-    "TotalPass, TotalFail, TestAborted, OperatorName, StoreID FROM Summary "
-    "WHERE upper(FirstName) GLOB 'DOV*' AND TotalPass >= 100 ORDER BY RunID;";
 
 // A store of Runs runs of LinesPerRun lines, half of them Dovy's, with the
 // summary layout beside it.
@@ -43,13 +47,28 @@ QString makeStore(const QString &folder)
     return path;
 }
 
-void BM_SummaryReportAgainstShell(benchmark::State &state)
+// The floor: the report's own SELECT and its rows as CSV lines, nothing else.
+// Returns the number of rows written.
+int queryIntoCsv(Database &db, const QString &sql, const FormulaTranslator::Condition &condition,
+                 const QString &path)
 {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
-        state.SkipWithError("the sqlite3 shell is not installed");
-        return;
+    const Database::Rows rows = db.query(sql, condition.values);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        qFatal("the floor's CSV file cannot be written");
+    for (const QVariantList &row : rows.rows) {
+        QStringList cells;
+        for (const QVariant &value : row) {
+            QString cell = value.toString();
+            cells << u'"' + cell.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        }
+        out.write(cells.join(u',').toUtf8() + '\n');
     }
+    return rows.size();
+}
+
+void BM_SummaryReportAgainstItsQuery(benchmark::State &state)
+{
     QTemporaryDir dir;
     const QString path = makeStore(dir.path());
     Database db;
@@ -63,15 +82,21 @@ void BM_SummaryReportAgainstShell(benchmark::State &state)
     request.folder = dir.path();
     request.when = QDateTime(QDate(2026, 12, 12), QTime(12, 0));
 
-    const QString shellOut = dir.filePath(QStringLiteral("shell.csv"));
-    double reportSeconds = 0;
-    double shellSeconds = 0;
+    // What the report itself runs: the same layout, formula and day.
+    const ReportLayout layout = ReportLayout::load(dir.filePath(QStringLiteral("summary.json")));
+    const FormulaTranslator::Condition condition =
+        FormulaTranslator::translate(request.formula, FormulaTranslator::Scope::Summary, request.when.date());
+    const QString sql = ReportData::selectSql(layout, condition);
+    const QString floorOut = dir.filePath(QStringLiteral("floor.csv"));
+
+    double floorSeconds = 0;
+    std::vector<double> ratios;
     int records = 0;
+    int floorRecords = 0;
     for (auto _ : state) {
-        QElapsedTimer reportTimer;
-        reportTimer.start();
+        const double reportCpu = bench::threadCpuMs();
         const ReportOutcome outcome = engine.run(request);
-        reportSeconds += reportTimer.nsecsElapsed() / 1e9;
+        const double reportMs = bench::threadCpuMs() - reportCpu;
 
         state.PauseTiming();
         if (!outcome.errorText.isEmpty()) {
@@ -80,26 +105,27 @@ void BM_SummaryReportAgainstShell(benchmark::State &state)
         }
         records = outcome.recordCount;
         QFile::remove(outcome.writtenPath);
-        QProcess process;
-        process.setStandardOutputFile(shellOut);
-        QElapsedTimer shellTimer;
-        shellTimer.start();
-        process.start(shell, {QStringLiteral("-readonly"), QStringLiteral("-csv"), QStringLiteral("-header"),
-                              path, QString::fromLatin1(ShellQuery)});
-        process.waitForFinished(-1);
-        shellSeconds += shellTimer.nsecsElapsed() / 1e9;
-        QFile::remove(shellOut);
+        QElapsedTimer floorTimer;
+        floorTimer.start();
+        const double floorCpu = bench::threadCpuMs();
+        floorRecords = queryIntoCsv(db, sql, condition, floorOut);
+        const double floorMs = bench::threadCpuMs() - floorCpu;
+        floorSeconds += floorTimer.nsecsElapsed() / 1e9;
+        QFile::remove(floorOut);
+        ratios.push_back(floorMs > 0 ? reportMs / floorMs : 0);
         state.ResumeTiming();
     }
+    if (floorRecords != records)
+        state.SkipWithError("the floor did not find the rows the report found");
     state.counters["records"] = records;
     state.counters["rows_in_store"] = double(Runs * LinesPerRun);
-    state.counters["shell_s"] = benchmark::Counter(shellSeconds, benchmark::Counter::kAvgIterations);
-    state.counters["report_to_shell"] = shellSeconds > 0 ? reportSeconds / shellSeconds : 0;
+    state.counters["floor_s"] = benchmark::Counter(floorSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["report_to_floor"] = ratios.empty() ? 0 : bench::median(ratios);
 }
 
 } // namespace
 
-BENCHMARK(BM_SummaryReportAgainstShell)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SummaryReportAgainstItsQuery)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,7 @@
 #include "ColumnLimits.h"
 #include "DatabaseErrorBox.h"
 #include "ListedTable.h"
+#include "NameRule.h"
 #include "TableNameRule.h"
 
 #include "common/EventWait.h"
@@ -132,7 +133,7 @@ QStringList BuildPathLoss::PhoneModelsUsing(const QString &pathName)
     const Database::Rows rows = m_db.query(QStringLiteral(
         "SELECT \"Phone Model\", \"Paths\" FROM \"Phone Models\" ORDER BY \"Phone Model\", rowid"));
     for (const QVariantList &row : rows.rows) {
-        if (row.at(1).toString().trimmed().compare(path, Qt::CaseInsensitive) == 0)
+        if (NameRule::same(row.at(1).toString(), path))
             models << row.at(0).toString().trimmed();
     }
     models.removeDuplicates();

@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include "NameRule.h"
+#include "SearchText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -149,6 +152,15 @@ void Database::open(const QString &path, Mode mode)
     m_mode = mode;
     m_registryKey = registryKey(path);
     registry()[m_registryKey] += 1;
+
+    // Searches compare texts by one rule, in SQL as in the program; it lasts
+    // as long as the connection, so every opening adds it once.
+    if (const QString refusal = SearchText::addTo(engineHandle()); !refusal.isEmpty()) {
+        close();
+        throw DatabaseError(
+            DatabaseError::Engine,
+            QStringLiteral("The search rules cannot be added to '%1': %2").arg(path, refusal));
+    }
 
     // A damaged file passes the header check and fails at its first read.
     try {
@@ -440,10 +452,10 @@ bool Database::nameInUse(const QString &name)
     if (!m_schemaNames || m_schemaNames->version != version) {
         SchemaNames read{version, {}};
         for (const QVariantList &row : query(QStringLiteral("SELECT name FROM sqlite_master")).rows)
-            read.names.insert(row.first().toString().toCaseFolded());
+            read.names.insert(NameRule::key(row.first().toString()));
         m_schemaNames = std::move(read);
     }
-    return m_schemaNames->names.contains(name.toCaseFolded());
+    return m_schemaNames->names.contains(NameRule::key(name));
 }
 
 qint64 Database::schemaVersion() { return setting(QStringLiteral("schema_version")); }
@@ -459,7 +471,7 @@ void Database::executeCreating(const QString &sql, const QString &name)
     // stale list); the names are then read again at the next check.
     const qint64 after = schemaVersion();
     if (after == m_schemaNames->version + 1) {
-        m_schemaNames->names.insert(name.toCaseFolded());
+        m_schemaNames->names.insert(NameRule::key(name));
         m_schemaNames->version = after;
     }
 }

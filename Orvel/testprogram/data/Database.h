@@ -26,7 +26,9 @@ namespace vesk {
 //    parameters ("?" placeholders);
 //  - every result is fetched whole and its statement finished at once, so no
 //    read lock outlives the call (DROP TABLE and VACUUM need that);
-//  - every failure is a DatabaseError carrying the engine's description.
+//  - every failure is a DatabaseError carrying the engine's description;
+//  - every connection compares texts in SQL by SearchText's rule (its
+//    collation and functions are added at each opening).
 class Database {
 public:
     enum class Mode { ReadWrite, ReadOnly };
@@ -78,10 +80,6 @@ public:
 
     void close() noexcept;
     bool isOpen() const { return m_db.isOpen(); }
-    // The engine's own handle of the open connection (an sqlite3 *), for the
-    // SQL functions and collations a layer above adds; null when closed. What
-    // is added lasts until the connection closes (a compaction reopens it).
-    void *engineHandle() const;
     const QString &path() const { return m_path; }
     Mode mode() const { return m_mode; }
 
@@ -133,7 +131,7 @@ public:
 
     // Schema read-back (names compared without regard to case, as the engine does).
     bool tableExists(const QString &name);
-    // Any table, index, view or trigger of that name.
+    // Any table, index, view or trigger of the same name (NameRule).
     bool nameInUse(const QString &name);
     QStringList tableNames();
     QList<Column> columns(const QString &table);
@@ -181,6 +179,8 @@ public:
     const StatementHook &statementHook() const { return m_hook; }
 
 private:
+    // The engine's own handle of the open connection (an sqlite3 *); null when closed.
+    void *engineHandle() const;
     void requireOpen() const;
     qint64 schemaVersion();
     QString checkVerdict(const QString &pragma);
@@ -203,9 +203,9 @@ private:
 
     // The file's names as read by nameInUse(), kept while the file's schema
     // version stays the same so that making many tables in one go does not
-    // read the whole schema for every check. Kept case-folded: the engine
-    // folds ASCII letters only, and names that differ only in the case of
-    // other letters count as the same here too.
+    // read the whole schema for every check. Kept by their NameRule key: the
+    // engine folds ASCII letters only, and names that are the same name to
+    // the program (other letters' case, outer blanks) count as one here too.
     struct SchemaNames {
         qint64 version = 0;
         QSet<QString> names;

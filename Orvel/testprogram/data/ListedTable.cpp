@@ -1,6 +1,7 @@
 #include "ListedTable.h"
 
 #include "Database.h"
+#include "NameRule.h"
 #include "TableNameRule.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@ namespace vesk::ListedTable {
 
 namespace {
 
-// The first row of `list` (in stored order) whose `field`, trimmed, is `name`
-// (trimmed) without regard to case.
+// The first row of `list` (in stored order) whose `field` is the same name
+// as `name` (NameRule).
 struct Listed {
     qint64 rowid = 0;
     QString name; // as the list spells it, trimmed
@@ -42,7 +43,7 @@ std::optional<Listed> find(Database &db, const QString &list, const QString &fie
         if (row.at(1).isNull())
             continue;
         const QString stored = row.at(1).toString().trimmed();
-        if (stored.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (NameRule::same(stored, wanted))
             return Listed{row.at(0).toLongLong(), stored};
     }
     return std::nullopt;

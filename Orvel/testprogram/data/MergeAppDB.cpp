@@ -5,11 +5,14 @@
 #include "DatabaseFiles.h"
 #include "ListedTable.h"
 #include "MergeLog.h"
+#include "NameRule.h"
 
 #include "common/EventWait.h"
 #include "common/NumberText.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -39,17 +42,6 @@ bool sameStoredNumber(const QVariant &a, const QVariant &b)
 
 constexpr qint32 IdentityError = qint32(0x80040201u);
 constexpr qint32 NoCurrentRecord = 3021;
-
-// A name as the engine compares names: ASCII letters without regard to case,
-// every other character as it is.
-QString engineNameKey(QString name)
-{
-    for (QChar &c : name) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return name;
-}
 
 } // namespace
 
@@ -120,17 +112,17 @@ bool MergeAppDB::CheckDbIdentity()
 
 std::optional<QString> MergeAppDB::FindPlan(const QString &name)
 {
-    const auto plans = m_targetPlans.constFind(name.trimmed().toCaseFolded());
+    const auto plans = m_targetPlans.constFind(NameRule::key(name));
     if (plans == m_targetPlans.cend())
         return std::nullopt;
     return plans->first();
 }
 
-void MergeAppDB::addTargetPlan(const QString &name) { m_targetPlans[name.toCaseFolded()].append(name); }
+void MergeAppDB::addTargetPlan(const QString &name) { m_targetPlans[NameRule::key(name)].append(name); }
 
 void MergeAppDB::removeTargetPlan(const QString &name)
 {
-    const auto plans = m_targetPlans.find(name.toCaseFolded());
+    const auto plans = m_targetPlans.find(NameRule::key(name));
     if (plans == m_targetPlans.end())
         return;
     plans->removeAll(name);
@@ -152,22 +144,28 @@ bool MergeAppDB::sourceHasRows(const QString &plan)
         .toBool();
 }
 
-void MergeAppDB::readSourceTables()
+void MergeAppDB::readSourceTables(const QStringList &plans)
 {
-    // One statement for every table's columns: asking the schema once per
-    // plan cost as much as comparing the plans.
+    // One statement for every plan's columns: asking the schema once per
+    // plan cost as much as comparing the plans. The engine's own folding of
+    // names (NOCASE) finds the table each name reaches in the statements
+    // that read the plan.
     m_sourceTables.clear();
-    const Database::Rows columns =
-        target().query(QStringLiteral("SELECT m.name, p.name FROM %1.sqlite_master AS m, "
-                                      "pragma_table_info(m.name, '%1') AS p WHERE m.type = 'table'")
-                           .arg(QLatin1String(SourceSchema)));
+    QStringList names = plans;
+    names.removeDuplicates();
+    const Database::Rows columns = target().query(
+        QStringLiteral("SELECT n.value, p.name FROM json_each(?) AS n JOIN %1.sqlite_master AS m "
+                       "ON m.type = 'table' AND m.name = n.value COLLATE NOCASE, "
+                       "pragma_table_info(m.name, '%1') AS p")
+            .arg(QLatin1String(SourceSchema)),
+        {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact))});
     for (const QVariantList &row : columns.rows)
-        m_sourceTables[engineNameKey(row.at(0).toString())].append(row.at(1).toString());
+        m_sourceTables[row.at(0).toString()].append(row.at(1).toString());
 }
 
 QString MergeAppDB::sourcePlanProblem(const QString &plan) const
 {
-    const auto table = m_sourceTables.constFind(engineNameKey(plan));
+    const auto table = m_sourceTables.constFind(plan);
     if (table == m_sourceTables.constEnd())
         return QStringLiteral("the source database has no table of that name.");
     QStringList missing;
@@ -282,13 +280,16 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
              .query(QStringLiteral("SELECT \"Test Plan\" FROM main.\"Test Plan Names\" ORDER BY rowid"))
              .rows)
         addTargetPlan(row.first().toString().trimmed());
-    readSourceTables();
     // The names are read once: the walk never depends on finding its place again.
-    const Database::Rows names =
-        target().query(QStringLiteral("SELECT \"Test Plan\" FROM %1.\"Test Plan Names\" ORDER BY rowid")
-                           .arg(QLatin1String(SourceSchema)));
-    for (const QVariantList &row : names.rows) {
-        const QString name = row.first().toString().trimmed();
+    QStringList names;
+    for (const QVariantList &row :
+         target()
+             .query(QStringLiteral("SELECT \"Test Plan\" FROM %1.\"Test Plan Names\" ORDER BY rowid")
+                        .arg(QLatin1String(SourceSchema)))
+             .rows)
+        names << row.first().toString().trimmed();
+    readSourceTables(names);
+    for (const QString &name : std::as_const(names)) {
         try {
             BuildTestPlan::checkPlanName(name);
         } catch (const AppError &error) {

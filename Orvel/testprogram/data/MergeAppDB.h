@@ -80,8 +80,8 @@ private:
     // Why a plan the source lists cannot be read from it (no table of its
     // name, or one without the plan fields); empty when it can.
     QString sourcePlanProblem(const QString &plan) const;
-    // Reads the source's tables and their columns, once per merge.
-    void readSourceTables();
+    // Reads the columns of the tables the listed plans reach, once per merge.
+    void readSourceTables(const QStringList &plans);
     static bool ComparePlanRecord(const QVariantList &source, const QVariantList &target);
     bool CopyPlan(const QString &name);
     bool DeleteTargetPlan(const QString &targetName);
@@ -101,10 +101,11 @@ private:
     MergeProgress *m_progress = nullptr;
     Database::StatementHook m_hook;
     // The target's plan names while a merge runs, in stored order, by their
-    // case-folded name (names that differ only in case are found as one).
+    // NameRule key (names that are the same name are found as one).
     QHash<QString, QStringList> m_targetPlans;
-    // The source's tables while a merge runs: each table's columns, by its
-    // name with ASCII letters in lower case (the engine's own rule for names).
+    // The columns of the source's table that each listed plan name reaches,
+    // as the engine itself resolves the name; a name that reaches no table
+    // has no entry.
     QHash<QString, QStringList> m_sourceTables;
     QString m_sourcePath;
     QString m_targetPath;

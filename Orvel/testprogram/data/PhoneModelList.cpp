@@ -1,22 +1,18 @@
 #include "PhoneModelList.h"
 
 #include "Database.h"
+#include "NameRule.h"
 
 #include <algorithm>
 
 namespace vesk {
-
-bool PhoneModelList::sameName(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
 
 namespace {
 
 bool listed(const QStringList &names, const QString &name)
 {
     return std::any_of(names.begin(), names.end(),
-                       [&](const QString &other) { return PhoneModelList::sameName(other, name); });
+                       [&](const QString &other) { return NameRule::same(other, name); });
 }
 
 } // namespace
@@ -34,7 +30,7 @@ PhoneModelList::Fill PhoneModelList::FillPhoneModels(Database &pathLossDb, const
     }
     const QString wanted = currentPhoneModel.trimmed();
     for (const QString &name : fill.names) {
-        if (!wanted.isEmpty() && sameName(name, wanted)) {
+        if (!wanted.isEmpty() && NameRule::same(name, wanted)) {
             fill.current = name;
             break;
         }

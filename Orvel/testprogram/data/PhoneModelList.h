@@ -22,18 +22,14 @@ public:
         bool enabled = false;
     };
 
-    // Whether two stored model names name one model: the run finds a model
-    // by its name trimmed and without regard to case, so such names can
-    // never stand for two models (or two paths).
-    static bool sameName(const QString &a, const QString &b);
-
-    // The combo's content for the run's current model (matched as sameName
-    // does; `current` then takes the list's spelling). A name is listed once,
-    // as its first row spells it: that row is the one the run measures with.
+    // The combo's content for the run's current model (matched by NameRule,
+    // as the run finds a model; `current` then takes the list's spelling). A
+    // name is listed once, as its first row spells it: that row is the one
+    // the run measures with.
     static Fill FillPhoneModels(Database &pathLossDb, const QString &currentPhoneModel);
 
     // Removes, in one transaction, every row whose name is the same (as
-    // sameName tells) as an earlier row's, whatever its path, keeping the
+    // NameRule tells) as an earlier row's, whatever its path, keeping the
     // first. Returns the names of the rows removed, in order; nothing when
     // there was none.
     static QStringList RemoveDuplicatePhoneModels(Database &pathLossDb);

@@ -1,7 +1,7 @@
 #include "PhoneModelsModel.h"
 
 #include "GridKeys.h"
-#include "PhoneModelList.h"
+#include "NameRule.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ bool PhoneModelsModel::setData(const QModelIndex &index, const QVariant &value, 
         const QString name = entered(value).toString();
         for (int row = 0; !name.isEmpty() && row < rowCount(); ++row) {
             if (row != index.row() && !isNewRow(row) &&
-                PhoneModelList::sameName(storedValue(row, PhoneModelColumn).toString(), name)) {
+                NameRule::same(storedValue(row, PhoneModelColumn).toString(), name)) {
                 emit nameTaken(name);
                 return false;
             }
@@ -65,10 +65,8 @@ std::optional<QVariantList> PhoneModelsModel::edited(QVariantList row, int colum
             row[column] = QVariant();
         } else {
             const QString path = entry.toString();
-            const auto listed =
-                std::find_if(m_pathNames.begin(), m_pathNames.end(), [&](const QString &name) {
-                    return name.compare(path, Qt::CaseInsensitive) == 0;
-                });
+            const auto listed = std::find_if(m_pathNames.begin(), m_pathNames.end(),
+                                             [&](const QString &name) { return NameRule::same(name, path); });
             if (listed == m_pathNames.end())
                 return std::nullopt;
             row[column] = *listed;

@@ -5,14 +5,15 @@
 #include "Database.h"
 #include "DatabaseCompactor.h"
 #include "DefPublics.h"
+#include "NameRule.h"
 #include "RunResultsSource.h"
+#include "SummaryColumns.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/AppError.h"
 #include "common/FixedText.h"
 #include "common/NumberText.h"
 
-#include <iterator>
 #include <limits>
 
 namespace vesk {
@@ -34,6 +35,43 @@ QVariant always(const QString &text) { return text.isNull() ? QVariant(QStringLi
 // The run state's fixed-length texts, stored as the run state holds them.
 constexpr int PhoneEsnWidth = 20;
 constexpr int PlanNameWidth = 25;
+
+// The widths a table's columns declare, each found by the column's name as
+// NameRule compares names (in any case).
+class ColumnWidths {
+public:
+    ColumnWidths(Database &db, const QString &table)
+    {
+        const QHash<QString, int> declared = ColumnLimits::textWidths(db, table);
+        for (auto width = declared.constBegin(); width != declared.constEnd(); ++width)
+            m_widths.insert(NameRule::key(width.key()), width.value());
+    }
+    std::optional<int> of(const QString &column) const
+    {
+        const auto width = m_widths.constFind(NameRule::key(column));
+        return width == m_widths.constEnd() ? std::nullopt : std::optional<int>(*width);
+    }
+    std::optional<int> of(SummaryColumns::Column column) const { return of(SummaryColumns::name(column)); }
+
+private:
+    QHash<QString, int> m_widths;
+};
+
+// A text cut to what its column stores: at most `width` characters as the
+// engine counts them (a character beyond the basic plane is one, and is never
+// split), so that the file never refuses the row for it.
+QString cutTo(const QString &text, std::optional<int> width)
+{
+    if (!width)
+        return text;
+    qsizetype end = 0;
+    for (int characters = 0; end < text.size() && characters < *width; ++characters) {
+        const bool pair =
+            text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
 
 qint32 whole(const QVariant &value, const char *field)
 {
@@ -103,55 +141,55 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
         db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"),
                    {runId, qint32(first), config.rowid});
 
-        const QString phoneModel = m_publics.CurrentPhoneModel.trimmed();
+        const ColumnWidths summary(db, QStringLiteral("Summary"));
+        const ColumnWidths lineWidths(db, QStringLiteral("TestResults"));
+        QVariantList row(SummaryColumns::Count);
+        row[SummaryColumns::RunID] = runId;
+        row[SummaryColumns::PhoneType] = always(run.phoneType());
+        for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index)
+            row[*SummaryColumns::customerField(index)] = unlessEmpty(run.customerInfo(index));
+        row[SummaryColumns::State] = unlessEmpty(run.customerState());
+        row[SummaryColumns::PhoneSN] = FixedText(run.phoneESN(), PhoneEsnWidth);
+        row[SummaryColumns::PhoneNumber] = always(run.phoneNumber());
+        row[SummaryColumns::AltPhoneNum] = always(run.altPhoneNumber());
+        row[SummaryColumns::PhoneModel] = unlessEmpty(m_publics.CurrentPhoneModel.trimmed());
+        row[SummaryColumns::Date] = now.date().toString(Qt::ISODate);
+        row[SummaryColumns::TestTime] = now.time().toString(QStringLiteral("HH:mm:ss"));
+        row[SummaryColumns::TestPlan] = FixedText(m_publics.CurrentTestPlan, PlanNameWidth);
+        row[SummaryColumns::TotalPass] = run.passCount();
+        row[SummaryColumns::TotalFail] = run.failCount();
+        // What the test set says about itself has no width of its own: it is
+        // cut to its column, as a result line's texts are, never the reason a
+        // run is lost.
+        row[SummaryColumns::TSModel] = always(cutTo(run.testSetModel(), summary.of(SummaryColumns::TSModel)));
+        row[SummaryColumns::TSFW] = always(cutTo(run.testSetFirmware(), summary.of(SummaryColumns::TSFW)));
+        row[SummaryColumns::TSSN] = always(cutTo(run.testSetSerial(), summary.of(SummaryColumns::TSSN)));
+        row[SummaryColumns::TestAborted] = aborted;
+        QStringList columns;
+        for (const QString &column : SummaryColumns::names())
+            columns << Database::quoteIdentifier(column);
         db.execute(
-            QStringLiteral(
-                "INSERT INTO Summary (RunID, PhoneType, FirstName, LastName, Address1, Address2, "
-                "City, State, Zip, PhoneSN, PhoneNumber, AltPhoneNum, PhoneModel, Extension, "
-                "Comments, StoreID, OperatorName, Date, TestTime, TestPlan, TotalPass, TotalFail, "
-                "TSModel, TSFW, TSSN, TestAborted) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {runId,
-             always(run.phoneType()),
-             unlessEmpty(run.customerInfo(1)),
-             unlessEmpty(run.customerInfo(2)),
-             unlessEmpty(run.customerInfo(3)),
-             unlessEmpty(run.customerInfo(4)),
-             unlessEmpty(run.customerInfo(5)),
-             unlessEmpty(run.customerState()),
-             unlessEmpty(run.customerInfo(6)),
-             FixedText(run.phoneESN(), PhoneEsnWidth),
-             always(run.phoneNumber()),
-             always(run.altPhoneNumber()),
-             unlessEmpty(phoneModel),
-             unlessEmpty(run.customerInfo(7)),
-             unlessEmpty(run.customerInfo(8)),
-             unlessEmpty(run.customerInfo(9)),
-             unlessEmpty(run.customerInfo(10)),
-             now.date().toString(Qt::ISODate),
-             now.time().toString(QStringLiteral("HH:mm:ss")),
-             FixedText(m_publics.CurrentTestPlan, PlanNameWidth),
-             run.passCount(),
-             run.failCount(),
-             always(run.testSetModel()),
-             always(run.testSetFirmware()),
-             always(run.testSetSerial()),
-             aborted});
+            QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
+                .arg(columns.join(QLatin1String(", ")),
+                     QStringList(SummaryColumns::Count, QStringLiteral("?")).join(QLatin1String(", "))),
+            row);
 
         const bool storeMeasured = !run.doNotShowMeasuredValue();
         const bool storeLimits = !run.doNotShowLimits();
         Database::Statement insertLine =
             db.prepare(QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, "
                                       "UpperLimit, Pass, TitleType) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        const auto cut = [&lineWidths](const QString &text, const char *column) {
+            return unlessEmpty(cutTo(text, lineWidths.of(QLatin1String(column))));
+        };
         const int lines = run.resultLineCount();
         for (int i = 0; i < lines; ++i) {
             const ResultLine line = run.resultLine(i);
-            insertLine.execute({runId, unlessEmpty(line.title.left(40)),
-                                storeMeasured ? unlessEmpty(line.measured.left(15)) : QVariant(),
-                                storeLimits ? unlessEmpty(line.lowerLimit.left(15)) : QVariant(),
-                                storeLimits ? unlessEmpty(line.upperLimit.left(15)) : QVariant(),
-                                unlessEmpty(line.verdict.left(4)),
-                                line.smallIcon == 0 ? NoIconTitleType : line.smallIcon});
+            insertLine.execute(
+                {runId, cut(line.title, "Title"), storeMeasured ? cut(line.measured, "Measured") : QVariant(),
+                 storeLimits ? cut(line.lowerLimit, "LowerLimit") : QVariant(),
+                 storeLimits ? cut(line.upperLimit, "UpperLimit") : QVariant(), cut(line.verdict, "Pass"),
+                 line.smallIcon == 0 ? NoIconTitleType : line.smallIcon});
         }
 
         if (pruned) {
@@ -170,30 +208,19 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
     }
 }
 
-QString ResultsStore::customerInfoColumn(int index)
-{
-    // In the order of the Summary row SaveRunResults writes.
-    static const char *const columns[] = {"FirstName", "LastName",  "Address1", "Address2", "City",
-                                          "Zip",       "Extension", "Comments", "StoreID",  "OperatorName"};
-    return index >= 1 && index <= int(std::size(columns)) ? QLatin1String(columns[index - 1]) : QString();
-}
-
 ResultsStore::CustomerWidths ResultsStore::customerWidths(Database &db)
 {
-    // Column names are the same whatever their case, to the engine as to its checks.
-    QHash<QString, int> widths;
-    const QHash<QString, int> declared = ColumnLimits::textWidths(db, QStringLiteral("Summary"));
-    for (auto width = declared.constBegin(); width != declared.constEnd(); ++width)
-        widths.insert(width.key().toLower(), width.value());
-    const auto widthOf = [&widths](const QString &column) {
-        const auto width = widths.constFind(column.toLower());
-        return width == widths.constEnd() ? std::nullopt : std::optional<int>(*width);
-    };
+    const ColumnWidths summary(db, QStringLiteral("Summary"));
     CustomerWidths customer;
-    for (int index = 1; !customerInfoColumn(index).isEmpty(); ++index)
-        customer.fields.append(widthOf(customerInfoColumn(index)));
-    customer.state = widthOf(QStringLiteral("State"));
+    for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index)
+        customer.fields.append(summary.of(*SummaryColumns::customerField(index)));
+    customer.state = summary.of(SummaryColumns::State);
     return customer;
+}
+
+std::optional<int> ResultsStore::titleWidth(Database &db)
+{
+    return ColumnWidths(db, QStringLiteral("TestResults")).of(QStringLiteral("Title"));
 }
 
 QString ResultsStore::LoadMaxRecords()

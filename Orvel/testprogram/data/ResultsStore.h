@@ -36,13 +36,12 @@ public:
     // Stores the run that has just ended. The configuration row, the summary
     // row, every result row and the pruning of old runs are one transaction:
     // any failure stores nothing, leaves LastRecord as it was and reaches the
-    // caller as an exception. The file is compacted after a prune.
+    // caller as an exception. The file is compacted after a prune. A result
+    // line's texts and the test set's model, serial and firmware are cut to
+    // the widths their columns declare.
     void SaveRunResults(const RunResultsSource &run);
     void SaveRunResults(const RunResultsSource &run, const QDateTime &now);
 
-    // The Summary column that stores customer field `index` (1 to 10, as
-    // RunResultsSource numbers them).
-    static QString customerInfoColumn(int index);
     // The most characters each customer field (1 to 10) and the customer's
     // state or province are stored with: the width their Summary column
     // declares, which the file enforces (the column's name in any case); none
@@ -53,6 +52,10 @@ public:
         std::optional<int> state;
     };
     static CustomerWidths customerWidths(Database &db);
+    // The most characters a result line's title is stored with, as above; a
+    // form whose typed text becomes a title takes no more, so that what the
+    // results list shows is what is stored.
+    static std::optional<int> titleWidth(Database &db);
 
     // MaxRecords as the Configuration tab's box shows it (" 1000").
     QString LoadMaxRecords();

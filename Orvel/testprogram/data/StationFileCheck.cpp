@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DatabaseFiles.h"
 #include "ResultsStore.h"
+#include "SummaryColumns.h"
 
 #include <QFileInfo>
 
@@ -36,12 +37,7 @@ QList<Table> tablesOf(StationFileCheck::Kind kind)
             << Table{QStringLiteral("Configuration"),
                      {QStringLiteral("LastRecord"), QStringLiteral("FirstRecord"),
                       QStringLiteral("MaxRecords")}}
-            << Table{QStringLiteral("Summary"),
-                     QStringLiteral("RunID PhoneType FirstName LastName Address1 Address2 City State Zip "
-                                    "PhoneSN PhoneNumber AltPhoneNum PhoneModel Extension Comments StoreID "
-                                    "OperatorName Date TestTime TestPlan TotalPass TotalFail TSModel TSFW "
-                                    "TSSN TestAborted")
-                         .split(u' ')}
+            << Table{QStringLiteral("Summary"), SummaryColumns::names()}
             << Table{QStringLiteral("TestResults"),
                      QStringLiteral("RunID Title Measured LowerLimit UpperLimit Pass TitleType").split(u' ')};
         break;

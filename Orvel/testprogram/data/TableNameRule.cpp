@@ -1,12 +1,16 @@
 #include "TableNameRule.h"
 
 #include "Database.h"
+#include "NameRule.h"
+
+#include <algorithm>
 
 namespace vesk::TableNameRule {
 
 bool isOwnTable(const QString &name, const QStringList &ownTables)
 {
-    return ownTables.contains(name, Qt::CaseInsensitive);
+    return std::any_of(ownTables.begin(), ownTables.end(),
+                       [&](const QString &own) { return NameRule::same(own, name); });
 }
 
 void check(const QString &name, const QStringList &ownTables, const QString &kind)

@@ -1,7 +1,7 @@
 #include "GetPathLoss.h"
 
 #include "Orvel/testprogram/data/Database.h"
-#include "Orvel/testprogram/data/PhoneModelList.h"
+#include "Orvel/testprogram/data/NameRule.h"
 
 #include <QList>
 
@@ -13,13 +13,6 @@ namespace {
 struct LookupFailure {
     int textId;
 };
-
-// A path or model is found as the run finds a phone model: by its name
-// trimmed and without regard to case.
-bool sameName(const QVariant &stored, const QString &name)
-{
-    return PhoneModelList::sameName(stored.toString(), name);
-}
 
 // A loss read from the table; a Null or non-numeric value is no loss.
 double lossOf(const QVariant &value)
@@ -38,7 +31,7 @@ QString listedPathTable(Database &db, const QString &path)
 {
     try {
         for (const QVariantList &row : db.query(QStringLiteral("SELECT \"Paths\" FROM \"PathNames\"")).rows) {
-            if (sameName(row.at(0), path)) {
+            if (NameRule::same(row.at(0).toString(), path)) {
                 const QString table = row.at(0).toString().trimmed();
                 return db.tableExists(table) ? table : QString();
             }
@@ -73,7 +66,7 @@ void GetPathLoss::Initialize(Database &database, const QString &phoneModel, AddR
         // The whole name, as the phone-model list shows it, compared as the
         // list compares names: trimmed and without regard to case.
         for (const QVariantList &row : models.rows) {
-            if (sameName(row.at(0), phoneModel)) {
+            if (NameRule::same(row.at(0).toString(), phoneModel)) {
                 // The path list and tables stay as they are until CloseItem,
                 // so the path is resolved once here; an unusable path is
                 // reported at the first lookup, as no database is kept.

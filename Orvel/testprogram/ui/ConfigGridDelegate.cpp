@@ -1,5 +1,7 @@
 #include "ConfigGridDelegate.h"
 
+#include "Orvel/testprogram/data/NameRule.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,7 +47,7 @@ void ConfigGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index
     if (auto *list = qobject_cast<QComboBox *>(editor)) {
         int chosen = -1;
         for (int i = 0; i < list->count() && !stored.isNull(); ++i) {
-            if (list->itemData(i).toString().compare(stored.toString().trimmed(), Qt::CaseInsensitive) == 0)
+            if (NameRule::same(list->itemData(i).toString(), stored.toString()))
                 chosen = i;
         }
         list->setCurrentIndex(chosen);

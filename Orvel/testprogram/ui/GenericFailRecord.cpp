@@ -3,6 +3,8 @@
 #include "common/Dialogs.h"
 #include "common/NumberText.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
@@ -13,11 +15,29 @@ constexpr int NoCodeChosen = 13515;
 constexpr int IntermittentLine = 13516;
 constexpr int SerialNumberLine = 13517;
 constexpr int DateCodeLine = 13518;
+// What the stored serial number carries after the digits.
+const QString EsnSuffix = QStringLiteral(" HEX");
 } // namespace
 
 GenericFailRecord::GenericFailRecord(GenericFailRunState state, Dialogs &dialogs, CatalogueText catalogue)
     : m_state(std::move(state)), m_dialogs(dialogs), m_catalogue(std::move(catalogue))
 {
+}
+
+GenericFailRecord::FieldLimits GenericFailRecord::fieldLimits() const
+{
+    const auto afterWords = [this](int lineId) -> std::optional<int> {
+        if (!m_state.titleWidth)
+            return std::nullopt;
+        return std::max(0, *m_state.titleWidth - int(m_catalogue(lineId).size()));
+    };
+    FieldLimits limits;
+    limits.phoneESN = PhoneEsnWidth - int(EsnSuffix.size());
+    if (const std::optional<int> line = afterWords(SerialNumberLine))
+        limits.phoneESN = std::min(limits.phoneESN, *line);
+    limits.manufDateCode = afterWords(DateCodeLine);
+    limits.repairOrderNo = afterWords(RepairOrderLine);
+    return limits;
 }
 
 QStringList GenericFailRecord::codeEntries(const QString &failureCodesText)
@@ -44,7 +64,7 @@ bool GenericFailRecord::Done(const Entry &entry)
     if (entry.intermittent)
         m_state.addResultLine(m_catalogue(IntermittentLine), QString());
     m_state.addResultLine(m_catalogue(SerialNumberLine) + entry.phoneESN, QString());
-    m_state.PhoneESN = FixedText(entry.phoneESN.trimmed() + QStringLiteral(" HEX"), PhoneEsnWidth);
+    m_state.PhoneESN = FixedText(entry.phoneESN.trimmed() + EsnSuffix, PhoneEsnWidth);
     m_state.addResultLine(m_catalogue(DateCodeLine) + entry.manufDateCode, QString());
     m_state.addResultLine(m_catalogue(RepairOrderLine) + entry.repairOrderNo, QString());
     for (const QString &code : entry.selectedCodes) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vesk {
 
@@ -23,6 +24,9 @@ struct GenericFailRunState {
     std::function<void(const QString &text)> showFailedTitle;
     // Adds a results-list line with a title and a measured column (often empty).
     std::function<void(const QString &title, const QString &measured)> addResultLine;
+    // The most characters a line's title keeps when the run is stored (none:
+    // no limit).
+    std::optional<int> titleWidth;
 };
 
 // The record of a phone that fails without a measurement: its checks, the
@@ -42,6 +46,16 @@ public:
     };
 
     GenericFailRecord(GenericFailRunState state, Dialogs &dialogs, CatalogueText catalogue);
+
+    // The most characters each typed field takes, so that nothing typed is
+    // lost on its way to where it is kept: the ESN leaves room for " HEX" in
+    // PhoneESN, and each field for its line's words in a stored title.
+    struct FieldLimits {
+        int phoneESN = 0;
+        std::optional<int> manufDateCode;
+        std::optional<int> repairOrderNo;
+    };
+    FieldLimits fieldLimits() const;
 
     // Checks the entry (a message and nothing written when a text is empty or
     // no code is chosen), then writes the lines, PhoneESN and the failure

@@ -2,6 +2,7 @@
 
 #include "frmGenericFailTest.h"
 
+#include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/run/RunState.h"
 
 namespace vesk {
@@ -14,9 +15,12 @@ GenericFailStep::GenericFailStep(RunState &state, Dialogs &dialogs, QWidget *par
 void GenericFailStep::run()
 {
     GenericFailRunState record{
-        m_state.PhoneESN, m_state.FailCount, m_state.StopRequested,
+        m_state.PhoneESN,
+        m_state.FailCount,
+        m_state.StopRequested,
         [this](const QString &text) { m_state.FailedTitle.Title(text); },
-        [this](const QString &title, const QString &measured) { m_state.RunResults.Add(title, measured); }};
+        [this](const QString &title, const QString &measured) { m_state.RunResults.Add(title, measured); },
+        m_state.ResultsDb.isOpen() ? ResultsStore::titleWidth(m_state.ResultsDb) : std::nullopt};
     frmGenericFailTest form(m_state.FailureCodesDb, std::move(record), m_dialogs, m_state.Catalogue,
                             m_parentWindow);
     form.Form_Load();

@@ -65,6 +65,13 @@ void frmGenericFailTest::LoadResStrings()
     m_ui->txtPhoneESN->setToolTip(m_catalogue(EsnToolTip));
     m_ui->txtManufDateCode->setText(m_catalogue(NoneText));
     m_ui->txtRepairOrderNo->setText(m_catalogue(NoneText));
+    // A field takes no more than its line keeps: what the results list shows
+    // is what is stored, and the ESN always keeps its " HEX".
+    constexpr int QLineEditDefaultMaxLength = 32767;
+    const GenericFailRecord::FieldLimits limits = m_record.fieldLimits();
+    m_ui->txtPhoneESN->setMaxLength(limits.phoneESN);
+    m_ui->txtManufDateCode->setMaxLength(limits.manufDateCode.value_or(QLineEditDefaultMaxLength));
+    m_ui->txtRepairOrderNo->setMaxLength(limits.repairOrderNo.value_or(QLineEditDefaultMaxLength));
 
     if (const auto fontName = catalogueFontName(m_catalogue)) {
         const QFont font(*fontName, CatalogueFontSize);

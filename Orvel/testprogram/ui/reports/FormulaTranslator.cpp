@@ -1,8 +1,7 @@
 #include "FormulaTranslator.h"
 
-#include "SearchText.h"
-
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/SearchText.h"
 
 #include <QList>
 
@@ -40,7 +39,8 @@ QList<Token> tokenize(const QString &formula)
             tokens << Token{Token::Kind::Field, formula.mid(i + 1, close - i - 1), start};
             i = close + 1;
         } else if (c == u'\'') {
-            QString value;
+            // Never a null string, which would reach SQL as Null: '' is an empty text.
+            QString value = QStringLiteral("");
             ++i;
             for (;;) {
                 if (i >= n)

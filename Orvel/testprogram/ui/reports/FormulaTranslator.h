@@ -23,10 +23,10 @@ namespace vesk {
 //               | ( UpperCase | LowerCase | ToNumber ) "(" operand ")"
 //
 // Keywords and names ignore case. A comparison must involve a field. Texts
-// compare by SearchText's rule (no case, no trailing blanks), so the SQL
-// needs SearchText::install() on its connection. Parentheses and functions
-// nest at most MaxNesting deep: a deeper formula is refused, not followed
-// until the stack runs out.
+// compare by SearchText's rule (no case, no blanks at either end; '' is an
+// empty text), which every connection of Database knows. Parentheses and
+// functions nest at most MaxNesting deep: a deeper formula is refused, not
+// followed until the stack runs out.
 class FormulaTranslator {
 public:
     static constexpr int MaxNesting = 200;

@@ -1,5 +1,8 @@
 #include "QueryFields.h"
 
+#include "Orvel/testprogram/data/SearchText.h"
+#include "Orvel/testprogram/data/SummaryColumns.h"
+
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -7,12 +10,19 @@ namespace vesk {
 
 namespace {
 
-const char *const Tags[QueryFields::FieldCount] = {
-    "{Summary.FirstName}",    "{Summary.LastName}",  "{Summary.Address1}",   "{Summary.Address2}",
-    "{Summary.City}",         "{Summary.State}",     "{Summary.Zip}",        "{Summary.PhoneSN}",
-    "{Summary.StoreID}",      "{Summary.Date}",      "{Summary.TotalPass}",  "{Summary.PhoneType}",
-    "{Summary.OperatorName}", "{Summary.TotalFail}", "{Summary.PhoneModel}", "{Summary.TestPlan}",
-    "{Summary.TestAborted}"};
+// The Summary column each field searches, in field order.
+constexpr SummaryColumns::Column Columns[QueryFields::FieldCount] = {
+    SummaryColumns::FirstName,    SummaryColumns::LastName,   SummaryColumns::Address1,
+    SummaryColumns::Address2,     SummaryColumns::City,       SummaryColumns::State,
+    SummaryColumns::Zip,          SummaryColumns::PhoneSN,    SummaryColumns::StoreID,
+    SummaryColumns::Date,         SummaryColumns::TotalPass,  SummaryColumns::PhoneType,
+    SummaryColumns::OperatorName, SummaryColumns::TotalFail,  SummaryColumns::PhoneModel,
+    SummaryColumns::TestPlan,     SummaryColumns::TestAborted};
+
+QString tagOf(SummaryColumns::Column column)
+{
+    return QStringLiteral("{Summary.%1}").arg(SummaryColumns::name(column));
+}
 
 const int Hints[QueryFields::FieldCount] = {13048, 13049, 13050, 13050, 13051, 13052, 13053, 13056, 13057,
                                             13058, 13059, 13060, 13061, 13059, 13062, 13063, 13064};
@@ -31,6 +41,18 @@ bool isCountEntry(const QString &value)
     return count.match(value).hasMatch();
 }
 
+// A serial number as it is stored: the digits and " HEX". The operator may
+// type the digits alone or the serial as the report prints it, suffix and all
+// (in any case, with any blanks before it).
+QString storedSerial(const QString &typed)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\s+HEX\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString digits = typed.trimmed();
+    digits.remove(suffix);
+    return digits + QStringLiteral(" HEX");
+}
+
 bool hasComparison(const QString &value)
 {
     return value.contains(u'=') || value.contains(u'<') || value.contains(u'>');
@@ -45,7 +67,7 @@ int QueryFields::slot(int index)
     return index - 1;
 }
 
-QString QueryFields::tag(int index) { return QLatin1String(Tags[slot(index)]); }
+QString QueryFields::tag(int index) { return tagOf(Columns[slot(index)]); }
 
 int QueryFields::hintId(int index) { return index >= 1 && index <= FieldCount ? Hints[index - 1] : 13065; }
 
@@ -58,9 +80,8 @@ QString QueryFields::ReplaceQuotes(const QString &text)
 
 void QueryFields::AddToHistory(QStringList &history, const QString &value)
 {
-    const QString key = value.trimmed().toUpper();
     for (const QString &item : history) {
-        if (item.trimmed().toUpper() == key)
+        if (SearchText::compare(item, value) == 0)
             return;
     }
     history.prepend(value);
@@ -85,8 +106,9 @@ QueryFields::Formula QueryFields::BuildSelectionFormula(bool byRun, qint32 lastR
         const QString v = typed.trimmed();
         const bool wildcard = typed.contains(u'*');
         if (i == SerialField) {
-            formula += wildcard ? QStringLiteral("Uppercase(%1) LIKE '%2 HEX' AND ").arg(g, v.toUpper())
-                                : QStringLiteral("%1 = '%2 HEX' AND ").arg(g, v);
+            const QString serial = storedSerial(v);
+            formula += wildcard ? QStringLiteral("Uppercase(%1) LIKE '%2' AND ").arg(g, serial.toUpper())
+                                : QStringLiteral("%1 = '%2' AND ").arg(g, serial);
         } else if (i == DateField) {
             if (!isDateEntry(v))
                 return {{}, QStringLiteral("The test date '%1' is not in the form yyyy,mm,dd.").arg(v)};
@@ -115,9 +137,11 @@ QueryFields::Formula QueryFields::BuildSelectionFormula(bool byRun, qint32 lastR
             // in another field's value stays what it is.
             QString pattern = phone.trimmed().toUpper();
             pattern.replace(u'_', u'?');
-            formula += QStringLiteral("Uppercase(%1) LIKE '%2' AND ").arg(QLatin1String(PhoneTag), pattern);
+            formula += QStringLiteral("Uppercase(%1) LIKE '%2' AND ")
+                           .arg(tagOf(SummaryColumns::PhoneNumber), pattern);
         } else {
-            formula += QStringLiteral("%1 = '%2' AND ").arg(QLatin1String(PhoneTag), phone.trimmed());
+            formula +=
+                QStringLiteral("%1 = '%2' AND ").arg(tagOf(SummaryColumns::PhoneNumber), phone.trimmed());
         }
     }
 

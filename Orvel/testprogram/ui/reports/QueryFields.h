@@ -22,7 +22,6 @@ public:
     static constexpr int StateField = MainFormSettings::StateQueryField;
     static constexpr int AbortedField = 17;
     static constexpr int HistorySize = 10;
-    static constexpr const char *PhoneTag = "{Summary.PhoneNumber}";
 
     // The formula text, or why none can be built; an error is shown like the
     // report layer's own errors and nothing is run.

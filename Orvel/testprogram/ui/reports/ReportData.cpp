@@ -1,8 +1,7 @@
 #include "ReportData.h"
 
-#include "SearchText.h"
-
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/SummaryColumns.h"
 
 namespace vesk {
 
@@ -42,10 +41,9 @@ ReportData ReportData::select(Database &results, const ReportLayout &layout,
         data.widths << column.width;
         data.kinds << ReportFields::valueKind(column.field);
         phoneColumn << (column.field.table == ReportFields::Table::Summary &&
-                        (column.field.column == QLatin1String("PhoneNumber") ||
-                         column.field.column == QLatin1String("AltPhoneNum")));
+                        (column.field.column == SummaryColumns::name(SummaryColumns::PhoneNumber) ||
+                         column.field.column == SummaryColumns::name(SummaryColumns::AltPhoneNum)));
     }
-    SearchText::install(results);
     const Database::Rows rows = results.query(selectSql(layout, condition), condition.values);
     data.rows.reserve(rows.size());
     data.runIds.reserve(rows.size());

@@ -1,23 +1,11 @@
 #include "ReportFields.h"
 
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/SummaryColumns.h"
 
 namespace vesk {
 
-const QStringList &ReportFields::summaryColumns()
-{
-    static const QStringList columns = {
-        QStringLiteral("RunID"),      QStringLiteral("PhoneType"),    QStringLiteral("FirstName"),
-        QStringLiteral("LastName"),   QStringLiteral("Address1"),     QStringLiteral("Address2"),
-        QStringLiteral("City"),       QStringLiteral("State"),        QStringLiteral("Zip"),
-        QStringLiteral("PhoneSN"),    QStringLiteral("PhoneNumber"),  QStringLiteral("AltPhoneNum"),
-        QStringLiteral("PhoneModel"), QStringLiteral("Extension"),    QStringLiteral("Comments"),
-        QStringLiteral("StoreID"),    QStringLiteral("OperatorName"), QStringLiteral("Date"),
-        QStringLiteral("TestTime"),   QStringLiteral("TestPlan"),     QStringLiteral("TotalPass"),
-        QStringLiteral("TotalFail"),  QStringLiteral("TSModel"),      QStringLiteral("TSFW"),
-        QStringLiteral("TSSN"),       QStringLiteral("TestAborted")};
-    return columns;
-}
+const QStringList &ReportFields::summaryColumns() { return SummaryColumns::names(); }
 
 const QStringList &ReportFields::resultColumns()
 {

@@ -420,17 +420,25 @@ void tst_MergeAppDB::plansTheSourceCannotGiveAreSkippedAndLogged()
 {
     test::addPlan(m_source, "New", receiverPlan);
     test::addPlan(m_source, "Later", globalsAndMaxPower);
+    // A listed name reaches the table the engine finds by it: other ASCII
+    // letter case does, another case of other letters does not.
+    test::addPlan(m_source, "Ascii Case", receiverPlan);
+    test::addPlan(m_source, QStringLiteral("ölplan"), receiverPlan);
     {
         Database db;
         db.open(m_source);
-        db.executeScript("INSERT INTO \"Test Plan Names\" VALUES ('Ghost');"
-                         "INSERT INTO \"Test Plan Names\" VALUES ('Looks Like One');"
-                         "CREATE VIEW \"Looks Like One\" AS SELECT * FROM \"New\";"
-                         "INSERT INTO \"Test Plan Names\" VALUES ('Thin');"
-                         "CREATE TABLE \"Thin\" (\"Test Step\" INTEGER, \"Test ID\" LONG);"
-                         "INSERT INTO \"Thin\" VALUES (1, 5);"
-                         // listed before the plans after it
-                         "UPDATE \"Test Plan Names\" SET rowid = rowid + 100 WHERE \"Test Plan\" = 'Later';");
+        db.executeScript(
+            "INSERT INTO \"Test Plan Names\" VALUES ('Ghost');"
+            "INSERT INTO \"Test Plan Names\" VALUES ('Looks Like One');"
+            "CREATE VIEW \"Looks Like One\" AS SELECT * FROM \"New\";"
+            "INSERT INTO \"Test Plan Names\" VALUES ('Thin');"
+            "CREATE TABLE \"Thin\" (\"Test Step\" INTEGER, \"Test ID\" LONG);"
+            "INSERT INTO \"Thin\" VALUES (1, 5);"
+            "UPDATE \"Test Plan Names\" SET \"Test Plan\" = 'ASCII CASE' "
+            "WHERE \"Test Plan\" = 'Ascii Case';"
+            "UPDATE \"Test Plan Names\" SET \"Test Plan\" = 'Ölplan' WHERE \"Test Plan\" = 'ölplan';"
+            // listed before the plans after it
+            "UPDATE \"Test Plan Names\" SET rowid = rowid + 100 WHERE \"Test Plan\" = 'Later';");
     }
     const QByteArray sourceBefore = test::dump(m_source);
 
@@ -438,10 +446,12 @@ void tst_MergeAppDB::plansTheSourceCannotGiveAreSkippedAndLogged()
 
     QCOMPARE(test::planText(m_target, "New"), receiverPlan);
     QCOMPARE(test::planText(m_target, "Later"), globalsAndMaxPower);
+    QCOMPARE(test::planText(m_target, "ASCII CASE"), receiverPlan);
     Database db;
     db.open(m_target);
-    for (const char *skipped : {"Ghost", "Looks Like One", "Thin"}) {
-        QVERIFY(!db.nameInUse(QLatin1String(skipped)));
+    for (const QString &skipped : {QStringLiteral("Ghost"), QStringLiteral("Looks Like One"),
+                                   QStringLiteral("Thin"), QStringLiteral("Ölplan")}) {
+        QVERIFY(!db.nameInUse(skipped));
         QCOMPARE(
             db.scalar("SELECT count(*) FROM \"Test Plan Names\" WHERE \"Test Plan\" = ?", {skipped}).toInt(),
             0);
@@ -454,6 +464,9 @@ void tst_MergeAppDB::plansTheSourceCannotGiveAreSkippedAndLogged()
                          "has no table of that name.\"\r\n\r\n"),
           QStringLiteral("\"The 'Looks Like One' test plan of the source database was not merged: the source "
                          "database has no table of that name.\"\r\n\r\n"),
+          QStringLiteral(
+              "\"The 'Ölplan' test plan of the source database was not merged: the source database "
+              "has no table of that name.\"\r\n\r\n"),
           QStringLiteral("\"The 'Thin' test plan of the source database was not merged: its table lacks the "
                          "fields Parm ID, Spec ID, Parm Value, Spec LL, Spec UL.\"\r\n\r\n")})
         QVERIFY2(log.contains(entry), qPrintable(log));

@@ -2,6 +2,7 @@
 
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/data/SummaryColumns.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/ScriptedDialogs.h"
@@ -53,6 +54,14 @@ struct Station {
     ScriptedDialogs dialogs;
     std::unique_ptr<ResultsStore> store;
 };
+
+// The first n characters of a text, a pair of UTF-16 halves counting once.
+QString firstCharacters(const QString &text, int n)
+{
+    const QList<uint> characters = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()),
+                             std::min<qsizetype>(n, characters.size()));
+}
 
 } // namespace
 
@@ -268,6 +277,50 @@ private slots:
         s.store->SaveRunResults(run);
         QCOMPARE(s.publics.LastRecord, 4);
         QCOMPARE(s.runIds(QStringLiteral("Summary")), QList<qint64>({2, 3, 4}));
+    }
+
+    // The station's schema script makes the Summary table the program's one
+    // list of its columns describes, in its order.
+    void stationSchemaHasTheSummaryColumns()
+    {
+        Station s;
+        QStringList columns;
+        for (const Database::Column &column : s.db().columns(QStringLiteral("Summary")))
+            columns << column.name;
+        QCOMPARE(columns, SummaryColumns::names());
+    }
+
+    // What the test set says about itself has no limit of its own: however
+    // long, the run is stored with each text cut to its column, as a result
+    // line's texts are (a character beyond the basic plane counts once and is
+    // never split).
+    void overLongTextsAreCutToTheirColumns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("200 characters") << QString(200, u'm');
+        QTest::newRow("beyond the basic plane") << QString::fromUcs4(U"\U0001F600").repeated(200);
+    }
+    void overLongTextsAreCutToTheirColumns()
+    {
+        QFETCH(QString, text);
+        Station s(8);
+        FakeRun run = FakeRun::withLines(2);
+        run.tsModel = u'M' + text;
+        run.tsFirmware = u'F' + text;
+        run.tsSerial = u'S' + text;
+        run.lines[1].title = text;
+        run.lines[1].measured = text;
+        s.store->SaveRunResults(run);
+
+        QCOMPARE(s.publics.LastRecord, 9);
+        const auto summary = s.db().query(QStringLiteral(
+            "SELECT TSModel, TSFW, TSSN, length(TSModel), length(TSFW), length(TSSN) FROM Summary"));
+        QCOMPARE(summary.rows.first(),
+                 (QVariantList{firstCharacters(run.tsModel, 50), firstCharacters(run.tsFirmware, 50),
+                               firstCharacters(run.tsSerial, 50), 50, 50, 50}));
+        const auto line = s.db().query(
+            QStringLiteral("SELECT Title, Measured FROM TestResults ORDER BY ID LIMIT 1 OFFSET 1"));
+        QCOMPARE(line.rows.first(), (QVariantList{firstCharacters(text, 40), firstCharacters(text, 15)}));
     }
 
     void valueTooLongForItsFieldStoresNothing_data()

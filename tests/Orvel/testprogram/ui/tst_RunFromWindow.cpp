@@ -12,7 +12,7 @@
 #include "ExecGeneral/SerialOnlyActiveX/Plinket.h"
 #include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/DatabaseError.h"
-#include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/data/SummaryColumns.h"
 #include "Orvel/testprogram/run/RunDriver.h"
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
@@ -246,7 +246,8 @@ private slots:
         QFETCH(QString, column);
         QFETCH(int, width);
         Station s;
-        const QString named = field ? ResultsStore::customerInfoColumn(field) : QStringLiteral("State");
+        const QString named =
+            field ? SummaryColumns::name(*SummaryColumns::customerField(field)) : QStringLiteral("State");
         if (column != named) {
             Database results;
             results.open(s.files.path(QStringLiteral("Results/results.mdb")));
@@ -292,7 +293,7 @@ private slots:
         QVERIFY2(s.panel(2).startsWith(state.Catalogue(13042)), qPrintable(s.dialogs.messages().join('\n')));
         QCOMPARE(s.storedRuns(), runsBefore + 1);
         for (int field = 1; field <= 10; ++field) {
-            const QString column = ResultsStore::customerInfoColumn(field);
+            const QString column = SummaryColumns::name(*SummaryColumns::customerField(field));
             const QVariant stored =
                 state.ResultsDb.scalar(QStringLiteral("SELECT %1 FROM Summary WHERE RunID = ?")
                                            .arg(Database::quoteIdentifier(column)),

@@ -1,8 +1,11 @@
-#include "tests/Orvel/testprogram/data/TestFixtures.h"
+#include "tests/Orvel/testprogram/data/ResultsFixtures.h"
 
 #include "Orvel/testprogram/ui/frmGenericFailTest.h"
 
+#include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/DefPublics.h"
+#include "Orvel/testprogram/data/ResultsStore.h"
 #include "common/AppError.h"
 #include "common/ScriptedDialogs.h"
 
@@ -39,18 +42,22 @@ struct Rig {
 
     explicit Rig(const QStringList &codeRows = {QStringLiteral("('No Power', '101')"),
                                                 QStringLiteral("('Cracked Display', '102')"),
-                                                QStringLiteral("('Keypad Fault', '103')")})
+                                                QStringLiteral("('Keypad Fault', '103')")},
+                 std::optional<int> titleWidth = std::nullopt)
     {
         const QString path = dir.filePath(QStringLiteral("FailureCodes.mdb"));
         test::makeStationFile(path, QStringLiteral("failurecodes"), QStringLiteral("ERROR CODES"));
         db.open(path);
         for (const QString &row : codeRows)
             db.execute(QStringLiteral("INSERT INTO \"Failure Codes\" VALUES ") + row);
-        GenericFailRunState state{phoneESN, failCount, stopRequested,
+        GenericFailRunState state{phoneESN,
+                                  failCount,
+                                  stopRequested,
                                   [this](const QString &text) { failedTitle = text; },
                                   [this](const QString &title, const QString &measured) {
                                       lines.append({title, measured});
-                                  }};
+                                  },
+                                  titleWidth};
         form = std::make_unique<frmGenericFailTest>(db, std::move(state), dialogs, &test::catalogueText);
     }
 
@@ -197,14 +204,56 @@ private slots:
     {
         Rig rig;
         rig.load();
-        rig.control<QLineEdit>("txtPhoneESN")->setText(QStringLiteral("12345678901234567890"));
+        rig.control<QLineEdit>("txtPhoneESN")->setText(QStringLiteral("1234567890123456"));
         rig.choose(2);
         rig.done();
         QCOMPARE(rig.lines.size(), 4);
         QCOMPARE(rig.lines.at(1).title, text(13518) + text(20810));
         QCOMPARE(rig.lines.at(2).title, text(13514) + text(20810));
-        // The ESN is cut where " HEX" no longer fits its 20 characters.
-        QCOMPARE(rig.phoneESN, QStringLiteral("12345678901234567890"));
+        // The longest ESN the field takes still keeps " HEX" in its 20 characters.
+        QCOMPARE(rig.phoneESN, QStringLiteral("1234567890123456 HEX"));
+    }
+
+    // Typing stops at each field's limit: the ESN leaves room for " HEX",
+    // every field for its line's words in a stored title. What the results
+    // list shows is what the results file keeps.
+    void overLongTypingStopsAtEachFieldsLimit()
+    {
+        QTemporaryDir dir;
+        DefPublics publics;
+        publics.ResultPath = test::makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
+        publics.ResultsDb.open(publics.ResultPath);
+        const std::optional<int> titleWidth = ResultsStore::titleWidth(publics.ResultsDb);
+        QCOMPARE(titleWidth, 40);
+        Rig rig({QStringLiteral("('No Power', '101')")}, titleWidth);
+        rig.load();
+        const auto type = [&](const char *field, QChar letter) {
+            auto *edit = rig.control<QLineEdit>(field);
+            edit->clear();
+            QTest::keyClicks(edit, QString(70, letter));
+            return edit->text().size();
+        };
+        QCOMPARE(type("txtPhoneESN", u'e'), 16);
+        QCOMPARE(type("txtManufDateCode", u'd'), 40 - text(13518).size());
+        QCOMPARE(type("txtRepairOrderNo", u'r'), 40 - text(13514).size());
+        rig.choose(0);
+        rig.done();
+        QCOMPARE(rig.phoneESN, QString(16, u'e') + QStringLiteral(" HEX"));
+
+        std::unique_ptr<Lexdeck> catalogue = createCatalogue(QStringLiteral("LexdeckProject.Lexdeck"));
+        test::FakeRun run;
+        run.esn = rig.phoneESN;
+        for (const Line &line : std::as_const(rig.lines))
+            run.lines.append({line.title, line.measured, {}, {}, {}, 0});
+        ResultsStore(publics, *catalogue, rig.dialogs).SaveRunResults(run);
+        QList<Line> stored;
+        for (const QVariantList &row :
+             publics.ResultsDb.query(QStringLiteral("SELECT Title, Measured FROM TestResults ORDER BY ID"))
+                 .rows)
+            stored.append({row.at(0).toString(), row.at(1).toString()});
+        QCOMPARE(stored, rig.lines);
+        QCOMPARE(publics.ResultsDb.scalar(QStringLiteral("SELECT PhoneSN FROM Summary")).toString(),
+                 rig.phoneESN);
     }
 
     void doneRefusesAnIncompleteRecord_data()
@@ -288,8 +337,12 @@ private slots:
     void theLanguageFontReachesTheControls()
     {
         Rig rig;
-        GenericFailRunState state{rig.phoneESN, rig.failCount, rig.stopRequested, [](const QString &) {},
-                                  [](const QString &, const QString &) {}};
+        GenericFailRunState state{rig.phoneESN,
+                                  rig.failCount,
+                                  rig.stopRequested,
+                                  [](const QString &) {},
+                                  [](const QString &, const QString &) {},
+                                  std::nullopt};
         frmGenericFailTest form(rig.db, std::move(state), rig.dialogs, test::koreanCatalogueText);
         form.Form_Load();
         for (const char *name : {"lblGenericFailureInfo_2", "chkIntermittent", "txtPhoneESN",

@@ -48,6 +48,17 @@ void tst_QueryFields::normalSearchFormula_data()
     QTest::newRow("serial wildcard trimmed and upper")
         << QStringList{QStringLiteral("8= abc* ")}
         << QStringLiteral("Uppercase({Summary.PhoneSN}) LIKE 'ABC* HEX'");
+    // The serial as the report prints it takes no second suffix.
+    QTest::newRow("serial as printed")
+        << QStringList{QStringLiteral("8=ABC123 HEX")} << QStringLiteral("{Summary.PhoneSN} = 'ABC123 HEX'");
+    QTest::newRow("serial as printed, other case, blanks around")
+        << QStringList{QStringLiteral("8= ABC123  hex ")}
+        << QStringLiteral("{Summary.PhoneSN} = 'ABC123 HEX'");
+    QTest::newRow("serial wildcard as printed")
+        << QStringList{QStringLiteral("8=*abc* Hex")}
+        << QStringLiteral("Uppercase({Summary.PhoneSN}) LIKE '*ABC* HEX'");
+    QTest::newRow("serial ending in HEX without a blank")
+        << QStringList{QStringLiteral("8=ABCHEX")} << QStringLiteral("{Summary.PhoneSN} = 'ABCHEX HEX'");
     QTest::newRow("date") << QStringList{QStringLiteral("10=2026,12,07")}
                           << QStringLiteral("{Summary.Date} = Date(2026,12,07)");
     QTest::newRow("count") << QStringList{QStringLiteral("11=5")}

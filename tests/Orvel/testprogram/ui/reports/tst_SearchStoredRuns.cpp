@@ -1,14 +1,17 @@
-// Searches typed into the Report tab's fields, over runs stored by the
-// station's own save: what the operator types finds the runs whatever the
-// padding the save adds, the letter case and the alphabet.
+// Searches typed into the Report tab's fields or written as formulas, over
+// stored runs: what the operator types finds the runs whatever the padding
+// the save adds, the blanks typed, the letter case and the alphabet.
 
 #include "ReportFixtures.h"
 #include "tests/Orvel/testprogram/data/ResultsFixtures.h"
 
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
+#include "Orvel/testprogram/ui/reports/FormulaTranslator.h"
 #include "Orvel/testprogram/ui/reports/QueryFields.h"
+#include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
+#include "Orvel/testprogram/ui/reports/ReportLayout.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/FixedText.h"
@@ -86,6 +89,40 @@ struct Station {
     }
 };
 
+// Six runs whose first name and serial number hold the texts a search must
+// tell apart: run 1 '', 2 blanks only, 3 " Bob", 4 "Bob ", 5 "DEMO1234 HEX"
+// and 6 Null (what the save stores for an empty customer field).
+struct BlankTexts {
+    QTemporaryDir dir;
+    Database db;
+    ReportLayout layout;
+
+    BlankTexts()
+    {
+        const QString path = makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
+        copyReportLayouts(dir.path());
+        layout = ReportLayout::load(dir.filePath(QStringLiteral("summary.json")));
+        db.open(path);
+        const QVariantList texts{
+            QStringLiteral(""),     QStringLiteral("   "),          QStringLiteral(" Bob"),
+            QStringLiteral("Bob "), QStringLiteral("DEMO1234 HEX"), QVariant()};
+        for (int run = 1; run <= texts.size(); ++run)
+            db.execute(QStringLiteral("INSERT INTO Summary (RunID, FirstName, PhoneSN, Date, TotalPass, "
+                                      "TotalFail) VALUES (?, ?, ?, '2026-12-07', 1, 0)"),
+                       {run, texts.at(run - 1), texts.at(run - 1)});
+    }
+
+    // The runs the summary report shows for a formula.
+    QList<qint64> runs(const QString &formula)
+    {
+        const FormulaTranslator::Condition condition =
+            FormulaTranslator::translate(formula, FormulaTranslator::Scope::Summary, QDate(2026, 12, 12));
+        if (!condition.ok())
+            qFatal("%s", qPrintable(condition.error));
+        return ReportData::select(db, layout, condition).runIds;
+    }
+};
+
 } // namespace
 
 class tst_SearchStoredRuns : public QObject {
@@ -97,6 +134,10 @@ private slots:
     void typedSearchFindsStoredRuns();
     void formulaFindsStoredRuns_data();
     void formulaFindsStoredRuns();
+    void formulaTellsEmptyBlankAndNull_data();
+    void formulaTellsEmptyBlankAndNull();
+    void reportTabTellsEmptyBlankAndNull_data();
+    void reportTabTellsEmptyBlankAndNull();
 };
 
 // What the tests below rely on: the save writes the plan and the serial
@@ -200,6 +241,81 @@ void tst_SearchStoredRuns::formulaFindsStoredRuns()
     QFETCH(int, runs);
     Station s;
     QCOMPARE(s.count(formula), runs);
+}
+
+using RunSet = QList<qint64>;
+
+// An empty text is a text: blanks at either end never count, and Null (no
+// text at all) is found by no comparison.
+void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<RunSet>("runs");
+
+    QTest::newRow("= ''") << QStringLiteral("{Summary.PhoneSN} = ''") << RunSet{1, 2};
+    QTest::newRow("<> ''") << QStringLiteral("{Summary.PhoneSN} <> ''") << RunSet{3, 4, 5};
+    QTest::newRow("> ''") << QStringLiteral("{Summary.PhoneSN} > ''") << RunSet{3, 4, 5};
+    QTest::newRow("<= ''") << QStringLiteral("{Summary.FirstName} <= ''") << RunSet{1, 2};
+    QTest::newRow("LIKE ''") << QStringLiteral("{Summary.PhoneSN} LIKE ''") << RunSet{1, 2};
+    QTest::newRow("'' on the left") << QStringLiteral("'' = {Summary.FirstName}") << RunSet{1, 2};
+    QTest::newRow("LIKE '*'") << QStringLiteral("{Summary.FirstName} LIKE '*'") << RunSet{1, 2, 3, 4, 5};
+    QTest::newRow("= blanks") << QStringLiteral("{Summary.FirstName} = '  '") << RunSet{1, 2};
+    QTest::newRow("= name") << QStringLiteral("{Summary.FirstName} = 'bob'") << RunSet{3, 4};
+    QTest::newRow("= name with blanks") << QStringLiteral("{Summary.FirstName} = ' BOB '") << RunSet{3, 4};
+    QTest::newRow("<> name") << QStringLiteral("{Summary.FirstName} <> 'Bob'") << RunSet{1, 2, 5};
+    QTest::newRow("< after the name") << QStringLiteral("{Summary.FirstName} < 'c'") << RunSet{1, 2, 3, 4};
+    QTest::newRow("LIKE name") << QStringLiteral("{Summary.FirstName} LIKE 'bob'") << RunSet{3, 4};
+    QTest::newRow("LIKE beginning") << QStringLiteral("{Summary.FirstName} LIKE 'BOB*'") << RunSet{3, 4};
+    QTest::newRow("LIKE ending") << QStringLiteral("{Summary.FirstName} LIKE '*ob'") << RunSet{3, 4};
+    QTest::newRow("upper case") << QStringLiteral("UpperCase({Summary.FirstName}) = 'BOB'") << RunSet{3, 4};
+    QTest::newRow("serial as printed") << QStringLiteral("{Summary.PhoneSN} = 'DEMO1234 HEX'") << RunSet{5};
+}
+
+void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull()
+{
+    QFETCH(QString, formula);
+    QFETCH(RunSet, runs);
+    BlankTexts s;
+    QCOMPARE(s.runs(formula), runs);
+}
+
+// The Report tab's fields, typed or filled in by the station from the Run
+// tab's customer fields.
+void tst_SearchStoredRuns::reportTabTellsEmptyBlankAndNull_data()
+{
+    QTest::addColumn<int>("field"); // the Report tab's field number; 0: filled from the Run tab
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<RunSet>("runs");
+
+    QTest::newRow("first name") << 1 << QStringLiteral("bob") << RunSet{3, 4};
+    QTest::newRow("first name with blanks") << 1 << QStringLiteral("  Bob ") << RunSet{3, 4};
+    QTest::newRow("first name wildcard") << 1 << QStringLiteral("BOB*") << RunSet{3, 4};
+    QTest::newRow("first name from the Run tab") << 0 << QStringLiteral(" Bob") << RunSet{3, 4};
+    QTest::newRow("serial, digits") << 8 << QStringLiteral("DEMO1234") << RunSet{5};
+    QTest::newRow("serial as printed") << 8 << QStringLiteral("DEMO1234 HEX") << RunSet{5};
+    QTest::newRow("serial as printed, other case and blanks")
+        << 8 << QStringLiteral(" demo1234   hex  ") << RunSet{5};
+    QTest::newRow("serial wildcard, digits") << 8 << QStringLiteral("*1234") << RunSet{5};
+    QTest::newRow("serial wildcard as printed") << 8 << QStringLiteral("*1234 HEX") << RunSet{5};
+    QTest::newRow("serial whose digits end in HEX") << 8 << QStringLiteral("DEMO1234HEX") << RunSet{};
+}
+
+void tst_SearchStoredRuns::reportTabTellsEmptyBlankAndNull()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(RunSet, runs);
+    BlankTexts s;
+    QueryFields fields;
+    fields.phoneEmptyText = QStringLiteral("(___) ___-____");
+    fields.phoneText = fields.phoneEmptyText;
+    if (field == 0)
+        fields.CopyCustToQuery(typed, QString(), fields.phoneEmptyText);
+    else
+        fields.setText(field, typed);
+    const QueryFields::Formula formula = fields.BuildSelectionFormula(false, 6);
+    QCOMPARE(formula.error, QString());
+    QVERIFY2(s.runs(formula.text) == runs, qPrintable(formula.text));
 }
 
 QTEST_MAIN(tst_SearchStoredRuns)

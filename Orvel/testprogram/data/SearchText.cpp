@@ -1,7 +1,5 @@
 #include "SearchText.h"
 
-#include "Orvel/testprogram/data/Database.h"
-
 #include <QList>
 
 #include <sqlite3.h>
@@ -69,13 +67,7 @@ QList<char32_t> characters(const QString &text)
 
 } // namespace
 
-QString SearchText::key(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end).toUpper().toCaseFolded();
-}
+QString SearchText::key(const QString &text) { return text.trimmed().toUpper().toCaseFolded(); }
 
 int SearchText::compare(const QString &a, const QString &b) { return key(a).compare(key(b)); }
 
@@ -105,12 +97,9 @@ bool SearchText::matches(const QString &text, const QString &pattern)
     return pi == p.size();
 }
 
-void SearchText::install(Database &db)
+QString SearchText::addTo(void *engineHandle)
 {
-    auto *handle = static_cast<sqlite3 *>(db.engineHandle());
-    if (!handle)
-        throw DatabaseError(DatabaseError::NotOpen,
-                            QStringLiteral("The database '%1' is not open.").arg(db.path()));
+    auto *handle = static_cast<sqlite3 *>(engineHandle);
     constexpr int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     const int results[] = {
         sqlite3_create_collation_v2(handle, Collation, SQLITE_UTF16, nullptr, collate, nullptr),
@@ -122,9 +111,9 @@ void SearchText::install(Database &db)
                                    nullptr)};
     for (const int result : results) {
         if (result != SQLITE_OK)
-            throw DatabaseError(result, QStringLiteral("The search rules cannot be added to '%1': %2")
-                                            .arg(db.path(), QString::fromUtf8(sqlite3_errstr(result))));
+            return QString::fromUtf8(sqlite3_errstr(result));
     }
+    return {};
 }
 
 } // namespace vesk

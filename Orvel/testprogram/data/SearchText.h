@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace vesk {
+
+// How a search compares texts, one rule for "=", "<", ">", LIKE and the rest:
+// blanks at either end never count (a run's plan name and serial number are
+// stored padded to their fixed widths, and a name is stored as it was typed,
+// a leading blank included) and neither does letter case, in any alphabet. An
+// empty text is a text like any other: '' equals a stored '' or blanks, never
+// a Null. Database adds the rule to every connection it opens, as a collation
+// and three functions:
+//
+//   x COLLATE "SearchText" = y    compares by the rule
+//   search_match(x, pattern)      1 when x matches pattern by the rule
+//                                 ("*" any run of characters, "?" one character)
+//   search_upper(x), search_lower(x)  Unicode upper and lower case
+class SearchText {
+public:
+    static constexpr const char *Collation = "SearchText";
+
+    // What two texts are compared by: without blanks at either end, case
+    // folded (upper case first, so "ß" and "SS" fold alike).
+    static QString key(const QString &text);
+    // <0, 0 or >0 as a before, equal to or after b.
+    static int compare(const QString &a, const QString &b);
+    static bool matches(const QString &text, const QString &pattern);
+
+    // Adds the collation and the functions to an open connection of the
+    // engine (an sqlite3 *); adding them again replaces them. Returns the
+    // engine's complaint, empty when they were added.
+    static QString addTo(void *engineHandle);
+};
+
+} // namespace vesk
