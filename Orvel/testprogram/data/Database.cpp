@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "DatabaseFiles.h"
 #include "NameRule.h"
 #include "SearchText.h"
 
@@ -20,11 +21,13 @@ namespace {
 
 // The engine's name for a file: a URI whose mode makes the engine itself
 // refuse to create the file, should it vanish between a check and the open,
-// and, read-only, refuse any write to it.
+// and, read-only, refuse any write to it or to its side files: the index of
+// a write-ahead log is then read, never rebuilt or made.
 QString fileUri(const QString &path, Database::Mode mode)
 {
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(mode == Database::Mode::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+    uri.setQuery(mode == Database::Mode::ReadOnly ? QStringLiteral("mode=ro&readonly_shm=1")
+                                                  : QStringLiteral("mode=rw"));
     return uri.toString(QUrl::FullyEncoded);
 }
 
@@ -179,12 +182,15 @@ void Database::attach(const QString &path, const QString &schema, Mode mode)
     execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(schema)), {fileUri(path, mode)});
 }
 
-void Database::createFile(const QString &path)
+void Database::createFile(const QString &path, const QString &permissionsOf)
 {
     if (path.trimmed().isEmpty())
         throw DatabaseError(DatabaseError::FileNotFound, QStringLiteral("No database file was named."));
     if (QFileInfo::exists(path))
         throw DatabaseError(DatabaseError::InUse, QStringLiteral("'%1' already exists.").arg(path));
+    // An empty file is an empty database to the engine, which writes into it.
+    if (!permissionsOf.isEmpty())
+        DatabaseFiles::createLike(path, permissionsOf);
     const QString name = nextConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -522,12 +528,13 @@ bool Database::hasColumn(const QList<Column> &columns, const QString &column)
 QList<Database::Index> Database::indexes(const QString &table)
 {
     QList<Index> result;
-    const Rows list =
-        query(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) ORDER BY name"), {table});
+    const Rows list = query(
+        QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY name"), {table});
     for (const QVariantList &row : list.rows) {
         Index index;
         index.name = row.at(0).toString();
         index.unique = row.at(1).toInt() != 0;
+        index.origin = row.at(2).toString();
         const Rows cols =
             query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {index.name});
         for (const QVariantList &c : cols.rows)

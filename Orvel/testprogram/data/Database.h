@@ -59,7 +59,10 @@ public:
     struct Index {
         QString name;
         bool unique = false;
-        QStringList columns;
+        QStringList columns; // an expression is an empty name
+        // What made it, as the engine says: "c" CREATE INDEX, "u" a UNIQUE
+        // constraint, "pk" a PRIMARY KEY that is not the row number itself.
+        QString origin;
     };
 
     Database();
@@ -73,8 +76,10 @@ public:
     // `schema`; with Mode::ReadOnly the engine itself refuses any write to it.
     void attach(const QString &path, const QString &schema, Mode mode);
     // Creates a new, empty database file; refuses a path that already exists.
-    // Only the station generator and test fixtures make files.
-    static void createFile(const QString &path);
+    // Only the station generator, test fixtures and the clear's new store make
+    // files. With `permissionsOf`, the file has that file's permissions from
+    // the start (DatabaseFiles::createLike), not the process's default ones.
+    static void createFile(const QString &path, const QString &permissionsOf = QString());
     // Checks that a path names an existing SQLite 3 file; throws otherwise.
     static void checkDatabaseFile(const QString &path);
 
@@ -149,8 +154,8 @@ public:
     // it checks it) before the copy takes any file's place.
     enum class CopySync { ByEngine, ByCaller };
     // Writes a compacted copy of the database to target, which must not
-    // exist. The copy takes the file's owner and mode when it replaces the
-    // file (DatabaseFiles::replaceFile).
+    // exist or be an empty file: one made by DatabaseFiles::createLike has
+    // the permissions of the file the copy is to replace while it is written.
     void compactInto(const QString &target, CopySync sync = CopySync::ByEngine);
 
     // Savepoint-based transaction, nestable; rolls back unless committed.

@@ -95,13 +95,14 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
         // would; a copy is made where the file system has no such links.
         std::error_code linkError;
         std::filesystem::create_hard_link(fsPath(file), fsPath(backup), linkError);
-        if (linkError && !QFile::copy(file, backup))
-            throw DatabaseError(DatabaseError::Engine,
-                                QStringLiteral("Could not copy '%1' to '%2'.").arg(file, backup));
+        if (linkError)
+            DatabaseFiles::copyInto(file, backup, file);
         backupMade = true;
 
         step(Step::Compact);
         removeIfThere(work);
+        // As private as the file it is to replace, from its first byte.
+        DatabaseFiles::createLike(work, file);
         database.compactInto(work, Database::CopySync::ByCaller);
         // The copy goes to the disk while it is checked, on a second thread
         // where one can be had (else when it is waited for). Leaving this

@@ -2,8 +2,13 @@
 
 #include "DatabaseError.h"
 
+#include "common/FileWriting.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
 
 #include <cerrno>
 #include <system_error>
@@ -21,6 +26,21 @@ QString systemMessage(int error)
     return QString::fromLocal8Bit(std::error_code(error, std::generic_category()).message().c_str());
 }
 
+// Gives a file the owner and group of `model` and its permission bits within
+// `bits`, through `changeOwner` and `changeMode` (by name or by handle); 0 or
+// the error number of a failed change of mode. The owner first: handing a
+// file over may clear its set-id bits, which the mode then puts back. Only
+// the superuser may give the file to another user; the group alone is the
+// next best an ordinary user has.
+template <typename ChangeOwner, typename ChangeMode>
+int takeOwnerAndMode(const struct stat &model, mode_t bits, ChangeOwner changeOwner, ChangeMode changeMode)
+{
+    if (changeOwner(model.st_uid, model.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = changeOwner(uid_t(-1), model.st_gid);
+    }
+    return changeMode(model.st_mode & bits) == 0 ? 0 : errno;
+}
+
 void keepOwnerAndMode(const QString &replacement, const QString &original)
 {
     const QByteArray from = QFile::encodeName(original);
@@ -28,18 +48,43 @@ void keepOwnerAndMode(const QString &replacement, const QString &original)
     struct stat old {};
     if (::stat(from.constData(), &old) != 0)
         return; // nothing to keep: the original is gone
-    // The owner first: handing a file over may clear its set-id bits, which
-    // the mode then puts back. Only the superuser may give the file to
-    // another user; the group alone is the next best an ordinary user has.
-    if (::chown(to.constData(), old.st_uid, old.st_gid) != 0) {
-        [[maybe_unused]] const int groupOnly = ::chown(to.constData(), uid_t(-1), old.st_gid);
-    }
-    if (::chmod(to.constData(), old.st_mode & 07777) != 0) {
-        const int error = errno;
+    const int error = takeOwnerAndMode(
+        old, 07777, [&](uid_t user, gid_t group) { return ::chown(to.constData(), user, group); },
+        [&](mode_t mode) { return ::chmod(to.constData(), mode); });
+    if (error != 0)
         throw DatabaseError(DatabaseError::FileError, QStringLiteral("Could not give '%1' the permissions of "
                                                                      "'%2': %3")
                                                           .arg(replacement, original, systemMessage(error)));
+}
+
+// createLike, handing back the open file (write only) for the copy to fill.
+int createOpenLike(const QString &path, const QString &model)
+{
+    struct stat like {};
+    if (::stat(QFile::encodeName(model).constData(), &like) != 0) {
+        like.st_uid = ::geteuid();
+        like.st_gid = ::getegid();
+        like.st_mode = 0600;
     }
+    // Made with the model's permissions from the start (the process's mask
+    // can only take some away), then given exactly those before a byte is
+    // written. The set-id bits wait for the rename that puts it in place.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like.st_mode & 0777);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        error = takeOwnerAndMode(
+            like, 0777, [fd](uid_t user, gid_t group) { return ::fchown(fd, user, group); },
+            [fd](mode_t mode) { return ::fchmod(fd, mode); });
+        if (error != 0) {
+            ::close(fd);
+            ::unlink(QFile::encodeName(path).constData());
+        }
+    }
+    if (error != 0)
+        throw DatabaseError(DatabaseError::FileError,
+                            QStringLiteral("Could not create '%1': %2").arg(path, systemMessage(error)));
+    return fd;
 }
 
 } // namespace
@@ -102,6 +147,78 @@ QString siblingPath(const QString &path, const QString &ending)
         sameFile(sibling, path))
         sibling = path + u'.' + ending;
     return sibling;
+}
+
+void createLike(const QString &path, const QString &model) { ::close(createOpenLike(path, model)); }
+
+void copyInto(const QString &source, const QString &target, const QString &model)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DatabaseError(
+            DatabaseError::FileError,
+            QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, target, in.errorString()));
+    QFile out;
+    const int fd = createOpenLike(target, model);
+    QString problem;
+    if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        problem = out.errorString();
+    }
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    while (problem.isEmpty()) {
+        const qint64 read = in.read(block.data(), block.size());
+        if (read < 0)
+            problem = in.errorString();
+        if (read <= 0)
+            break;
+        problem = writeAllBytes(out, QByteArrayView(block.constData(), read));
+    }
+    // On the disk before anything relies on it; some file systems tell of a
+    // full disk only here.
+    if (problem.isEmpty() && ::fdatasync(fd) != 0)
+        problem = systemMessage(errno);
+    out.close();
+    if (!problem.isEmpty()) {
+        QFile::remove(target);
+        throw DatabaseError(DatabaseError::FileError,
+                            QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, target, problem));
+    }
+}
+
+QString partPath(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' +
+           QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+}
+
+bool isPartName(const QString &name, const QString &targetName)
+{
+    // The uuid as QUuid::createUuid() makes it: random (version 4) and of the
+    // standard variant, written as 32 lower-case hex digits.
+    static const QString uuid = QStringLiteral("[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}");
+    const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.") + QRegularExpression::escape(targetName) +
+                                            QStringLiteral("\\.") + uuid + QStringLiteral("\\.part")));
+    return !targetName.isEmpty() && shape.match(name).hasMatch();
+}
+
+void removeLeftoverParts(const QString &target)
+{
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    const QStringList names =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!isPartName(name, info.fileName()))
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        // A plain file, as the copy makes it; never what a link leads to.
+        struct stat status {};
+        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
+            ::unlink(path.constData());
+    }
 }
 
 } // namespace vesk::DatabaseFiles

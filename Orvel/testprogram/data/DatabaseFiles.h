@@ -5,6 +5,7 @@
 
 // Names and identities of the files that stand beside a database: its
 // backups and work copies, and the check that two names lead to one file.
+// Every copy of a database is made here, private from its first byte.
 namespace vesk::DatabaseFiles {
 
 // The path as the file system spells it (the local 8-bit encoding).
@@ -42,5 +43,31 @@ void requireWritable(const QString &path);
 // "new", "bku", ...), or added when it has none. Never the database itself: a
 // database that already ends that way gets the ending added instead.
 QString siblingPath(const QString &path, const QString &ending);
+
+// Creates the new, empty file `path` with the permissions of `model` (and its
+// owner and group as far as this user may give them), so that a copy of a
+// private file is never readable by others while it is written; a model that
+// is not there gives a file only this user may read. An existing path is
+// refused. Throws a DatabaseError (FileError) when it cannot.
+void createLike(const QString &path, const QString &model);
+
+// Copies `source` into the new file `target`, made as createLike(target,
+// model) makes it, and waits until the copy is on the disk. A failure removes
+// the target and throws a DatabaseError (FileError) with the system's reason.
+void copyInto(const QString &source, const QString &target, const QString &model);
+
+// The hidden file a copy is written to beside `target` before a rename puts
+// it in the target's place: "." + the target's name + "." + a new random
+// uuid (32 hex digits) + ".part". A copy cut short by a kill stays there.
+QString partPath(const QString &target);
+
+// Whether `name` (a file name without folder) is one that partPath gives for
+// a target named `targetName`: exactly that shape, around a well-formed uuid.
+bool isPartName(const QString &name, const QString &targetName);
+
+// Removes the copies an interrupted command left beside `target`: the plain
+// files whose names partPath gives for it. Nothing else is touched: no other
+// name, and no link or folder of such a name.
+void removeLeftoverParts(const QString &target);
 
 } // namespace vesk::DatabaseFiles

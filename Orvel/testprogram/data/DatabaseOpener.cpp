@@ -1,14 +1,28 @@
 #include "DatabaseOpener.h"
 
+#include "DatabaseFiles.h"
 #include "DatabaseUpgrades.h"
 #include "Recordset.h"
 #include "ResultsStore.h"
+#include "ResultsUpkeep.h"
 
 #include "common/EventWait.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
 
 namespace vesk {
+
+namespace {
+
+// The side files whose content the engine applies to a file before it reads
+// it: a rollback journal is put back, a write-ahead log read through its index.
+constexpr std::array<const char *, 2> SideFilesToMend{"-journal", "-wal"};
+
+} // namespace
 
 DatabaseOpener::DatabaseOpener(DefPublics &publics, Dialogs &dialogs, QString appName, QString programDir)
     : m_publics(publics), m_dialogs(dialogs), m_appName(std::move(appName)),
@@ -49,6 +63,44 @@ QString DatabaseOpener::readIdentity(Database &database)
     return QString();
 }
 
+void DatabaseOpener::openForCheck(Database &database, const QString &path,
+                                  std::unique_ptr<QTemporaryDir> &checkedCopy)
+{
+    try {
+        database.open(path, Database::Mode::ReadOnly);
+        return;
+    } catch (const DatabaseError &) {
+        // The journal of a write cut short, or a write-ahead log, beside it:
+        // what the engine must first put back or mend, which it cannot do
+        // read-only. Anything else is why the file cannot be read.
+        const bool mendable =
+            std::any_of(SideFilesToMend.begin(), SideFilesToMend.end(),
+                        [&](const char *side) { return QFileInfo::exists(path + QLatin1String(side)); });
+        if (!mendable)
+            throw;
+    }
+    // Mended in a private copy, so that the file and its side files stay as
+    // they are until the file is accepted.
+    checkedCopy = std::make_unique<QTemporaryDir>();
+    const QString copy = checkedCopy->filePath(QStringLiteral("checked.mdb"));
+    try {
+        if (!checkedCopy->isValid())
+            throw DatabaseError(DatabaseError::FileError, checkedCopy->errorString());
+        DatabaseFiles::copyInto(path, copy, path);
+        for (const char *side : SideFilesToMend) {
+            const QString sideFile = path + QLatin1String(side);
+            if (QFileInfo::exists(sideFile))
+                DatabaseFiles::copyInto(sideFile, copy + QLatin1String(side), sideFile);
+        }
+    } catch (const DatabaseError &error) {
+        throw DatabaseError(error.number(),
+                            QStringLiteral("'%1' holds a write that was cut short, and it cannot be checked "
+                                           "without a copy, which could not be made: %2")
+                                .arg(path, error.description()));
+    }
+    database.open(copy);
+}
+
 DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QString &defaultPath,
                                                      Database &database, const QString &description,
                                                      const QString &expectedName, VbBool &opened,
@@ -70,8 +122,10 @@ DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QStrin
     for (;;) {
         if (!nothingToTry) {
             bool openedFile = false;
+            // Where a file the engine must mend before it reads it is checked.
+            std::unique_ptr<QTemporaryDir> checkedCopy;
             try {
-                database.open(path);
+                openForCheck(database, path, checkedCopy);
                 openedFile = true;
             } catch (const DatabaseError &error) {
                 setVisible(false);
@@ -86,8 +140,17 @@ DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QStrin
                 const QString found = readIdentity(database);
                 if (found == expectedName) {
                     // Nothing in the file changes until it is found usable.
-                    const QString unusable = StationFileCheck::whyUnusable(database, kind);
+                    QString unusable = StationFileCheck::whyUnusable(database, kind, path);
                     if (unusable.isEmpty()) {
+                        // Accepted, and only now open for writing.
+                        try {
+                            database.open(path);
+                        } catch (const DatabaseError &error) {
+                            unusable = error.description();
+                        }
+                    }
+                    if (unusable.isEmpty()) {
+                        ResultsUpkeep::removeLeftovers(path);
                         opened = VbTrue;
                         setVisible(true);
                         return Outcome::Found;

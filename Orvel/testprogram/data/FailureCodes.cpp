@@ -78,8 +78,10 @@ bool FailureCodes::SaveFailureCodes(const QString &text)
                 {entry.description, entry.code});
         }
         transaction.commit();
-    } catch (const AppError &) {
-        m_dialogs.messageBox(m_catalogue(13521), QString(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+    } catch (const AppError &error) {
+        // The catalogue text says what failed; the engine's words say why.
+        m_dialogs.messageBox(m_catalogue(13521) + u' ' + error.description(), QString(), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Critical);
         return false;
     }
     m_dialogs.messageBox(m_catalogue(13520), QString(), Dialogs::Buttons::Ok, Dialogs::Icon::None);

@@ -34,8 +34,8 @@ public:
     QString LoadFailureCodes();
     // Checks the whole text first (13519 for a wrong line, nothing touched),
     // then replaces the table by the text's entries in one transaction: a
-    // failure (13521) keeps the old list whole. Tells the operator the
-    // outcome; true when saved.
+    // failure (13521, followed by its reason) keeps the old list whole. Tells
+    // the operator the outcome; true when saved.
     bool SaveFailureCodes(const QString &text);
 
     // The text's lines, or nothing when one is wrong (the text is refused).

@@ -2,6 +2,8 @@
 
 #include "DatabaseError.h"
 
+#include "common/FileWriting.h"
+
 #include <QFileInfo>
 
 namespace vesk {
@@ -24,7 +26,7 @@ void MergeLog::open(const QString &path)
     m_written = false;
     m_changes = false;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw AppError(
             DatabaseError::FileNotFound,
             QStringLiteral("Could not create the log file '%1': %2").arg(path, m_file.errorString()));
@@ -42,11 +44,12 @@ void MergeLog::close() noexcept
 void MergeLog::writeLine(const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    // Flushed at once, so the entries a message points to are on disk even
-    // if the program is stopped before the merge ends.
-    if (m_file.write(bytes) != bytes.size() || !m_file.flush())
-        throw AppError(DatabaseError::Engine, QStringLiteral("Could not write the log file '%1': %2")
-                                                  .arg(m_file.fileName(), m_file.errorString()));
+    // Written at once (the file is unbuffered), so the entries a message
+    // points to are on disk even if the program is stopped before the merge ends.
+    if (const QString problem = writeAllBytes(m_file, bytes); !problem.isEmpty())
+        throw AppError(
+            DatabaseError::Engine,
+            QStringLiteral("Could not write the log file '%1': %2").arg(m_file.fileName(), problem));
     m_written = true;
 }
 

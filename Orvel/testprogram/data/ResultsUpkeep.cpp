@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <filesystem>
 #include <limits>
@@ -34,8 +33,6 @@ constexpr int TextCopyIntoItself = 13522;
 constexpr int TextClearQuestion = 13523;
 constexpr int TextClearTitle = 13524;
 
-constexpr qint32 FileError = DatabaseError::FileError;
-
 using DatabaseFiles::fsPath;
 using DatabaseFiles::realFile;
 using DatabaseFiles::replaceFile;
@@ -43,25 +40,22 @@ using DatabaseFiles::sameFile;
 
 // Copies source over target as one step: the copy is written beside the
 // target and renamed onto it, so a failure leaves the old target in place.
-void copyReplacing(const QString &source, const QString &targetName)
+void copyReplacing(const QString &source, const QString &targetName,
+                   const ResultsUpkeep::ReplaceHook &beforeReplace)
 {
     // A link is written through, as a plain copy would, not replaced by a file.
     const QString target = realFile(targetName);
     DatabaseFiles::requireWritable(target);
-    const QFileInfo targetInfo(target);
-    const QString part = targetInfo.absolutePath() + u'/' + u'.' + targetInfo.fileName() + u'.' +
-                         QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
-    QFile in(source);
-    if (!in.copy(part)) {
-        QFile::remove(part);
-        throw DatabaseError(
-            FileError,
-            QStringLiteral("Could not copy '%1' to '%2': %3").arg(source, target, in.errorString()));
-    }
+    DatabaseFiles::removeLeftoverParts(target);
+    const QString part = DatabaseFiles::partPath(target);
+    // As private as the file it replaces, or as the source where it replaces none.
+    DatabaseFiles::copyInto(source, part, QFileInfo::exists(target) ? target : source);
     try {
+        if (beforeReplace)
+            beforeReplace(target);
         // Written over, as a copy onto it would: the file keeps its owner and mode.
         replaceFile(part, target);
-    } catch (const DatabaseError &) {
+    } catch (...) {
         QFile::remove(part);
         throw;
     }
@@ -95,6 +89,15 @@ QString ResultsUpkeep::repairWorkPath(const QString &path)
     return DatabaseFiles::siblingPath(path, QStringLiteral("new"));
 }
 
+void ResultsUpkeep::removeLeftovers(const QString &path)
+{
+    // Named as the commands name their targets: the clear's copy beside the
+    // name it was given, the repair's beside the file itself.
+    const QString file = realFile(path);
+    for (const QString &target : {file, realFile(clearBackupPath(path)), realFile(repairBackupPath(file))})
+        DatabaseFiles::removeLeftoverParts(target);
+}
+
 void ResultsUpkeep::report(int textId, const QString &description, int titleId)
 {
     m_dialogs.messageBox(m_catalogue.LxdLoadString(textId) + u' ' + description,
@@ -118,9 +121,10 @@ void ResultsUpkeep::ClearResultsDatabase()
         // The cleared store replaces the file by a rename, which the folder
         // allows even where the file itself may not be written.
         DatabaseFiles::requireWritable(realFile(path));
+        removeLeftovers(path);
         db.close();
         try {
-            copyReplacing(path, clearBackupPath(path));
+            copyReplacing(path, clearBackupPath(path), m_replaceHook);
         } catch (...) {
             db.open(path);
             throw;
@@ -183,7 +187,7 @@ void ResultsUpkeep::replaceByClearedStore(Database &db, const QString &path, qin
     const QString work = repairWorkPath(file);
     removeFile(work);
     try {
-        Database::createFile(work);
+        Database::createFile(work, file);
         {
             Database cleared;
             cleared.open(work);
@@ -199,6 +203,8 @@ void ResultsUpkeep::replaceByClearedStore(Database &db, const QString &path, qin
                     QStringLiteral("The cleared store '%1' is not sound: %2").arg(work, verdict));
         }
         db.close();
+        if (m_replaceHook)
+            m_replaceHook(file);
         replaceFile(work, file);
         db.open(path);
     } catch (...) {
@@ -296,7 +302,7 @@ void ResultsUpkeep::CopyResultsDatabase()
         {
             BusyCursor busy(m_dialogs);
             try {
-                copyReplacing(source, *chosen);
+                copyReplacing(source, *chosen, m_replaceHook);
             } catch (const AppError &error) {
                 problem = error.description();
             }
@@ -382,7 +388,8 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
         Database repair;
         repair.open(path);
         removeFile(backup);
-        copyReplacing(path, backup);
+        removeLeftovers(path);
+        copyReplacing(path, backup, m_replaceHook);
         backedUp = true;
 
         failedTitle = TextRepairError;
@@ -401,6 +408,7 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
 
             failedTitle = TextCompactError;
             removeFile(work);
+            DatabaseFiles::createLike(work, path);
             repair.compactInto(work);
             repair.close();
         }
@@ -414,6 +422,8 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
                     DatabaseError::NotADatabase,
                     QStringLiteral("The compacted copy of '%1' is not sound: %2").arg(path, verdict));
         }
+        if (m_replaceHook)
+            m_replaceHook(path);
         replaceFile(work, path);
         removeFile(backup);
     } catch (const AppError &error) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vesk {
 
 class Database;
@@ -38,13 +40,26 @@ public:
     // The compacted file written before it replaces the original.
     static QString repairWorkPath(const QString &path);
 
+    // Removes what a clear, repair or copy cut short (the program killed)
+    // left beside the database at `path`: the hidden copies of the file, of
+    // the clear's copy and of the repair's copy (DatabaseFiles::partPath).
+    // Each command does so for the files it writes; start-up for every
+    // database it accepts.
+    static void removeLeftovers(const QString &path);
+
+    // Test seam: called with the name of a file just before another takes
+    // its place (a copy, the cleared store, the repaired file), so that a test
+    // can stop the program there.
+    using ReplaceHook = std::function<void(const QString &replaced)>;
+    void setReplaceHook(ReplaceHook hook) { m_replaceHook = std::move(hook); }
+
 private:
     void report(int textId, const QString &description, int titleId);
     // Whether the results tables hold rows that a clear up to `last` keeps.
     static bool rowsBeyondRun(Database &db, qint32 last);
     // Writes the cleared store as a new file beside the open one, checks it
     // and puts it in the file's place; db is open on the new file afterwards.
-    static void replaceByClearedStore(Database &db, const QString &path, qint32 last);
+    void replaceByClearedStore(Database &db, const QString &path, qint32 last);
     // The old file's schema, every row but the runs, the auto-increment
     // counters and FirstRecord = last + 1, in one transaction.
     static void copyClearedStore(Database &cleared, qint32 last);
@@ -52,6 +67,7 @@ private:
     DefPublics &m_publics;
     const Lexdeck &m_catalogue;
     Dialogs &m_dialogs;
+    ReplaceHook m_replaceHook;
 };
 
 } // namespace vesk

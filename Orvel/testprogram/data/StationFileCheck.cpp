@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace vesk {
@@ -94,11 +95,123 @@ std::optional<QList<Database::Column>> checkTable(Database &db, const Table &tab
     return columns;
 }
 
+// What a valid run writes into a table it adds rows to: the columns it
+// writes, those it may leave Null (a field left empty is stored as Null),
+// and those whose values set its rows apart. Every other value may repeat:
+// two runs of one phone share its serial, and a repeated step's lines share
+// their title.
+struct RowsAdded {
+    QStringList written;
+    QStringList mayBeNull;
+    QStringList distinct;
+};
+
+std::optional<RowsAdded> rowsARunAdds(const QString &table)
+{
+    // The columns a run writes: tablesOf()'s list of them.
+    const auto written = [&table] {
+        for (const Table &known : tablesOf(StationFileCheck::Kind::Results)) {
+            if (known.name == table)
+                return known.columns;
+        }
+        return QStringList();
+    };
+    if (table == QLatin1String("Summary")) {
+        QStringList mayBeNull{SummaryColumns::name(SummaryColumns::State),
+                              SummaryColumns::name(SummaryColumns::PhoneModel)};
+        for (int field = 1; field <= SummaryColumns::CustomerFieldCount; ++field)
+            mayBeNull << SummaryColumns::name(*SummaryColumns::customerField(field));
+        return RowsAdded{written(), mayBeNull, {QStringLiteral("RunID")}};
+    }
+    if (table == QLatin1String("TestResults"))
+        return RowsAdded{written(),
+                         {QStringLiteral("Title"), QStringLiteral("Measured"), QStringLiteral("LowerLimit"),
+                          QStringLiteral("UpperLimit"), QStringLiteral("Pass")},
+                         {}};
+    return std::nullopt;
+}
+
+bool listed(const QStringList &names, const QString &name)
+{
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// The column that stands for the engine's own row number (a lone INTEGER
+// PRIMARY KEY of a table with row numbers), which the engine fills; empty
+// when there is none.
+QString rowNumberColumn(const QList<Database::Column> &columns, const QList<Database::Index> &indexes)
+{
+    QStringList key;
+    QString type;
+    for (const Database::Column &column : columns) {
+        if (column.primaryKey) {
+            key << column.name;
+            type = column.type;
+        }
+    }
+    // A key the engine keeps in an index of its own is no row number.
+    const bool keyIndexed = std::any_of(indexes.begin(), indexes.end(), [](const Database::Index &index) {
+        return index.origin == QLatin1String("pk");
+    });
+    return key.size() == 1 && !keyIndexed && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0
+               ? key.first()
+               : QString();
+}
+
+// The constraints of a table a run adds rows to that a valid run can break:
+// a NOT NULL where it may store Null or writes nothing, and a key or UNIQUE
+// index over values its rows may repeat. `keyTold`: the table's own key is
+// already told as a problem.
+QStringList breakableConstraints(Database &db, const QString &table, const RowsAdded &rows,
+                                 const QList<Database::Column> &columns, bool keyTold)
+{
+    QStringList problems;
+    const QList<Database::Index> indexes = db.indexes(table);
+    const QString rowNumber = rowNumberColumn(columns, indexes);
+    for (const Database::Column &column : columns) {
+        if (!column.notNull || column.name == rowNumber)
+            continue;
+        if (listed(rows.written, column.name)) {
+            if (listed(rows.mayBeNull, column.name))
+                problems << QStringLiteral("the column \"%1\" of the table %2 requires a value (NOT NULL), "
+                                           "where a run stores none for a field left empty")
+                                .arg(column.name, quoted(table));
+        } else if (column.defaultValue.isNull() ||
+                   column.defaultValue.toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+            problems << QStringLiteral("the column \"%1\" of the table %2 requires a value (NOT NULL) and "
+                                       "has no default, while a run does not write it")
+                            .arg(column.name, quoted(table));
+        }
+    }
+    for (const Database::Index &index : indexes) {
+        if (!index.unique || (keyTold && index.origin == QLatin1String("pk")))
+            continue;
+        // A value no two rows share makes any set of columns that holds it unique.
+        const bool setApart =
+            std::any_of(index.columns.begin(), index.columns.end(), [&](const QString &name) {
+                return !name.isEmpty() && (name == rowNumber || listed(rows.distinct, name));
+            });
+        if (setApart)
+            continue;
+        QStringList names;
+        for (const QString &name : index.columns)
+            names << (name.isEmpty() ? QStringLiteral("an expression") : name);
+        const QString what = index.origin == QLatin1String("pk") ? QStringLiteral("its key")
+                             : index.origin == QLatin1String("u")
+                                 ? QStringLiteral("a UNIQUE constraint")
+                                 : QStringLiteral("the index %1").arg(quoted(index.name));
+        problems << QStringLiteral(
+                        "the table %1 takes each (%2) only once (%3), where the rows of valid runs "
+                        "may repeat it")
+                        .arg(quoted(table), names.join(QStringLiteral(", ")), what);
+    }
+    return problems;
+}
+
 } // namespace
 
-QString StationFileCheck::whyUnusable(Database &db, Kind kind)
+QString StationFileCheck::whyUnusable(Database &db, Kind kind, const QString &path)
 {
-    const QString path = db.path();
     QStringList problems;
     if (const QString refusal = DatabaseFiles::writeRefusal(path); !refusal.isEmpty())
         problems << QStringLiteral("this user may not write it (%1)").arg(refusal);
@@ -115,6 +228,7 @@ QString StationFileCheck::whyUnusable(Database &db, Kind kind)
             continue;
         if (kind != Kind::Results)
             continue;
+        const qsizetype told = problems.size();
         if (table.name == QLatin1String("Configuration")) {
             try {
                 ResultsStore::ReadConfiguration(db);
@@ -136,6 +250,9 @@ QString StationFileCheck::whyUnusable(Database &db, Kind kind)
                                            "program cannot give it the key ID it numbers result lines by")
                                 .arg(key.join(QStringLiteral(", ")));
         }
+        // A run's save would fail on it, and the whole run would be lost.
+        if (const std::optional<RowsAdded> rows = rowsARunAdds(table.name))
+            problems << breakableConstraints(db, table.name, *rows, *columns, problems.size() > told);
     }
     if (problems.isEmpty())
         return {};

@@ -19,9 +19,9 @@ class StationFileCheck {
 public:
     enum class Kind { Application, Results, PathLoss, ResultsInfo, FailureCodes };
 
-    // Why the open file cannot be used, naming the file and what is wrong;
-    // empty when it can.
-    static QString whyUnusable(Database &db, Kind kind);
+    // Why the file at `path`, open in db (read-only will do, or a copy of
+    // it), cannot be used, naming the file and what is wrong; empty when it can.
+    static QString whyUnusable(Database &db, Kind kind, const QString &path);
 };
 
 } // namespace vesk

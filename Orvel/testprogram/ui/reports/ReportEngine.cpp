@@ -7,6 +7,7 @@
 #include "ReportWriter.h"
 
 #include "common/AppError.h"
+#include "common/FileWriting.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -35,10 +36,11 @@ QString saveWhole(const QString &path, const QByteArray &bytes)
         file.cancelWriting();
         return QStringLiteral("The file %1 cannot be written: %2").arg(path, why);
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write cut short by a full disk is told with its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return failed(file.errorString());
+    if (const QString problem = writeAllBytes(file, bytes); !problem.isEmpty())
+        return failed(problem);
     if (::fsync(file.handle()) != 0)
         return failed(QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.commit())

@@ -54,6 +54,19 @@ inline bool openFolderToAll(const QString &folder)
     return ::chmod(QFile::encodeName(folder).constData(), 0777) == 0;
 }
 
+// New files get the usual default permissions (0644: the mask 022) while
+// this object lives, whatever mask the tests were started with.
+class UsualFileMask {
+public:
+    UsualFileMask() : m_old(::umask(022)) {}
+    ~UsualFileMask() { ::umask(m_old); }
+    UsualFileMask(const UsualFileMask &) = delete;
+    UsualFileMask &operator=(const UsualFileMask &) = delete;
+
+private:
+    mode_t m_old;
+};
+
 inline bool setMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;

@@ -1,11 +1,14 @@
 #include "Orvel/testprogram/data/DatabaseOpener.h"
+#include "Orvel/testprogram/data/ResultsStore.h"
 #include "PermissionsFixture.h"
-#include "TestFixtures.h"
+#include "ResultsFixtures.h"
 
 #include "common/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +31,10 @@ private slots:
     void openersRunTheirUpgrades();
     void unusableFilesAreToldAndLeftAlone_data();
     void unusableFilesAreToldAndLeftAlone();
+    void aWriteCutShortIsMendedOnceAccepted_data();
+    void aWriteCutShortIsMendedOnceAccepted();
+    void theCheckRefusesWhatARunsSaveWouldBreak_data();
+    void theCheckRefusesWhatARunsSaveWouldBreak();
     void anUpgradeNeverShowsItsWorkTable();
     void appTitle_data();
     void appTitle();
@@ -37,6 +44,73 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     DefPublics m_publics;
 };
+
+namespace {
+
+// The side files the engine keeps beside a database.
+const QStringList sideFiles{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+// A database file and its side files, each by its content.
+QMap<QString, QByteArray> filesOf(const QString &path)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &side : QStringList{QString()} + sideFiles) {
+        if (QFileInfo::exists(path + side))
+            files.insert(QFileInfo(path + side).fileName(), test::fileHash(path + side));
+    }
+    return files;
+}
+
+// Leaves at `path` what a program killed while it wrote leaves: "wal" a
+// write-ahead log holding the `committed` script, not yet in the file (with
+// the log's index, unless "wal-no-index"); "journal" the file part-way
+// through a write of the `unfinished` script (after the `committed` one), its
+// old pages in a hot journal. The file holds `schema`'s station tables, the
+// identity and, for the results, the run numbering (LastRecord 57).
+void leaveAWriteCutShort(const QString &path, const QString &schema, const QString &identity,
+                         const QString &kind, const QString &committed, const QString &unfinished = QString())
+{
+    const QString live = path + QStringLiteral(".live");
+    test::makeDatabase(live, test::stationSchema(schema));
+    Database db;
+    db.open(live);
+    db.execute("INSERT INTO DatabaseID (DBName, DBVersion) VALUES (?, '1.00.0002')", {identity});
+    if (schema == QLatin1String("results"))
+        db.execute("INSERT INTO Configuration (LastRecord, FirstRecord, MaxRecords) VALUES (57, 1, 1000)");
+    QStringList copied{QString()};
+    std::optional<Database::Transaction> cutShort;
+    if (kind.startsWith(QLatin1String("wal"))) {
+        db.execute("PRAGMA journal_mode = WAL");
+        db.execute("PRAGMA wal_autocheckpoint = 0");
+        db.executeScript(committed);
+        copied << QStringLiteral("-wal");
+        if (kind == QLatin1String("wal"))
+            copied << QStringLiteral("-shm");
+    } else {
+        db.executeScript(committed);
+        // A small cache spills the changed pages into the file before the end.
+        db.execute("PRAGMA cache_size = 10");
+        cutShort.emplace(db);
+        db.executeScript(unfinished);
+        db.execute("CREATE TABLE Bulk (x TEXT)");
+        for (int i = 0; i < 3000; ++i)
+            db.execute("INSERT INTO Bulk (x) VALUES (?)", {QString(100, QChar(u'a' + i % 26))});
+        copied << QStringLiteral("-journal");
+    }
+    for (const QString &side : copied)
+        QVERIFY2(QFile::copy(live + side, path + side), qPrintable(live + side));
+}
+
+// The results schema with one change to the Summary table's definition.
+QString summaryChanged(const QString &from, const QString &to)
+{
+    static const QRegularExpression summary(QStringLiteral("CREATE TABLE \"Summary\"[^;]*"));
+    QString create = summary.match(test::stationSchema(QStringLiteral("results"))).captured(0);
+    create.replace(from, to);
+    return QStringLiteral("DROP TABLE Summary; ") + create;
+}
+
+} // namespace
 
 void tst_DatabaseOpener::init()
 {
@@ -341,6 +415,27 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
     QTest::newRow("application without its plan list") << "app"
                                                        << "DROP TABLE \"Test Plan Names\""
                                                        << "it has no table \"Test Plan Names\"" << dbError;
+    // Read as it is, side files and all: the log is neither merged nor removed.
+    const QString pathLossFound = QStringLiteral("You found the path loss database.");
+    const QString wrongDatabase = QStringLiteral("Incorrect Database Found");
+    QTest::newRow("wrong identity in a write-ahead log")
+        << "results"
+        << "!wal UPDATE DatabaseID SET DBName = 'PATH LOSS'" << pathLossFound << wrongDatabase;
+    QTest::newRow("wrong identity in a write-ahead log without its index")
+        << "results"
+        << "!wal-no-index UPDATE DatabaseID SET DBName = 'PATH LOSS'" << pathLossFound << wrongDatabase;
+    QTest::newRow("wrong identity beside a write cut short")
+        << "results"
+        << "!journal UPDATE DatabaseID SET DBName = 'PATH LOSS'" << pathLossFound << wrongDatabase;
+    // Keys and required fields that a run's save would break.
+    QTest::newRow("result titles taken once per run")
+        << "results"
+        << "CREATE UNIQUE INDEX \"Step titles\" ON TestResults (RunID, Title)"
+        << "the table \"TestResults\" takes each (RunID, Title) only once (the index \"Step titles\")"
+        << dbError;
+    QTest::newRow("a first name required")
+        << "results" << summaryChanged("\"FirstName\" TEXT (50)", "\"FirstName\" TEXT (50) NOT NULL")
+        << "the column \"FirstName\" of the table \"Summary\" requires a value" << dbError;
 }
 
 void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
@@ -374,7 +469,10 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
           &m_publics.AppDb}}};
     const Role role = roles.value(kind);
     const QString file = m_dir->filePath(kind + ".mdb");
-    if (damage == "!text") {
+    if (damage.startsWith("!wal") || damage.startsWith("!journal")) {
+        const qsizetype blank = damage.indexOf(u' ');
+        leaveAWriteCutShort(file, kind, role.identity, damage.mid(1, blank - 1), damage.mid(blank + 1));
+    } else if (damage == "!text") {
         QFile junk(file);
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("Standard Jet DB, or any other file that is no database");
@@ -397,7 +495,7 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
         QVERIFY(test::openFolderToAll(m_dir->path()));
         QVERIFY(test::setMode(file, 0444));
     }
-    const QByteArray before = test::fileHash(file);
+    const QMap<QString, QByteArray> before = filesOf(file);
     if (damage == "!unreadable") {
         QVERIFY(test::openFolderToAll(m_dir->path()));
         QVERIFY(test::setMode(file, 0));
@@ -430,7 +528,126 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
     QCOMPARE(Database::connectionsTo(file), 0);
     if (damage == "!unreadable")
         QVERIFY(test::setMode(file, 0644));
-    QCOMPARE(test::fileHash(file), before);
+    QCOMPARE(filesOf(file), before);
+}
+
+void tst_DatabaseOpener::aWriteCutShortIsMendedOnceAccepted_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("lastRecord"); // as the file holds it when accepted
+    // The run's numbering was committed to the log but not yet to the file.
+    QTest::newRow("a write-ahead log") << "wal" << 58;
+    QTest::newRow("a write-ahead log without its index") << "wal-no-index" << 58;
+    // The save was cut short: its pages go back out of the journal.
+    QTest::newRow("a hot journal") << "journal" << 57;
+}
+
+void tst_DatabaseOpener::aWriteCutShortIsMendedOnceAccepted()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, lastRecord);
+    const QString file = m_dir->filePath("results.mdb");
+    const QString save =
+        QStringLiteral("UPDATE Configuration SET LastRecord = 58; INSERT INTO Summary (RunID) VALUES (58)");
+    if (kind == QLatin1String("journal"))
+        leaveAWriteCutShort(file, "results", "TEST RESULTS", kind, QString(), save);
+    else
+        leaveAWriteCutShort(file, "results", "TEST RESULTS", kind, save);
+    ScriptedDialogs dialogs;
+    m_publics.ResultPath = file;
+    DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
+
+    QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
+    QVERIFY2(dialogs.asked().isEmpty(), qPrintable(dialogs.messages().join(u'\n')));
+    QCOMPARE(m_publics.LastRecord, lastRecord);
+    QCOMPARE(m_publics.ResultsDb.scalar("SELECT count(*) FROM Summary").toInt(), lastRecord - 57);
+    QCOMPARE(m_publics.ResultsDb.integrityCheck(), QStringLiteral("ok"));
+    m_publics.ResultsDb.close();
+    // Nothing of the check is left behind; the engine removed what it mended.
+    QCOMPARE(QDir(m_dir->path()).entryList({"results.mdb", "results.mdb-*"}, QDir::Files | QDir::Hidden),
+             QStringList{"results.mdb"});
+}
+
+void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak_data()
+{
+    QTest::addColumn<QString>("change"); // SQL run on the results file
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("as the station makes it") << "" << true;
+    QTest::newRow("result titles once per run")
+        << "CREATE UNIQUE INDEX Titles ON TestResults (RunID, Title)" << false;
+    QTest::newRow("one result line per run") << "CREATE UNIQUE INDEX Lines ON TestResults (RunID)" << false;
+    QTest::newRow("a key over run and title beside the ID")
+        << "DROP TABLE TestResults; CREATE TABLE TestResults (ID INTEGER, RunID LONG, Title TEXT (40), "
+           "Measured TEXT (15), LowerLimit TEXT (15), UpperLimit TEXT (15), Pass TEXT (4), TitleType LONG, "
+           "PRIMARY KEY (RunID, Title))"
+        << false;
+    QTest::newRow("result lines without row numbers")
+        << "DROP TABLE TestResults; CREATE TABLE TestResults (ID INTEGER NOT NULL PRIMARY KEY, RunID LONG, "
+           "Title TEXT (40), Measured TEXT (15), LowerLimit TEXT (15), UpperLimit TEXT (15), Pass TEXT (4), "
+           "TitleType LONG) WITHOUT ROWID"
+        << false;
+    QTest::newRow("a unique title within a line's ID")
+        << "CREATE UNIQUE INDEX Lines ON TestResults (ID, Title)" << true;
+    QTest::newRow("one summary per run") << "CREATE UNIQUE INDEX Runs ON Summary (RunID)" << true;
+    QTest::newRow("one run per serial number") << "CREATE UNIQUE INDEX Serials ON Summary (PhoneSN)" << false;
+    QTest::newRow("one run per serial, by expression")
+        << "CREATE UNIQUE INDEX Serials ON Summary (upper(PhoneSN))" << false;
+    QTest::newRow("a first name required")
+        << summaryChanged("\"FirstName\" TEXT (50)", "\"FirstName\" TEXT (50) NOT NULL") << false;
+    QTest::newRow("a phone model required")
+        << summaryChanged("\"PhoneModel\" TEXT (50)", "\"PhoneModel\" TEXT (50) NOT NULL") << false;
+    QTest::newRow("a result title required")
+        << "DROP TABLE TestResults; CREATE TABLE TestResults (ID INTEGER PRIMARY KEY AUTOINCREMENT, RunID "
+           "LONG, "
+           "Title TEXT (40) NOT NULL, Measured TEXT (15), LowerLimit TEXT (15), UpperLimit TEXT (15), "
+           "Pass TEXT (4), TitleType LONG)"
+        << false;
+    QTest::newRow("a phone type required")
+        << summaryChanged("\"PhoneType\" TEXT (50)", "\"PhoneType\" TEXT (50) NOT NULL") << true;
+    QTest::newRow("a column of its own required")
+        << "ALTER TABLE Summary ADD COLUMN Notes TEXT NOT NULL DEFAULT 'none'" << true;
+    QTest::newRow("a column of its own required, without a default")
+        << summaryChanged("\"RunID\" LONG,", "\"RunID\" LONG, \"Notes\" TEXT NOT NULL,") << false;
+}
+
+void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, accepted);
+    const QString file = m_dir->filePath("results.mdb");
+    test::makeDatabase(file, test::stationSchema("results"));
+    {
+        Database db;
+        db.open(file);
+        db.execute("INSERT INTO DatabaseID (DBName, DBVersion) VALUES ('TEST RESULTS', '1.00.0002')");
+        db.execute("INSERT INTO Configuration (LastRecord, FirstRecord, MaxRecords) VALUES (57, 1, 1000)");
+        db.executeScript(change);
+    }
+    ScriptedDialogs dialogs;
+    m_publics.ResultPath = file;
+    DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
+    const bool found = opener.OpenResultsDb() == DatabaseOpener::Outcome::Found;
+    QVERIFY2(found == accepted, qPrintable(dialogs.messages().join(u'\n')));
+    if (!accepted) {
+        QVERIFY(dialogs.messages().first().startsWith("'" + file + "' cannot be used: "));
+        // What the check foresaw: a run's save on the file as it is fails.
+        m_publics.ResultsDb.open(file);
+    }
+
+    // Two valid runs of one phone, its customer's fields left empty, a step
+    // repeated and a blank line in the results list.
+    test::FakeRun run = test::FakeRun::withLines(4);
+    run.lines << run.lines.at(2) << ResultLine{};
+    const Lexdeck catalogue;
+    ResultsStore store(m_publics, catalogue, dialogs);
+    bool saved = true;
+    try {
+        store.SaveRunResults(run);
+        store.SaveRunResults(run);
+    } catch (const AppError &) {
+        saved = false;
+    }
+    QCOMPARE(saved, accepted);
 }
 
 void tst_DatabaseOpener::anUpgradeNeverShowsItsWorkTable()

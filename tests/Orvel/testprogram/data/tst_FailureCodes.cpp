@@ -154,8 +154,14 @@ void tst_FailureCodes::failedSaveKeepsTheOldList()
     QVERIFY(!m_codes->SaveFailureCodes(text));
     m_db.setStatementHook({});
     QCOMPARE(m_dialogs.asked().size(), 1);
-    QVERIFY(m_dialogs.asked().first().text.startsWith(
-        "Failure descriptions and codes were NOT successfully saved"));
+    // The catalogue text, then why the save failed.
+    const QString notSaved = test::catalogueText(13521);
+    QVERIFY(notSaved.startsWith("Failure descriptions and codes were NOT successfully saved"));
+    const QString told = m_dialogs.asked().first().text;
+    if (failAt > 0)
+        QCOMPARE(told, notSaved + " disk full (injected)");
+    else
+        QVERIFY2(told.startsWith(notSaved + u' ') && told.contains("50"), qPrintable(told));
     QCOMPARE(m_dialogs.asked().first().icon, Dialogs::Icon::Critical);
     QVERIFY(!m_db.inTransaction());
     QCOMPARE(m_codes->LoadFailureCodes(), QStringLiteral("Old~1\nOlder~2"));

@@ -2,19 +2,32 @@
 #include "ResultsFixtures.h"
 
 #include "Orvel/testprogram/data/DatabaseCompactor.h"
+#include "Orvel/testprogram/data/DatabaseFiles.h"
+#include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/ResultsUpkeep.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/ScriptedDialogs.h"
+#include "tests/common/FileSizeLimit.h"
+#include "tests/common/PeerTiming.h"
+#include "tests/common/TestFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QUuid>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
+
+#include <sys/wait.h>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -106,6 +119,30 @@ void damageTable(const QString &path)
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.seek((page - 1) * pageSize + 16));
     file.write(QByteArray(pageSize - 32, '\x5a'));
+}
+
+// The hidden files in a folder whose names end as a copy's do.
+QStringList partsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*.part")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Waits for a child process to end, within a peer's waiting time (then it is
+// killed); its wait status, or nothing when it had to be killed.
+std::optional<int> waitForChild(pid_t child)
+{
+    const QDeadlineTimer deadline(test::PeerWaitMs);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return std::nullopt;
+        }
+        QThread::msleep(5);
+    }
+    return status;
 }
 
 // The commands that replace a file by a rename, with the titles of their messages.
@@ -616,6 +653,201 @@ private slots:
         QCOMPARE(after.st_mode & 07777, mode_t(0640));
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
+        QVERIFY(s.db().isOpen());
+    }
+
+    // --- a command cut short ---
+    void aKilledCommandLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("replaced");  // the file whose replacement the kill comes before
+        QTest::addColumn<QString>("cleanedBy"); // "again": the same command; "start-up"
+        QTest::addColumn<int>("mode");          // the copy's, while it exists
+        // The store is kept private to its owner and group (0640), a saved copy
+        // to its owner (0600); a new file would have the process's default 0644.
+        QTest::newRow("clear, cleared again") << "clear"
+                                              << "results.bku"
+                                              << "again" << 0640;
+        QTest::newRow("clear, then start-up") << "clear"
+                                              << "results.bku"
+                                              << "start-up" << 0640;
+        QTest::newRow("repair, repaired again") << "repair"
+                                                << "results.rbk"
+                                                << "again" << 0640;
+        QTest::newRow("repair, then start-up") << "repair"
+                                               << "results.rbk"
+                                               << "start-up" << 0640;
+        QTest::newRow("copy, copied again") << "copy"
+                                            << "saved.mdb"
+                                            << "again" << 0600;
+    }
+    void aKilledCommandLeavesNothingBehind()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, replaced);
+        QFETCH(QString, cleanedBy);
+        QFETCH(int, mode);
+        const UsualFileMask usualMask;
+        Station s;
+        const QString copyTarget = s.fileReplacedBy(command);
+        QVERIFY(setMode(s.path, 0640));
+        if (command == QLatin1String("copy"))
+            QVERIFY(setMode(copyTarget, 0600));
+
+        // The station killed just before its copy would take the file's place.
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            s.upkeep->setReplaceHook([&](const QString &file) {
+                if (QFileInfo(file).fileName() == replaced)
+                    ::raise(SIGKILL);
+            });
+            s.replaceBy(command, copyTarget);
+            ::_exit(3); // never reached the rename
+        }
+        const std::optional<int> status = waitForChild(child);
+        QVERIFY2(status, "the command did not end");
+        QVERIFY2(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL, "the command was not killed");
+        const QStringList leftovers = partsIn(s.dir.path());
+        QCOMPARE(leftovers.size(), 1);
+        QVERIFY(DatabaseFiles::isPartName(leftovers.first(), replaced));
+        QCOMPARE(statOf(s.dir.filePath(leftovers.first())).st_mode & 07777, mode_t(mode));
+
+        // Files of the same shape that the station did not make.
+        const QString uuid = QUuid::createUuid().toString(QUuid::Id128);
+        const QStringList others{u'.' + replaced + QStringLiteral(".not-a-uuid.part"),
+                                 u'.' + replaced + u'.' + uuid.toUpper() + QStringLiteral(".part"),
+                                 u'.' + replaced + u'.' + QUuid::createUuid().toString() +
+                                     QStringLiteral(".part"),
+                                 u'.' + replaced + u'.' + uuid + QStringLiteral(".part.old"),
+                                 u'.' + replaced + u'.' + uuid.left(31) + QStringLiteral(".part"),
+                                 QStringLiteral(".other.mdb.") + uuid + QStringLiteral(".part")};
+        for (const QString &name : others) {
+            QFile other(s.dir.filePath(name));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("the operator's own");
+        }
+        // A folder and a link of exactly a copy's name are no copies.
+        const QString folder = u'.' + replaced + u'.' + QUuid::createUuid().toString(QUuid::Id128) + ".part";
+        QVERIFY(QDir(s.dir.path()).mkpath(folder + QStringLiteral("/inside")));
+        const QString link = u'.' + replaced + u'.' + QUuid::createUuid().toString(QUuid::Id128) + ".part";
+        QVERIFY(QFile::link(s.dir.filePath(others.first()), s.dir.filePath(link)));
+
+        if (cleanedBy == QLatin1String("again")) {
+            s.dialogs.clear();
+            s.replaceBy(command, copyTarget);
+            QCOMPARE(s.dialogs.messages().size(), command == QLatin1String("clear") ? 1 : 0);
+        } else {
+            s.db().close();
+            s.publics.Catalogue = test::catalogueText;
+            DatabaseOpener opener(s.publics, s.dialogs, QStringLiteral("Orvel"), s.dir.path());
+            QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
+        }
+
+        QVERIFY(!QFile::exists(s.dir.filePath(leftovers.first())));
+        QStringList kept = others;
+        kept << folder << link;
+        kept.sort();
+        QStringList left =
+            QDir(s.dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeIf([](const QString &name) { return !name.startsWith(u'.'); });
+        left.sort();
+        QCOMPARE(left, kept);
+        QVERIFY(QFileInfo::exists(s.dir.filePath(folder + QStringLiteral("/inside"))));
+        QCOMPARE(test::readFile(s.dir.filePath(others.first())), QByteArray("the operator's own"));
+        QVERIFY(s.db().isOpen());
+    }
+
+    void leftoverNamesAreExactlyTheStationsOwn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("own");
+        const QString uuid = QStringLiteral("0f8fad5bd9cb469fa16570867728950e");
+        QTest::newRow("as the station makes it") << ".results.bku." + uuid + ".part" << true;
+        QTest::newRow("a fresh one") << ".results.bku." + QUuid::createUuid().toString(QUuid::Id128) + ".part"
+                                     << true;
+        QTest::newRow("another file's") << ".results.mdb." + uuid + ".part" << false;
+        QTest::newRow("a longer file name") << ".results.bku.bku." + uuid + ".part" << false;
+        QTest::newRow("not hidden") << "results.bku." + uuid + ".part" << false;
+        QTest::newRow("capitals") << ".results.bku." + uuid.toUpper() + ".part" << false;
+        QTest::newRow("not a random uuid") << ".results.bku.0f8fad5bd9cb169fa16570867728950e.part" << false;
+        QTest::newRow("another variant") << ".results.bku.0f8fad5bd9cb469fc16570867728950e.part" << false;
+        QTest::newRow("with dashes") << ".results.bku.0f8fad5b-d9cb-469f-a165-70867728950e.part" << false;
+        QTest::newRow("a digit short") << ".results.bku.0f8fad5bd9cb469fa16570867728950.part" << false;
+        QTest::newRow("ending otherwise") << ".results.bku." + uuid + ".partial" << false;
+    }
+    void leftoverNamesAreExactlyTheStationsOwn()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, own);
+        QCOMPARE(DatabaseFiles::isPartName(name, QStringLiteral("results.bku")), own);
+        QVERIFY(DatabaseFiles::isPartName(
+            QFileInfo(DatabaseFiles::partPath(QStringLiteral("/r/results.bku"))).fileName(),
+            QStringLiteral("results.bku")));
+    }
+
+    void theNewFilesAreAsPrivateAsTheFileTheyReplace_data() { replacingCommands(); }
+    void theNewFilesAreAsPrivateAsTheFileTheyReplace()
+    {
+        QFETCH(QString, command);
+        const UsualFileMask usualMask;
+        Station s;
+        const QString file = s.fileReplacedBy(command);
+        // Readable by the group, as no new file here would be by default.
+        QVERIFY(setMode(s.path, 0660));
+        QVERIFY(setMode(file, 0660));
+        // The modes of what is about to take a file's place: a hidden copy or
+        // a work file, as the command made it.
+        QStringList modes;
+        const auto seen = [&](const QString &replaced) {
+            const QString folder = QFileInfo(replaced).absolutePath();
+            QStringList candidates{ResultsUpkeep::repairWorkPath(replaced)};
+            for (const QString &name : partsIn(folder))
+                candidates << folder + u'/' + name;
+            for (const QString &candidate : std::as_const(candidates)) {
+                if (QFileInfo::exists(candidate))
+                    modes << QFileInfo(candidate).fileName() + QStringLiteral(": ") +
+                                 QString::number(statOf(candidate).st_mode & 07777, 8);
+            }
+        };
+        s.upkeep->setReplaceHook(seen);
+        s.dialogs.clear();
+        if (command == QLatin1String("compact")) {
+            DatabaseCompactor compactor(s.dialogs, test::catalogueText);
+            compactor.setFaultHook([&](DatabaseCompactor::Step step) {
+                if (step == DatabaseCompactor::Step::Replace)
+                    seen(QFileInfo(s.path).canonicalFilePath());
+            });
+            QVERIFY(compactor.CompactDb(s.db(), s.path));
+        } else {
+            s.replaceBy(command, file);
+        }
+        QVERIFY2(s.dialogs.messages().size() <= 1, qPrintable(s.dialogs.messages().join(u'\n')));
+        QVERIFY(!modes.isEmpty());
+        for (const QString &seenMode : std::as_const(modes))
+            QVERIFY2(seenMode.endsWith(QLatin1String(": 660")), qPrintable(modes.join(QStringLiteral(", "))));
+    }
+
+    void aCopyCutShortByAFullDiskSaysWhy()
+    {
+        Station s;
+        s.saveRuns(20, 30);
+        const QString target = s.dir.filePath(QStringLiteral("saved.mdb"));
+        s.dialogs.answerFile(target);
+        {
+            // The disk fills up half-way through the copy.
+            test::FileSizeLimit fullDisk(rlim_t(QFileInfo(s.path).size() / 2));
+            QVERIFY(fullDisk.set());
+            s.upkeep->CopyResultsDatabase();
+        }
+        QCOMPARE(s.dialogs.messages().size(), 1);
+        const QString message = s.dialogs.messages().first();
+        QVERIFY2(message.startsWith(QStringLiteral("The following error occurred: Could not copy")) &&
+                     message.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(message));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(partsIn(s.dir.path()), QStringList());
         QVERIFY(s.db().isOpen());
     }
 
