@@ -24,6 +24,14 @@ public:
         QString fileName;
     };
 
+    // The file a save dialog was given: the name as typed, and the filter
+    // ("Files of type") chosen when it was given, counting from 1 as
+    // FileChoice::filterIndex does.
+    struct ChosenFile {
+        QString path;
+        int filterIndex = 1;
+    };
+
     virtual ~Dialogs() = default;
 
     // defaultButton counts from 1 (the first button of the set).
@@ -33,7 +41,7 @@ public:
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                             const QString &defaultText = QString()) = 0;
     virtual std::optional<QString> openFile(const FileChoice &choice) = 0;
-    virtual std::optional<QString> saveFile(const FileChoice &choice) = 0;
+    virtual std::optional<ChosenFile> saveFile(const FileChoice &choice) = 0;
     virtual void setBusy(bool busy) = 0;
     // The system's warning sound, before a question or a message that needs
     // the operator's attention.
@@ -41,6 +49,11 @@ public:
 
     // The answer a button set gives for its n-th button (counting from 1).
     static Answer answerOfButton(Buttons buttons, int n);
+    // A chosen file's name; none when the choice was cancelled.
+    static std::optional<QString> pathOf(const std::optional<ChosenFile> &chosen)
+    {
+        return chosen ? std::optional<QString>(chosen->path) : std::nullopt;
+    }
 };
 
 // Shows the busy cursor for its lifetime, whatever way the scope is left.

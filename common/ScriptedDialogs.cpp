@@ -20,20 +20,26 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString &prompt, const QS
     return std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogs::openFile(const FileChoice &choice)
+std::optional<Dialogs::ChosenFile> ScriptedDialogs::fileAnswer(Kind kind, const FileChoice &choice)
 {
-    m_asked.append({Kind::Open, choice.title, choice.title, Buttons::OkCancel, Icon::None, 1, choice.filter});
-    if (!m_fileAnswers.isEmpty())
-        return m_fileAnswers.dequeue();
-    return std::nullopt;
+    m_asked.append({kind, choice.title, choice.title, Buttons::OkCancel, Icon::None, 1, choice.filter,
+                    choice.filterIndex});
+    if (m_fileAnswers.isEmpty())
+        return std::nullopt;
+    const FileAnswer answer = m_fileAnswers.dequeue();
+    if (!answer.path)
+        return std::nullopt;
+    return ChosenFile{*answer.path, answer.filterIndex > 0 ? answer.filterIndex : choice.filterIndex};
 }
 
-std::optional<QString> ScriptedDialogs::saveFile(const FileChoice &choice)
+std::optional<QString> ScriptedDialogs::openFile(const FileChoice &choice)
 {
-    m_asked.append({Kind::Save, choice.title, choice.title, Buttons::OkCancel, Icon::None, 1, choice.filter});
-    if (!m_fileAnswers.isEmpty())
-        return m_fileAnswers.dequeue();
-    return std::nullopt;
+    return pathOf(fileAnswer(Kind::Open, choice));
+}
+
+std::optional<Dialogs::ChosenFile> ScriptedDialogs::saveFile(const FileChoice &choice)
+{
+    return fileAnswer(Kind::Save, choice);
 }
 
 void ScriptedDialogs::setBusy(bool busy)

@@ -24,19 +24,23 @@ public:
         Icon icon = Icon::None;
         int defaultButton = 1;
         QString defaultText; // input box default, or the file dialog's filter
+        int filterIndex = 1; // the filter a file dialog offered first
     };
 
     // Queue answers; each kind has its own queue.
     void answerMessage(Answer answer) { m_messageAnswers.enqueue(answer); }
     void answerInput(std::optional<QString> text) { m_inputAnswers.enqueue(std::move(text)); }
-    void answerFile(std::optional<QString> path) { m_fileAnswers.enqueue(std::move(path)); }
+    // A file dialog's answer: a name (none for cancel), given with the filter
+    // the dialog offered, or with the filter chosen in it (counting from 1).
+    void answerFile(std::optional<QString> path) { m_fileAnswers.enqueue({std::move(path), 0}); }
+    void answerFile(const QString &path, int filterIndex) { m_fileAnswers.enqueue({path, filterIndex}); }
 
     Answer messageBox(const QString &text, const QString &title, Buttons buttons, Icon icon,
                       int defaultButton) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
     std::optional<QString> openFile(const FileChoice &choice) override;
-    std::optional<QString> saveFile(const FileChoice &choice) override;
+    std::optional<ChosenFile> saveFile(const FileChoice &choice) override;
     void setBusy(bool busy) override;
     // Counted: each beep is noted with the number of questions asked before it.
     void beep() override { m_beeps.append(int(m_asked.size())); }
@@ -58,7 +62,14 @@ public:
 private:
     QQueue<Answer> m_messageAnswers;
     QQueue<std::optional<QString>> m_inputAnswers;
-    QQueue<std::optional<QString>> m_fileAnswers;
+    struct FileAnswer {
+        std::optional<QString> path;
+        int filterIndex; // 0: the one offered
+    };
+    // The next file answer (a cancel when none is scripted), the question recorded.
+    std::optional<ChosenFile> fileAnswer(Kind kind, const FileChoice &choice);
+
+    QQueue<FileAnswer> m_fileAnswers;
     QList<Asked> m_asked;
     QList<int> m_beeps;
     int m_busyDepth = 0;

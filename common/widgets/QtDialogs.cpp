@@ -90,7 +90,8 @@ QString QtDialogs::qtFilter(const QString &filter)
     return entries.join(QStringLiteral(";;"));
 }
 
-static std::optional<QString> chooseFile(QWidget *parent, const Dialogs::FileChoice &choice, bool save)
+static std::optional<Dialogs::ChosenFile> chooseFile(QWidget *parent, const Dialogs::FileChoice &choice,
+                                                     bool save)
 {
     QFileDialog dialog(parent, choice.title, choice.initialDir, QtDialogs::qtFilter(choice.filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -102,15 +103,17 @@ static std::optional<QString> chooseFile(QWidget *parent, const Dialogs::FileCho
         dialog.selectFile(choice.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    const qsizetype chosenFilter = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+    return Dialogs::ChosenFile{dialog.selectedFiles().first(),
+                               chosenFilter < 0 ? choice.filterIndex : int(chosenFilter) + 1};
 }
 
 std::optional<QString> QtDialogs::openFile(const FileChoice &choice)
 {
-    return chooseFile(m_parent, choice, false);
+    return pathOf(chooseFile(m_parent, choice, false));
 }
 
-std::optional<QString> QtDialogs::saveFile(const FileChoice &choice)
+std::optional<Dialogs::ChosenFile> QtDialogs::saveFile(const FileChoice &choice)
 {
     return chooseFile(m_parent, choice, true);
 }

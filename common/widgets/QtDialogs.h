@@ -17,7 +17,7 @@ public:
     std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
     std::optional<QString> openFile(const FileChoice &choice) override;
-    std::optional<QString> saveFile(const FileChoice &choice) override;
+    std::optional<ChosenFile> saveFile(const FileChoice &choice) override;
     void setBusy(bool busy) override;
     void beep() override;
 

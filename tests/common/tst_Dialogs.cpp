@@ -1,7 +1,14 @@
 #include "common/ScriptedDialogs.h"
 #include "common/widgets/QtDialogs.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace vesk;
 using Answer = Dialogs::Answer;
@@ -47,6 +54,67 @@ private slots:
         QCOMPARE(d.asked()[0].icon, Dialogs::Icon::Question);
     }
 
+    // The filter a save dialog's answer carries: the one chosen in it, or the
+    // one offered when the operator left it; scripted or Qt's own dialog.
+    void saveGivesTheChosenFilter_data()
+    {
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("chosen"); // 0: left as offered
+        QTest::addColumn<int>("answer");
+        QTest::newRow("another chosen") << 3 << 2 << 2;
+        QTest::newRow("left as offered") << 3 << 0 << 3;
+        QTest::newRow("first chosen") << 2 << 1 << 1;
+    }
+    void saveGivesTheChosenFilter()
+    {
+        QFETCH(int, offered);
+        QFETCH(int, chosen);
+        QFETCH(int, answer);
+        QTemporaryDir dir;
+        Dialogs::FileChoice choice;
+        choice.filter = QStringLiteral("Record Style|*.REC;*.rec|Comma Separated Values|*.CSV;*.csv|"
+                                       "Rich Text File|*.RTF;*.rtf");
+        choice.filterIndex = offered;
+        choice.initialDir = dir.path();
+        const QString typed = dir.filePath(QStringLiteral("plainname"));
+
+        ScriptedDialogs scripted;
+        if (chosen > 0)
+            scripted.answerFile(typed, chosen);
+        else
+            scripted.answerFile(typed);
+        const std::optional<Dialogs::ChosenFile> scriptedAnswer = scripted.saveFile(choice);
+        QVERIFY(scriptedAnswer);
+        QCOMPARE(scriptedAnswer->path, typed);
+        QCOMPARE(scriptedAnswer->filterIndex, answer);
+        QCOMPARE(scripted.asked().first().filterIndex, offered);
+
+        // Qt's dialog, operated as the operator would: a filter picked, a
+        // name typed, Save.
+        QtDialogs dialogs;
+        int shownFilter = 0;
+        std::function<void()> operate = [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, operate);
+                return;
+            }
+            shownFilter = int(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
+            if (chosen > 0)
+                dialog->selectNameFilter(dialog->nameFilters().at(chosen - 1));
+            dialog->selectFile(QStringLiteral("plainname"));
+            QMetaObject::invokeMethod(dialog, "accept"); // what the Save button does
+            if (dialog->isVisible())                     // refused: the test fails instead of waiting
+                dialog->reject();
+        };
+        QTimer::singleShot(0, operate);
+        const std::optional<Dialogs::ChosenFile> answered = dialogs.saveFile(choice);
+        QCOMPARE(shownFilter, offered);
+        QVERIFY(answered);
+        QCOMPARE(QFileInfo(answered->path).fileName(), QStringLiteral("plainname"));
+        QCOMPARE(answered->filterIndex, answer);
+    }
+
     void busyCursorIsBalanced()
     {
         ScriptedDialogs d;
@@ -76,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDialogs)
+QTEST_MAIN(TestDialogs)
 #include "tst_Dialogs.moc"

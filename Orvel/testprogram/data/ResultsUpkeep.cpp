@@ -271,7 +271,7 @@ void ResultsUpkeep::CopyResultsDatabase()
     choice.filter = QStringLiteral("Database files (*.mdb)|*.mdb|(*.*)|*.*");
     choice.filterIndex = 1;
     choice.initialDir = QDir::homePath();
-    const std::optional<QString> chosen = m_dialogs.saveFile(choice);
+    const std::optional<QString> chosen = Dialogs::pathOf(m_dialogs.saveFile(choice));
     EventWait::processPendingEvents();
 
     Database &db = m_publics.ResultsDb;

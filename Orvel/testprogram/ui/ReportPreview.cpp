@@ -106,7 +106,7 @@ ReportPreview::ReportPreview(ShownReport report, QWidget *parent)
     layout->addWidget(m_pages, 1);
     connect(m_pages, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         if (m_report.document)
-            m_report.document->print(printer);
+            ReportEngine::render(*m_report.document, *printer);
     });
     connect(m_pages, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageNumber);
     m_pages->fitToWidth();

@@ -219,17 +219,20 @@ void ReportCommands::ExportShown(const QString &reportName, const ReportData &da
         choice.filter = filter.join(u'|');
         choice.initialDir = folder;
         choice.fileName = ExportTypes::fileName(folder, reportName, m_clock(), preferred);
-        const std::optional<QString> chosen = m_dialogs.saveFile(choice);
-        if (!chosen || chosen->trimmed().isEmpty())
+        const std::optional<Dialogs::ChosenFile> chosen = m_dialogs.saveFile(choice);
+        if (!chosen || chosen->path.trimmed().isEmpty())
             return;
 
         // The type is the one the name's extension stands for; a name without
-        // one gets the Configuration tab's type and its extension.
-        QString path = *chosen;
-        std::optional<int> code = ExportTypes::codeOfFile(path, preferred);
+        // one gets the type of the filter chosen in the dialog, and its extension.
+        const int filtered = chosen->filterIndex >= 1 && chosen->filterIndex <= offered.size()
+                                 ? offered.at(chosen->filterIndex - 1).code
+                                 : preferred;
+        QString path = chosen->path;
+        std::optional<int> code = ExportTypes::codeOfFile(path, filtered);
         if (!code) {
-            path += ExportTypes::extension(preferred);
-            code = preferred;
+            path += ExportTypes::extension(filtered);
+            code = filtered;
         }
         QString error;
         {

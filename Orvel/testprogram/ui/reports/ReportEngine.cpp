@@ -9,14 +9,22 @@
 #include "common/AppError.h"
 #include "common/FileWriting.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextOption>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -48,6 +56,24 @@ QString saveWhole(const QString &path, const QByteArray &bytes)
     return {};
 }
 
+// The report's type size, and the smallest it is made to keep a table
+// within the page; in points.
+constexpr qreal ReportPointSize = 9;
+constexpr qreal SmallestPointSize = 6;
+constexpr qreal PointSizeStep = 0.5;
+// The printed page's margin, all round.
+constexpr qreal PageMarginMillimetres = 15;
+
+// The width of a laid out document's widest table. (A table's bounding
+// rectangle starts at its first cell, so its width is what tells.)
+qreal widestTable(QTextDocument &pages)
+{
+    qreal widest = 0;
+    for (QTextFrame *frame : pages.rootFrame()->childFrames())
+        widest = std::max(widest, pages.documentLayout()->frameBoundingRect(frame).width());
+    return widest;
+}
+
 } // namespace
 
 ReportEngine::ReportEngine(Database &results, QStringList emptyPhoneTexts)
@@ -67,6 +93,15 @@ std::unique_ptr<QPrinter> ReportEngine::defaultPrinter()
 std::unique_ptr<QTextDocument> ReportEngine::document(const ReportData &data)
 {
     auto document = std::make_unique<QTextDocument>();
+    // The same type on paper whatever the desktop's font size.
+    QFont font = document->defaultFont();
+    font.setPointSizeF(ReportPointSize);
+    document->setDefaultFont(font);
+    // Free text breaks between its words, never inside one; the columns
+    // are made wide enough for their longest word.
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    document->setDefaultTextOption(option);
     document->setHtml(ReportWriter::html(data));
     return document;
 }
@@ -75,6 +110,53 @@ void ReportEngine::setUpPage(QPrinter &printer, const ReportData &data)
 {
     printer.setPageOrientation(data.kind == ReportLayout::Kind::Summary ? QPageLayout::Landscape
                                                                         : QPageLayout::Portrait);
+    printer.setPageMargins(
+        QMarginsF(PageMarginMillimetres, PageMarginMillimetres, PageMarginMillimetres, PageMarginMillimetres),
+        QPageLayout::Millimeter);
+}
+
+void ReportEngine::render(const QTextDocument &report, QPrinter &printer)
+{
+    // Laid out on the printer itself, so the page's printable width and the
+    // text are measured in the same pixels.
+    const std::unique_ptr<QTextDocument> pages(report.clone());
+    pages->documentLayout()->setPaintDevice(&printer);
+    pages->setDocumentMargin(0);
+    QFont font = pages->defaultFont();
+    const qreal footer = 2 * QFontMetricsF(font, &printer).lineSpacing();
+    const QSizeF body(printer.width(), printer.height() - footer);
+    pages->setPageSize(body);
+    // Too wide a table (beyond the rounding of its column widths) sets the
+    // report smaller: by the proportion it is too wide, then a step at a
+    // time, as the cells' padding does not shrink with the type.
+    for (qreal widest = widestTable(*pages);
+         widest > body.width() * 1.001 && font.pointSizeF() - PointSizeStep >= SmallestPointSize;
+         widest = widestTable(*pages)) {
+        const qreal scaled =
+            std::floor(font.pointSizeF() * body.width() / widest / PointSizeStep) * PointSizeStep;
+        font.setPointSizeF(std::clamp(scaled, SmallestPointSize, font.pointSizeF() - PointSizeStep));
+        pages->setDefaultFont(font);
+    }
+
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return; // the printer's state tells why
+    painter.setFont(font);
+    for (int page = 0; page < pages->pageCount(); ++page) {
+        if (page > 0)
+            printer.newPage();
+        const QRectF area(QPointF(0, page * body.height()), body);
+        painter.save();
+        painter.translate(0, -area.top());
+        painter.setClipRect(area);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = area;
+        context.palette.setColor(QPalette::Text, Qt::black); // not a dark desktop's light text
+        pages->documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
+                         QString::number(page + 1));
+    }
 }
 
 QString ReportEngine::print(const ReportData &data)
@@ -83,7 +165,7 @@ QString ReportEngine::print(const ReportData &data)
     if (!printer)
         return QStringLiteral("No printer is set up on this computer.");
     setUpPage(*printer, data);
-    document(data)->print(printer.get());
+    render(*document(data), *printer);
     if (printer->printerState() == QPrinter::Error)
         return QStringLiteral("The printer %1 did not take the report.").arg(printer->printerName());
     return {};

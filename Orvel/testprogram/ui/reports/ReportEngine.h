@@ -70,6 +70,11 @@ public:
     // summary's many columns go across a landscape page.
     static std::unique_ptr<QTextDocument> document(const ReportData &data);
     static void setUpPage(QPrinter &printer, const ReportData &data);
+    // Puts a report's document on the printer's pages, numbered at their
+    // foot; the preview draws its pages with it too. The tables span the
+    // page's printable width; where a table's headings and unbroken values
+    // need more than that, the whole report is set in a smaller type.
+    static void render(const QTextDocument &report, QPrinter &printer);
 
 private:
     Database &m_results;

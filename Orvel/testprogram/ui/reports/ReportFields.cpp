@@ -48,7 +48,7 @@ struct ColumnKind {
     bool storedAsText;
 };
 
-// Every column whose values are not plain text; the rest are.
+// Every column whose values are not free text; the rest are.
 const ColumnKind *kindOf(const ReportFields::Field &field)
 {
     using Kind = ReportFields::ValueKind;
@@ -56,7 +56,12 @@ const ColumnKind *kindOf(const ReportFields::Field &field)
         {QLatin1String("RunID"), Kind::Number, false},     {QLatin1String("TotalPass"), Kind::Number, false},
         {QLatin1String("TotalFail"), Kind::Number, false}, {QLatin1String("Measured"), Kind::Number, true},
         {QLatin1String("LowerLimit"), Kind::Number, true}, {QLatin1String("UpperLimit"), Kind::Number, true},
-        {QLatin1String("Date"), Kind::Date, false},        {QLatin1String("TestTime"), Kind::Time, false}};
+        {QLatin1String("Date"), Kind::Date, false},        {QLatin1String("TestTime"), Kind::Time, false},
+        {QLatin1String("PhoneNumber"), Kind::Code, true},  {QLatin1String("AltPhoneNum"), Kind::Code, true},
+        {QLatin1String("PhoneSN"), Kind::Code, true},      {QLatin1String("TSSN"), Kind::Code, true},
+        {QLatin1String("TSFW"), Kind::Code, true},         {QLatin1String("Zip"), Kind::Code, true},
+        {QLatin1String("Extension"), Kind::Code, true},    {QLatin1String("Pass"), Kind::Code, true},
+        {QLatin1String("TestAborted"), Kind::Code, true}};
     for (const ColumnKind &kind : kinds) {
         if (field.column == kind.column)
             return &kind;

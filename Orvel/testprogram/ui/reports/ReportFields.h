@@ -31,12 +31,18 @@ public:
     // numbers, counts, dates and times are compared as they are).
     static bool isText(const Field &field);
 
-    // What a column's values are when a spreadsheet gets them: run numbers,
-    // counts, measured values and limits are numbers (the last three are
-    // stored as text and are numbers where they read as one), the test date
-    // a date, the test time a time of day, and the rest text.
-    enum class ValueKind { Text, Number, Date, Time };
+    // What a column's values are: run numbers, counts, measured values and
+    // limits are numbers (the last three are stored as text and are numbers
+    // where they read as one), the test date a date, the test time a time of
+    // day; phone numbers, serial numbers, the firmware version, the zip code,
+    // the extension, a result's pass word and the aborted flag are codes, text
+    // to a spreadsheet and a search but one value that is never broken; the
+    // rest is free text (names, plan, store, test titles).
+    enum class ValueKind { Text, Number, Date, Time, Code };
     static ValueKind valueKind(const Field &field);
+    // Whether a page may wrap a column's values between their words: only free
+    // text; every other value stays whole on one line.
+    static bool wraps(ValueKind kind) { return kind == ValueKind::Text; }
 };
 
 } // namespace vesk

@@ -107,6 +107,35 @@ QStringList runHeader(const ReportData &data, int row)
     return parts;
 }
 
+// What column c's values are; free text where the rows do not say.
+ReportFields::ValueKind kindOf(const ReportData &data, int column)
+{
+    return column < data.kinds.size() ? data.kinds.at(column) : ReportFields::ValueKind::Text;
+}
+
+// A run's header on a page: its "Heading:" and value pairs, three to a row
+// of a table without rules. A heading and every value but free text stay on
+// one line; free text wraps between its words.
+QString htmlRunHeader(const ReportData &data, int row)
+{
+    constexpr int PairsPerRow = 3;
+    QString out =
+        QStringLiteral("<table class=\"run\" style=\"margin-top: 10px\" width=\"100%\" border=\"0\" "
+                       "cellspacing=\"0\" cellpadding=\"1\">\n");
+    for (int c = 0; c < data.headerColumns; ++c) {
+        if (c % PairsPerRow == 0)
+            out += c == 0 ? QStringLiteral("<tr>") : QStringLiteral("</tr>\n<tr>");
+        const bool wraps = ReportFields::wraps(kindOf(data, c));
+        out += QStringLiteral(
+                   "<td style=\"white-space: nowrap; padding-right: 4px\" width=\"1%\"><b>%1:</b></td>"
+                   "<td style=\"%2padding-right: 12px\">%3</td>")
+                   .arg(data.headings.at(c).toHtmlEscaped(),
+                        wraps ? QString() : QStringLiteral("white-space: nowrap; "),
+                        data.rows.at(row).at(c).toHtmlEscaped());
+    }
+    return out + QStringLiteral("</tr>\n</table>\n");
+}
+
 } // namespace
 
 QString ReportWriter::spreadsheetText(const QString &value)
@@ -234,17 +263,26 @@ QByteArray ReportWriter::richText(const ReportData &data)
 QString ReportWriter::html(const ReportData &data)
 {
     const int lineFirst = data.headerColumns;
-    // A heading is never broken inside: the page is laid out around it.
-    auto cells = [&](const QStringList &values, const char *tag, const QString &style) {
+    // The lines share out the page's width. A heading and every value but
+    // free text are never broken inside; free text wraps between its words.
+    // Where there is free text, the other columns take only the room their
+    // values need (the "1%" of an HTML table) and the free text the rest.
+    auto wraps = [&](int c) { return ReportFields::wraps(kindOf(data, c)); };
+    bool freeText = false;
+    for (int c = lineFirst; c < data.headings.size(); ++c)
+        freeText = freeText || wraps(c);
+    const QString whole = QStringLiteral(" style=\"white-space: nowrap\"");
+    const QString narrow = freeText ? QStringLiteral(" width=\"1%\"") : QString();
+    auto cells = [&](const QStringList &values, const char *tag, bool headings) {
         QString row = QStringLiteral("<tr>");
         for (int c = lineFirst; c < values.size(); ++c)
-            row +=
-                QStringLiteral("<%1%3>%2</%1>").arg(QLatin1String(tag), values.at(c).toHtmlEscaped(), style);
+            row += QStringLiteral("<%1%3>%2</%1>")
+                       .arg(QLatin1String(tag), values.at(c).toHtmlEscaped(),
+                            wraps(c) ? (headings ? whole : QString()) : whole + narrow);
         return row + QStringLiteral("</tr>\n");
     };
-    const QString heading = QStringLiteral(" style=\"white-space: nowrap\"");
-    const QString tableStart =
-        QStringLiteral("<table class=\"lines\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
+    const QString tableStart = QStringLiteral(
+        "<table class=\"lines\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
     QString out =
         QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
                        "</head>\n<body>\n<h2>%1</h2>\n")
@@ -254,17 +292,12 @@ QString ReportWriter::html(const ReportData &data)
         if (data.startsRun(r) && (r == 0 || data.headerColumns > 0)) {
             if (open)
                 out += QStringLiteral("</table>\n");
-            if (data.headerColumns > 0) {
-                QStringList parts = runHeader(data, r);
-                for (QString &part : parts)
-                    part = part.toHtmlEscaped();
-                out += QStringLiteral("<p class=\"run\"><b>%1</b></p>\n")
-                           .arg(parts.join(QLatin1String(" &nbsp; ")));
-            }
-            out += tableStart + cells(data.headings, "th", heading);
+            if (data.headerColumns > 0)
+                out += htmlRunHeader(data, r);
+            out += tableStart + cells(data.headings, "th", true);
             open = true;
         }
-        out += cells(data.rows.at(r), "td", QString());
+        out += cells(data.rows.at(r), "td", false);
     }
     if (open)
         out += QStringLiteral("</table>\n");
@@ -334,7 +367,8 @@ QByteArray ReportWriter::workbook(const ReportData &data)
                 return true;
             }
             return false;
-        case ReportFields::ValueKind::Text: return false;
+        case ReportFields::ValueKind::Text:
+        case ReportFields::ValueKind::Code: return false;
         }
         return false;
     };
@@ -343,9 +377,8 @@ QByteArray ReportWriter::workbook(const ReportData &data)
         for (int c = 0; c < data.rows.at(r).size(); ++c) {
             const auto column = lxw_col_t(c);
             const QString &value = data.rows.at(r).at(c);
-            const auto kind = c < data.kinds.size() ? data.kinds.at(c) : ReportFields::ValueKind::Text;
             // A value that does not read as one stays text.
-            if (!value.isEmpty() && !typed(row, column, value, kind))
+            if (!value.isEmpty() && !typed(row, column, value, kindOf(data, c)))
                 text(row, column, value, nullptr);
         }
     }

@@ -6,6 +6,7 @@
 #include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
 #include "Orvel/testprogram/ui/reports/ReportHost.h"
+#include "Orvel/testprogram/ui/reports/ReportWriter.h"
 
 #include "common/AppError.h"
 #include "common/ScriptedDialogs.h"
@@ -13,6 +14,8 @@
 #include <QPrinter>
 #include <QTest>
 #include <QTextDocument>
+
+#include <algorithm>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -86,6 +89,8 @@ private slots:
     void failureClosesThePreview();
     void previewPrintsAndExportsWhatItShows();
     void failedExportIsReported();
+    void exportWritesTheChosenFiltersType_data();
+    void exportWritesTheChosenFiltersType();
 };
 
 void tst_ReportCommands::outcomes_data()
@@ -281,7 +286,8 @@ void tst_ReportCommands::previewPrintsAndExportsWhatItShows()
         QCOMPARE(asked.at(0).kind, ScriptedDialogs::Kind::Save);
         QCOMPARE(asked.at(0).title, QStringLiteral("Summary to File"));
         QVERIFY(asked.at(0).defaultText.contains(QStringLiteral("Comma Separated Values|*.CSV;*.csv")));
-        // No extension: the Configuration tab's type (CSV here) and its extension.
+        // No extension, the offered filter left as it was: the Configuration
+        // tab's type (CSV here) and its extension.
         const QString written = path == bare ? bare + QStringLiteral(".CSV") : path;
         QCOMPARE(asked.at(1).text, catalogueText(13078) + QStringLiteral(" \r\n'") + written + u'\'');
         QCOMPARE(asked.at(1).title, catalogueText(13079));
@@ -333,6 +339,73 @@ void tst_ReportCommands::failedExportIsReported()
     }
     QCOMPARE(readFile(existing), QByteArray("kept"));
     QCOMPARE(QDir(c.station.folder()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+void tst_ReportCommands::exportWritesTheChosenFiltersType_data()
+{
+    QTest::addColumn<int>("filterIndex"); // the "Files of type" chosen, counting from 1
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("written");
+
+    // A name without an extension: every filter writes its own type and adds its extension.
+    const QList<ExportTypes::Entry> offered = ExportTypes::exportList(catalogueText);
+    QVERIFY(offered.size() > 1);
+    for (int i = 0; i < offered.size(); ++i) {
+        const int code = offered.at(i).code;
+        QTest::addRow("%s", qPrintable(offered.at(i).text))
+            << i + 1 << QStringLiteral("plainname") << code
+            << QStringLiteral("plainname") + ExportTypes::extension(code);
+    }
+    // A name with an extension this station writes is written in the type it
+    // stands for, whatever filter is chosen; another extension is kept and
+    // the filter's added.
+    const auto position = [&offered](int code) {
+        const auto entry = std::find_if(offered.cbegin(), offered.cend(),
+                                        [code](const ExportTypes::Entry &e) { return e.code == code; });
+        return int(entry - offered.cbegin()) + 1;
+    };
+    QTest::newRow("extension over filter")
+        << position(ExportTypes::CommaSeparatedValues) << QStringLiteral("plainname.txt")
+        << int(ExportTypes::Text) << QStringLiteral("plainname.txt");
+    QTest::newRow("unknown extension") << position(ExportTypes::Dif) << QStringLiteral("week.49")
+                                       << int(ExportTypes::Dif) << QStringLiteral("week.49.DIF");
+}
+
+// The type chosen in the export dialog decides what a name without an
+// extension is written as, not the Configuration tab's type.
+void tst_ReportCommands::exportWritesTheChosenFiltersType()
+{
+    QFETCH(int, filterIndex);
+    QFETCH(QString, typed);
+    QFETCH(int, code);
+    QFETCH(QString, written);
+    Commands c;
+    c.host.exportCode = ExportTypes::RichText;
+    c.formula.text = QStringLiteral("{Summary.TotalPass}>=2");
+    c.commands.cmdPreview_Click(true);
+    QVERIFY(c.host.shown);
+    const ShownReport report = *c.host.shown;
+    const QStringList before = QDir(c.station.folder()).entryList(QDir::Files);
+    c.dialogs.clear();
+    c.dialogs.answerFile(c.station.dir.filePath(typed), filterIndex);
+    report.exportToFile();
+
+    const QList<ScriptedDialogs::Asked> &asked = c.dialogs.asked();
+    QCOMPARE(asked.size(), 2);
+    // The dialog opened on the Configuration tab's type.
+    const QStringList filters = asked.at(0).defaultText.split(u'|');
+    QCOMPARE(filters.at(2 * (asked.at(0).filterIndex - 1)), catalogueText(12315));
+    const QString path = c.station.dir.filePath(written);
+    QCOMPARE(asked.at(1).text, catalogueText(13078) + QStringLiteral(" \r\n'") + path + u'\'');
+    QStringList after = QDir(c.station.folder()).entryList(QDir::Files);
+    QVERIFY(after.removeOne(written));
+    QCOMPARE(after, before);
+    const QByteArray bytes = readFile(path);
+    if (ExportTypes::isExcel(code))
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+    else
+        QCOMPARE(bytes, ReportWriter::write(*report.data, code));
 }
 
 QTEST_MAIN(tst_ReportCommands)

@@ -8,16 +8,21 @@
 #include "Orvel/testprogram/ui/reports/ReportWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -78,18 +83,29 @@ QList<QStringList> fixedWidthRows(const QByteArray &bytes, const QList<int> &wid
     return rows;
 }
 
+// What a program of the test machine prints, run to its end; the test
+// stops when it cannot be run or fails.
+QByteArray toolOutput(const QString &name, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        qFatal("%s is needed by this test (scripts/install-deps.sh installs it)", qPrintable(name));
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        qFatal("%s %s failed: %s", qPrintable(name), qPrintable(arguments.join(u' ')),
+               tool.readAllStandardError().constData());
+    return tool.readAllStandardOutput();
+}
+
 // An export file as a reader of its format sees it (readback.py's JSON):
 // rows of cells, each a text, or for a workbook a [kind, value] pair.
 QJsonArray readBack(const QString &kind, const QString &path)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        qFatal("python3 is needed to read the exports back");
-    QProcess reader;
-    reader.start(python, {QStringLiteral(VESK_TEST_TOOLS_DIR "/readback.py"), kind, path});
-    if (!reader.waitForFinished(120000) || reader.exitCode() != 0)
-        qFatal("readback.py %s failed: %s", qPrintable(kind), reader.readAllStandardError().constData());
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    return QJsonDocument::fromJson(
+               toolOutput(QStringLiteral("python3"),
+                          {QStringLiteral(VESK_TEST_TOOLS_DIR "/readback.py"), kind, path}))
+        .array();
 }
 
 QList<QStringList> textRows(const QJsonArray &rows)
@@ -168,6 +184,79 @@ QList<QStringList> trimmed(QList<QStringList> rows, const QList<int> &widths)
     return rows;
 }
 
+// Runs as a busy counter stores them: long names, plan, store and test
+// titles, and the dates, times, phone numbers, serial numbers and values that
+// a printed page must keep whole.
+void addLongRuns(ReportStation &station)
+{
+    struct LongRun {
+        int id;
+        const char *first, *last, *serial, *store, *date, *time, *phone, *plan, *operatorName;
+    };
+    const LongRun runs[] = {
+        {5, "Maximiliana", "Vandersteen-Oppenheimer", "A1000049C5F2B7 MEID", "Northgate Shopping Centre",
+         "2026-12-13", "10:08:29", "(509) 555-1234", "Extended Receiver and Transmitter Check",
+         "Alexandra Konstantinopoulou"},
+        {6, "Jean-Baptiste Emmanuel", "Featherstonehaugh", "352099001761481 IMEI",
+         "Riverside Retail Park Unit 14", "2026-11-30", "23:59:58", "(619) 555-9876",
+         "Full Audio, Rho and Power Sweep", "Bartholomew Okonkwo"},
+        {7, "Wolfgang", "Schwarzenegger-Huntington", "SN-20261213-0004587", "Main Street Service Counter",
+         "2026-01-02", "07:45:01", "(212) 555-0147", "Quick Check", "Marie-Claire Dubois"},
+        {8, "Annabelle", "Fitzgerald", "00A1B2C3D4E5F6 ESN", "Airport Terminal 2 Kiosk", "2025-10-31",
+         "18:30:12", "(808) 555-3321", "Receiver Sensitivity Low, Middle and High Band", "Sam Lee"},
+    };
+    for (const LongRun &run : runs) {
+        station.addRun(run.id, run.first, run.last, run.serial, run.store, run.date, run.phone, 12, 3, "No",
+                       {{"Receiver Sensitivity, Channel 1013 Low", QStringLiteral(" -10%1.5 dBm").arg(run.id),
+                         " -110 dBm", " -90 dBm", "Pass"},
+                        {"Transmitter Power Control Upper Limit", QStringLiteral(" 2%1.25 dBm").arg(run.id),
+                         " 20 dBm", " 30 dBm", "FAIL"}});
+        station.db.execute(QStringLiteral("UPDATE Summary SET TestTime = ?, TestPlan = ?, OperatorName = ?, "
+                                          "PhoneModel = 'Zephyr 200 Plus Ultra', TSSN = ? WHERE RunID = ?"),
+                           {QString::fromUtf8(run.time), QString::fromUtf8(run.plan),
+                            QString::fromUtf8(run.operatorName), QStringLiteral("US98765%1").arg(run.id),
+                            run.id});
+    }
+}
+
+// A PDF's text as `pdftotext -layout` lays it out.
+QString pdfText(const QString &pdf)
+{
+    return QString::fromUtf8(
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+}
+
+// A PDF's pages as pictures, 72 pixels to the inch.
+QList<QImage> pdfPages(const QString &pdf)
+{
+    const QString prefix = pdf + QStringLiteral("-page");
+    toolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), pdf, prefix});
+    const QFileInfo info(prefix);
+    QList<QImage> pages;
+    for (const QString &name :
+         QDir(info.path()).entryList({info.fileName() + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        pages << QImage(QDir(info.path()).filePath(name));
+    return pages;
+}
+
+// The first and last column of a page's top `rows` rows that hold ink;
+// {-1, -1} where they are blank.
+std::pair<int, int> inkedColumns(const QImage &page, int rows)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < std::min(rows, page.height()); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
 } // namespace
 
 class tst_ReportEngine : public QObject {
@@ -193,6 +282,8 @@ private slots:
     void failedWriteLeavesNoFile();
     void emptyPhoneShowsBlank();
     void summaryGoesAcrossTheLandscapePage();
+    void printedPagesKeepValuesWhole_data();
+    void printedPagesKeepValuesWhole();
 };
 
 void tst_ReportEngine::recordCountsPerFormula_data()
@@ -665,6 +756,85 @@ void tst_ReportEngine::summaryGoesAcrossTheLandscapePage()
         QVERIFY2(found.block().layout()->lineCount() == 1,
                  qPrintable(heading + QStringLiteral(" is broken")));
     }
+}
+
+void tst_ReportEngine::printedPagesKeepValuesWhole_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("headings"); // the table's heading line, in order
+    QTest::newRow("summary") << QStringLiteral("summary")
+                             << QStringLiteral(
+                                    "Run.*Date.*Time.*First.*Last.*Phone.*Model.*Serial No.*Test Plan.*"
+                                    "Passed.*Failed.*Aborted.*Operator.*Store");
+    QTest::newRow("results") << QStringLiteral("results")
+                             << QStringLiteral("Test.*Measured.*Lower.*Upper.*Result");
+}
+
+// The reports as the printer puts them on paper (a PDF stands in for it),
+// read back by a PDF reader: every date, time, number, phone number and
+// serial number stays whole on one line, free text breaks only between its
+// words, and the table spans the page from margin to margin.
+void tst_ReportEngine::printedPagesKeepValuesWhole()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, headings);
+    ReportStation station;
+    addLongRuns(station);
+    ReportEngine engine(station.db);
+    const QString pdf = station.dir.filePath(layout + QStringLiteral(".pdf"));
+    engine.setPrinterSource(pdfPrinter(pdf));
+    QCOMPARE(engine.run(request(layout, QString(), ReportRequest::Printer, station.folder())).errorText,
+             QString());
+    const ReportOutcome shown =
+        engine.run(request(layout, QString(), ReportRequest::Preview, station.folder()));
+    const ReportData &data = *shown.data;
+
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QRegularExpression(headings)), qPrintable(text));
+    // Each value, or each word of free text (which may break after a blank
+    // or a hyphen), is found whole as many times as the report shows it: a
+    // run's header once a run, the rest once a row.
+    static const QRegularExpression wordEnd(QStringLiteral("\\s+|(?<=-)"));
+    QHash<QString, int> times;
+    for (int r = 0; r < data.rows.size(); ++r) {
+        for (int c = data.startsRun(r) ? 0 : data.headerColumns; c < data.rows.at(r).size(); ++c) {
+            const QString value = data.rows.at(r).at(c).trimmed();
+            if (value.isEmpty())
+                continue;
+            const QStringList pieces = ReportFields::wraps(data.kinds.at(c))
+                                           ? value.split(wordEnd, Qt::SkipEmptyParts)
+                                           : QStringList{value};
+            for (const QString &piece : pieces)
+                ++times[piece];
+        }
+    }
+    for (auto piece = times.cbegin(); piece != times.cend(); ++piece)
+        QVERIFY2(text.count(piece.key()) >= piece.value(),
+                 qPrintable(QStringLiteral("'%1' is broken:\n").arg(piece.key()) + text));
+
+    // The page's margins are the same left and right: the table starts at
+    // the left one and ends at the right one, within 3% of the page's width
+    // (the first page's top half, above the page number, tells), and
+    // nothing on any page reaches past it.
+    const QList<QImage> pages = pdfPages(pdf);
+    QVERIFY(!pages.isEmpty());
+    for (int p = 0; p < pages.size(); ++p) {
+        const QImage &page = pages.at(p);
+        const auto [left, right] = inkedColumns(page, int(page.height()));
+        const int margin = int(page.width()) - 1 - left;
+        QVERIFY2(right <= margin + 2, qPrintable(QStringLiteral("page %1 reaches %2 past the margin at %3")
+                                                     .arg(p + 1)
+                                                     .arg(right)
+                                                     .arg(margin)));
+    }
+    const auto [left, right] = inkedColumns(pages.first(), int(pages.first().height() / 2));
+    const int width = int(pages.first().width());
+    const int margin = width - 1 - left;
+    QVERIFY2(right >= margin - width * 3 / 100,
+             qPrintable(QStringLiteral("the table ends at %1, the margin is at %2 of %3")
+                            .arg(right)
+                            .arg(margin)
+                            .arg(width)));
 }
 
 QTEST_MAIN(tst_ReportEngine)

@@ -9,7 +9,7 @@ class tst_ReportFields : public QObject {
 
 private slots:
     // Every column of both tables: whether a search compares it as text, and
-    // what a spreadsheet gets of it.
+    // what its values are to a spreadsheet and a printed page.
     void everyColumnHasItsKind_data()
     {
         using Kind = ReportFields::ValueKind;
@@ -21,7 +21,12 @@ private slots:
             {"RunID", {false, Kind::Number}},     {"TotalPass", {false, Kind::Number}},
             {"TotalFail", {false, Kind::Number}}, {"Measured", {true, Kind::Number}},
             {"LowerLimit", {true, Kind::Number}}, {"UpperLimit", {true, Kind::Number}},
-            {"Date", {false, Kind::Date}},        {"TestTime", {false, Kind::Time}}};
+            {"Date", {false, Kind::Date}},        {"TestTime", {false, Kind::Time}},
+            {"PhoneNumber", {true, Kind::Code}},  {"AltPhoneNum", {true, Kind::Code}},
+            {"PhoneSN", {true, Kind::Code}},      {"TSSN", {true, Kind::Code}},
+            {"TSFW", {true, Kind::Code}},         {"Zip", {true, Kind::Code}},
+            {"Extension", {true, Kind::Code}},    {"Pass", {true, Kind::Code}},
+            {"TestAborted", {true, Kind::Code}}};
         for (const auto table : {ReportFields::Table::Summary, ReportFields::Table::TestResults}) {
             const QStringList &columns = table == ReportFields::Table::Summary
                                              ? ReportFields::summaryColumns()
