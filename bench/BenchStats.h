@@ -18,6 +18,21 @@ double median(Values values)
     return n % 2 ? double(values[n / 2]) : (double(values[n / 2 - 1]) + double(values[n / 2])) / 2;
 }
 
+// Takes the two sides of a benchmark's round, the one that goes first
+// changing from round to round, so that a slow spell of a shared machine and
+// whatever one side leaves warm for the other fall on both alike.
+template <typename First, typename Second>
+void inTurn(int round, First &&first, Second &&second)
+{
+    if (round % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
 // The CPU time the calling thread has used, in milliseconds. Other programs
 // on a shared machine slow a measured piece of work down without adding to
 // it, so benchmarks judge their ratios by it.

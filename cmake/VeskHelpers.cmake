@@ -9,10 +9,9 @@ set(VESK_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.
 # SERIAL_PORTS: the test opens serial ports on pseudo-terminals. Qt SerialPort
 # keeps a lock file per terminal, and a terminal number freed by one test can
 # be handed to another before its lock file is gone, so such tests take turns.
-# The time limit only catches a test that hangs: a busy machine runs the
-# sanitizer build's longest programs (whole windows, report exports read back
-# by another program) ten times slower than an idle one, and a test's own
-# waits are bounded well inside it.
+# The time limit only catches a test that hangs (a test's own waits are
+# bounded well inside it). A program that a busy machine runs too close to it
+# gets a limit of its own beside its registration, with the reason.
 function(vesk_add_test)
   cmake_parse_arguments(T "SERIAL_PORTS" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -20,7 +19,7 @@ function(vesk_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=${VESK_ASAN_OPTIONS};LSAN_OPTIONS=${VESK_LSAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1"
-    TIMEOUT 1800)
+    TIMEOUT 600)
   if(T_SERIAL_PORTS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK serial_ports)
   endif()

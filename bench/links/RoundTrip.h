@@ -25,7 +25,8 @@
 
 // What the link round-trip benchmarks share: the simulated test set as its
 // own process, a bare blocking client of the same bytes, and rounds of link
-// and bare queries taken in turn so that both see the same machine load.
+// and bare queries taken in turn (each side going first every other round) so
+// that both see the same machine load.
 namespace vesk::bench {
 
 // The testset-sim program, running until this object goes.
@@ -142,7 +143,8 @@ inline double timeBareQueries(BlockingClient &client, const std::function<void()
     return double(timer.nsecsElapsed()) / 1000.0 / queries;
 }
 
-// Runs rounds of link and bare queries in turn (after a warm-up of each) and
+// Runs rounds of link and bare queries in turn (after a warm-up of each), the
+// side that goes first changing from round to round, and
 // prints the median time per query of each and their ratio; `extra` adds
 // lines of its own (label, text). argv[1] sets the queries per round, argv[2]
 // the rounds.
@@ -157,10 +159,10 @@ inline void reportRounds(int argc, char *argv[], const QString &linkLabel, const
     bareRoundUs(50);
     std::vector<double> link;
     std::vector<double> bare;
-    for (int round = 0; round < rounds; ++round) {
-        link.push_back(linkRoundUs(queries));
-        bare.push_back(bareRoundUs(queries));
-    }
+    for (int round = 0; round < rounds; ++round)
+        inTurn(
+            round, [&] { link.push_back(linkRoundUs(queries)); },
+            [&] { bare.push_back(bareRoundUs(queries)); });
     const double linkUs = median(link);
     const double bareUs = median(bare);
 

@@ -4,17 +4,22 @@
 // "*IDN?" LF to the same simulator and reads the answer line. Rounds of each
 // are taken in turn; prints the median time per query of each, their ratio,
 // and the time per query of pyvisa-py against the same simulator where
-// pyvisa-py is installed.
+// pyvisa-py is installed (for the Python first on PATH or the system's own,
+// named beside the figure).
 //
 //   bench_zr730xk_roundtrip [queries per round] [rounds]   (default 1000 5)
 #include "ExecGeneral/OmbusActiveX/ZR730XK.h"
 #include "ExecGeneral/OmbusActiveX/visa/VisaLibrary.h"
 #include "RoundTrip.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace {
 
-// pyvisa-py's time per query against the simulator, or why there is none.
-QString pyvisaPyTime(quint16 port, int queries)
+// pyvisa-py's time per query against the simulator with `python`, or why
+// there is none; `installed` tells whether that Python has it.
+QString pyvisaPyTimeWith(const QString &python, quint16 port, int queries, bool &installed)
 {
     const QString script =
         QStringLiteral("import sys, time\n"
@@ -31,14 +36,40 @@ QString pyvisaPyTime(quint16 port, int queries)
                        "print('%.1f us per query' % ((time.perf_counter() - start) * 1e6 / %2))\n")
             .arg(port)
             .arg(queries);
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script});
-    if (!python.waitForFinished(600000))
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), script});
+    installed = false;
+    if (!process.waitForStarted())
+        return QStringLiteral("did not start");
+    if (!process.waitForFinished(600000))
         return QStringLiteral("did not finish");
-    const QString printed = QString::fromLocal8Bit(python.readAllStandardOutput()).trimmed();
-    return printed.isEmpty()
-               ? QStringLiteral("failed: ") + QString::fromLocal8Bit(python.readAllStandardError())
-               : printed;
+    const QString printed = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    if (printed.isEmpty())
+        return QStringLiteral("failed: ") + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    installed = printed != QLatin1String("not installed");
+    return printed;
+}
+
+// pyvisa-py's time per query from the first Python that has it, and which
+// Python that was: the one first on PATH, then the system's own (a version
+// manager's or a virtual environment's Python first on PATH does not see the
+// system's packages).
+QString pyvisaPyTime(quint16 port, int queries)
+{
+    QStringList pythons;
+    for (const QString &python :
+         {QStandardPaths::findExecutable(QStringLiteral("python3")), QStringLiteral("/usr/bin/python3")})
+        if (!python.isEmpty() && QFileInfo(python).isExecutable() && !pythons.contains(python))
+            pythons << python;
+    QStringList outcomes;
+    for (const QString &python : pythons) {
+        bool installed = false;
+        const QString outcome = pyvisaPyTimeWith(python, port, queries, installed);
+        if (installed)
+            return outcome + QStringLiteral(" (") + python + u')';
+        outcomes << python + QStringLiteral(": ") + outcome;
+    }
+    return outcomes.isEmpty() ? QStringLiteral("no python3 found") : outcomes.join(QStringLiteral("; "));
 }
 
 } // namespace

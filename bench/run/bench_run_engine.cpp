@@ -3,12 +3,17 @@
 // own window (offscreen) and in the tests' stand-in window, with the steps'
 // pauses taken away. Each step is timed by the main thread's CPU clock, so
 // other programs on a shared machine slow the step without adding to it; the
-// two windows take turns over several rounds and the medians are printed:
+// two windows take turns (each going first every other round) and the medians
+// of the rounds are printed:
 // the mean step of steps 2-201 against the mean step of the last 200 (goal:
 // at most 1.1), and a step against writing the run's rows with SQLite through
-// one prepared statement in one transaction.
+// one prepared statement in one transaction. A single round of the stand-in
+// window's ratio swings from about 0.5 to 1.8 (its steps are short, so a
+// moment of other work weighs on a 200-step mean): over five rounds the median
+// still moved between 0.86 and 1.04 from one invocation to the next, over 21
+// it holds within 0.98 to 1.00 (about three minutes).
 //
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_run_engine [--steps N] [--rounds N] [--only window|rig]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_run_engine [--steps N] [--rounds N (21)] [--only window|rig]
 
 #include "RunRig.h"
 #include "SoftKeyHand.h"
@@ -239,7 +244,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int steps = 2000;
-    int rounds = 5;
+    int rounds = 21;
     QString only;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -267,19 +272,17 @@ int main(int argc, char **argv)
 
     Side windowFigures{"window (offscreen)", {}, {}, {}, {}};
     Side rigFigures{"test rig", {}, {}, {}, {}};
-    for (int round = 0; round < rounds; ++round) {
-        // The sides take turns going first, so a slow spell falls on both alike.
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool windowTurn = (round + turn) % 2 == 0;
-            if (windowTurn && window) {
-                const StepEnds ends = window->run();
-                windowFigures.add(ends, steps, sqliteRowUs(floorStore, window->lines()));
-            } else if (!windowTurn && rig) {
-                const StepEnds ends = rig->run();
-                rigFigures.add(ends, steps, sqliteRowUs(floorStore, rig->lines()));
-            }
-        }
-    }
+    for (int round = 0; round < rounds; ++round)
+        bench::inTurn(
+            round,
+            [&] {
+                if (window)
+                    windowFigures.add(window->run(), steps, sqliteRowUs(floorStore, window->lines()));
+            },
+            [&] {
+                if (rig)
+                    rigFigures.add(rig->run(), steps, sqliteRowUs(floorStore, rig->lines()));
+            });
     std::printf("run over a %d-step plan, every step with parameters, pauses taken away;\n"
                 "main-thread CPU per step, medians of %d rounds (the ratio's range in brackets)\n",
                 steps, rounds);

@@ -8,7 +8,8 @@
 // channel-power zero) are scaled to nothing; its time-outs stay as they are,
 // so that a busy machine cannot make an answer late and the set-up go another
 // way (none of them runs out in a set-up that goes well). Rounds of each are
-// taken in turn; prints the median time per set-up of each and their ratio.
+// taken in turn, each side going first every other round; prints the median
+// time per set-up of each and their ratio.
 //
 //   bench_testset_init [rounds]   (default 20)
 #include "TestSetRig.h"
@@ -90,6 +91,9 @@ int main(int argc, char *argv[])
     state.TestFrame = &frame;
     state.ParmQuery = test::globalsRows(test::defaultGlobals());
     ombus.OpenTestSet();
+    // The opening ends with commands that have no answer: a query makes sure
+    // they are in before the first set-up's transcript starts.
+    link.Enter(QStringLiteral("*OPC?"));
 
     QTcpSocket bare;
     bare.connectToHost(QStringLiteral("127.0.0.1"), simulator->frontEnd.port());
@@ -98,11 +102,10 @@ int main(int argc, char *argv[])
     bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     const ScopedTimeScale noPauses(1.0, 0.0);
-    std::vector<double> linkUs;
-    std::vector<double> bareUs;
-    int lines = 0;
-    for (int round = 0; round <= rounds; ++round) {
-        // A new test set each time: reset, global state and every calibration.
+    // A set-up through the link on a new test set (reset, global state and
+    // every calibration due): its time in microseconds, and the lines the
+    // simulator received in `sent`.
+    const auto setUp = [&](QStringList &sent) {
         TestSetState testSet;
         TestSetControl control(state, testSet, utils, ombus, dialogs);
         simulator.call([&] { simulator->testSet.clearTranscript(); });
@@ -113,21 +116,33 @@ int main(int argc, char *argv[])
         // The set-up ends with commands that have no answer: a query after
         // them makes sure the simulator has taken them all into the transcript.
         link.Enter(QStringLiteral("*OPC?"));
-        QStringList transcript = simulator.call([&] { return simulator->testSet.received(); });
-        if (transcript.isEmpty() || transcript.takeLast() != QLatin1String("*OPC?"))
+        sent = simulator.call([&] { return simulator->testSet.received(); });
+        if (sent.isEmpty() || sent.takeLast() != QLatin1String("*OPC?"))
             qFatal("simulator: the set-up's transcript is incomplete");
-        const double bareRound = replay(bare, transcript);
-        // Likewise for the replay, so that its last commands are not still
-        // being handled when the next set-up starts.
+        return us;
+    };
+    // The bare client's replay of those lines, in microseconds; a query after
+    // it makes sure its last commands are not still being handled when the
+    // next set-up starts.
+    const auto replayed = [&](const QStringList &lines) {
+        const double us = replay(bare, lines);
         replay(bare, {QStringLiteral("*OPC?")});
-        if (round == 0)
-            continue; // warm-up
-        linkUs.push_back(us);
-        bareUs.push_back(bareRound);
-        lines = int(transcript.size());
-    }
+        return us;
+    };
+
+    // The bare client replays the lines of the latest set-up. The first one,
+    // the warm-up of each side, also does the calibrations that are due only
+    // once; every later one sends the same lines.
+    QStringList lines;
+    setUp(lines);
+    replayed(lines);
+    std::vector<double> linkUs;
+    std::vector<double> bareUs;
+    for (int round = 0; round < rounds; ++round)
+        bench::inTurn(
+            round, [&] { linkUs.push_back(setUp(lines)); }, [&] { bareUs.push_back(replayed(lines)); });
     QTextStream out(stdout);
-    out << "set-ups:              " << rounds << " of " << lines << " lines\n"
+    out << "set-ups:              " << rounds << " of " << lines.size() << " lines\n"
         << "InitializeTestSet:    " << QString::number(median(linkUs) / 1000, 'f', 2) << " ms per set-up\n"
         << "bare TCP replay:      " << QString::number(median(bareUs) / 1000, 'f', 2) << " ms per set-up\n"
         << "ratio set-up / bare:  " << QString::number(median(linkUs) / median(bareUs), 'f', 2) << '\n';

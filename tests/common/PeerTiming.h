@@ -20,6 +20,13 @@ namespace vesk::test {
 // sanitizer build on a busy machine, and only ever spent when something is lost.
 constexpr int PeerWaitMs = 60'000;
 
+// How soon a wait that the host stops must be over, from the stop: it is seen
+// at once (a tenth of a second or so on an idle machine), and this leaves room
+// for a sanitizer build on a busy or a two-core machine while staying far
+// below the waits' own time-outs and slices, so that a stop that is only
+// noticed at the end of a slice fails.
+constexpr int StopWithinMs = 5'000;
+
 // The link's time-outs as they are, the pauses (settling delays) taken away.
 class RealTimeouts : public ScopedTimeScale {
 public:

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace vesk {
@@ -22,19 +23,52 @@ constexpr double AnsweredTimeoutSeconds = 20;
 constexpr double ShortTimeoutSeconds = 1;
 } // namespace
 
-void verifyOpeningAnsweredAfter(LinkHarness &harness, double timeoutValue, int answerAfterMs, bool opens)
+void verifyOpeningWaits(const LinkHarnessFactory &makeHarness, double timeoutValue, qint64 waitMs,
+                        double scale)
 {
-    harness.link().setTimeoutValue(timeoutValue);
-    harness.testSet().faults().silent = answerAfterMs < 0;
-    harness.testSet().faults().lateMs = std::max(0, answerAfterMs);
-    QSignalSpy timeouts(&harness.link(), &LinkControl::Timeout);
-    QSignalSpy errors(&harness.link(), &LinkControl::Error);
+    {
+        const test::RealTimeouts realTime;
+        const std::unique_ptr<LinkHarness> harness = makeHarness();
+        harness->link().setTimeoutValue(timeoutValue);
+        // The answer is kept until the link has asked for it, so it comes while the link waits.
+        harness->testSet().faults().withheld = true;
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            if (harness->testSet().withheldCount() > 0)
+                harness->testSet().releaseWithheld();
+        });
+        release.start(1);
+        QSignalSpy errors(&harness->link(), &LinkControl::Error);
+        QVERIFY2(harness->open(), "an answer that came while the opening waited was not taken");
+        QCOMPARE(errors.size(), 0);
+    }
 
-    QCOMPARE(harness.open(), opens);
+    const std::unique_ptr<LinkHarness> harness = makeHarness();
+    harness->link().setTimeoutValue(timeoutValue);
+    // The answer leaves half a second of real time after the wait's end, from a
+    // timer of this thread: it runs only when the link lets events run, and
+    // once its deadline has passed the link takes only what it has already
+    // read, so a machine that wakes the link late cannot make it count. (The
+    // half second covers a coarse timer firing up to 5% early.)
+    constexpr double MissedAnswerAfterMs = 500;
+    harness->testSet().faults().lateMs = waitMs + qint64(std::ceil(MissedAnswerAfterMs / scale));
+    QSignalSpy timeouts(&harness->link(), &LinkControl::Timeout);
+    QSignalSpy errors(&harness->link(), &LinkControl::Error);
+    const test::ExpectTimeout fast(scale);
+    QElapsedTimer clock;
+    clock.start();
 
+    QVERIFY2(!harness->open(), "an answer that came after the opening's wait was taken");
+
+    // The wait's deadline started after the clock, and a deadline never ends early.
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= EventWait::scaled(waitMs),
+             qPrintable(QStringLiteral("the opening gave up after %1 ms of a %2 ms wait")
+                            .arg(took)
+                            .arg(EventWait::scaled(waitMs))));
     QCOMPARE(timeouts.size(), 0);
-    QCOMPARE(errors.size(), opens ? 0 : 1);
-    QCOMPARE(harness.link().PortOpened(), opens);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(!harness->link().PortOpened());
 }
 
 QStringList receivedAfterMarker(LinkHarness &harness)
@@ -432,12 +466,14 @@ void LinkContractTest::stopEndsALongWaitQuietly()
     QTimer window;
     QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
     window.start(10);
+    QElapsedTimer sinceStop;
     // Goes with the window, so a failed check never leaves it to a later test.
-    QTimer::singleShot(100, &window, [&stop] { stop = true; });
+    QTimer::singleShot(100, &window, [&] {
+        stop = true;
+        sinceStop.start();
+    });
     // The time-out as it is and the pause as long as it says.
     const ScopedTimeScale realTime(1.0);
-    QElapsedTimer clock;
-    clock.start();
 
     QString value = QStringLiteral("old");
     if (member == QLatin1String("Enter"))
@@ -445,11 +481,12 @@ void LinkContractTest::stopEndsALongWaitQuietly()
     else
         link.Delay(600);
 
-    const qint64 took = clock.elapsed();
+    QVERIFY2(sinceStop.isValid(), "the wait ended before the stop");
+    const qint64 took = sinceStop.elapsed();
     window.stop();
     link.setStopCheck({});
-    // Well before the time-out, however busy the machine.
-    QVERIFY2(took < test::PeerWaitMs, qPrintable(QStringLiteral("the wait took %1 ms").arg(took)));
+    QVERIFY2(took < test::StopWithinMs,
+             qPrintable(QStringLiteral("the wait ended %1 ms after the stop").arg(took)));
     QVERIFY2(ticks > 0, "the window's timers did not run during the wait");
     QCOMPARE(timeouts.size(), 0);
     QCOMPARE(errors.size(), 0);

@@ -53,12 +53,18 @@ public:
 // marker command, waits for it and returns the transcript without it.
 QStringList receivedAfterMarker(LinkHarness &harness);
 
-// Opens a serial link whose test set answers the identification query of the
-// opening after `answerAfterMs` nominal milliseconds (never when negative) and
-// checks the outcome: opened, or the opening's own Error and no Timeout.
-void verifyOpeningAnsweredAfter(LinkHarness &harness, double timeoutValue, int answerAfterMs, bool opens);
-
 using LinkHarnessFactory = std::function<std::unique_ptr<LinkHarness>()>;
+
+// Checks that the identification query of a serial link's opening, with
+// `timeoutValue` set, waits `waitMs` (nominal) for its answer and no longer,
+// each on a link of its own from `makeHarness`:
+// - with real time-outs, an answer that the test set hands over while the
+//   link waits opens it;
+// - with the time-outs scaled by `scale` (this opening is meant to run out of
+//   time), the opening fails with its own Error and no Timeout, no sooner than
+//   its wait allows, and misses an answer that comes just after the wait.
+void verifyOpeningWaits(const LinkHarnessFactory &makeHarness, double timeoutValue, qint64 waitMs,
+                        double scale);
 
 // The contract every link control keeps, run on any link through a factory:
 // answer splitting, output lines, time-out and error routing, the debug-mode

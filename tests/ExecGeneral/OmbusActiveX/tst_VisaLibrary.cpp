@@ -497,9 +497,11 @@ private slots:
         QTimer events;
         QObject::connect(&events, &QTimer::timeout, [&ticks] { ++ticks; });
         events.start(10);
-        QTimer::singleShot(100, &events, [&abort] { abort = true; }); // goes with the locals
-        QElapsedTimer clock;
-        clock.start();
+        QElapsedTimer sinceAbort;
+        QTimer::singleShot(100, &events, [&] { // goes with the locals
+            abort = true;
+            sinceAbort.start();
+        });
 
         ViStatus status = VI_SUCCESS;
         if (serviceRequest) {
@@ -514,7 +516,10 @@ private slots:
         }
 
         QCOMPARE(status, VI_ERROR_ABORT);
-        QVERIFY2(clock.elapsed() < test::PeerWaitMs, "the wait went on after the abort");
+        QVERIFY2(sinceAbort.isValid(), "the wait ended before the abort");
+        QVERIFY2(
+            sinceAbort.elapsed() < test::StopWithinMs,
+            qPrintable(QStringLiteral("the wait ended %1 ms after the abort").arg(sinceAbort.elapsed())));
         QVERIFY2(ticks > 0, "no event ran during the wait");
         QVERIFY(VisaLibrary::describe(status).startsWith(QStringLiteral("VI_ERROR_ABORT")));
         QCOMPARE(visa.setAbortCheck(VI_NULL, {}), VI_ERROR_INV_OBJECT);

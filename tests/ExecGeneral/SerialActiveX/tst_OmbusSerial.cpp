@@ -242,36 +242,28 @@ private slots:
     }
 
     // The identification query of the opening waits the stretched time, but
-    // never longer than one 50 s slice. An answer that must be taken comes
-    // early enough to leave seconds of real time before the end of the wait;
-    // one that must be missed comes two seconds of real time or more after it
-    // (the link looks once more after its deadline, and a busy machine may
-    // wake it late). Nothing is raced where the test set stays silent.
+    // never longer than one 50 s slice. Each row's scale lets a wrong wait show:
+    // a shorter one (no stretch, a smaller slice) ends before the row's wait,
+    // a longer one (no slice, the slice taken before the stretch) takes an
+    // answer that comes half a second after it.
     void openingWaitsOneSliceAtMost_data()
     {
         QTest::addColumn<double>("timeoutValue");
-        QTest::addColumn<int>("answerAfterMs"); // nominal; -1: never
-        QTest::addColumn<bool>("opens");
+        QTest::addColumn<qint64>("waitMs"); // nominal
         QTest::addColumn<double>("scale");
-        QTest::newRow("3 s, silent") << 3.0 << -1 << false << 0.01;
-        QTest::newRow("20 s, silent") << 20.0 << -1 << false << 0.01;
-        QTest::newRow("25 s, silent") << 25.0 << -1 << false << 0.01;
-        QTest::newRow("60 s, silent") << 60.0 << -1 << false << 0.01;
-        QTest::newRow("3 s, answer after 3 s within 8 s") << 3.0 << 4000 << true << 0.3;
-        QTest::newRow("20 s, answer after 20 s within 50 s") << 20.0 << 40000 << true << 0.2;
-        QTest::newRow("25 s, answer after the slice") << 25.0 << 57000 << false << 0.3;
-        QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true << 0.2;
-        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false << 0.3;
+        QTest::newRow("3 s waits 8 s") << 3.0 << qint64(8000) << 0.05;
+        QTest::newRow("20 s waits 50 s") << 20.0 << qint64(50000) << 0.02;
+        QTest::newRow("25 s waits one slice") << 25.0 << qint64(50000) << 0.02;
+        QTest::newRow("29 s waits one slice, not 72 s") << 29.0 << qint64(50000) << 0.05;
+        QTest::newRow("60 s waits one slice") << 60.0 << qint64(50000) << 0.02;
+        QTest::newRow("600 s waits one slice") << 600.0 << qint64(50000) << 0.01;
     }
     void openingWaitsOneSliceAtMost()
     {
         QFETCH(double, timeoutValue);
-        QFETCH(int, answerAfterMs);
-        QFETCH(bool, opens);
+        QFETCH(qint64, waitMs);
         QFETCH(double, scale);
-        const ScopedTimeScale timing(scale);
-        ConverterHarness harness;
-        verifyOpeningAnsweredAfter(harness, timeoutValue, answerAfterMs, opens);
+        verifyOpeningWaits([] { return std::make_unique<ConverterHarness>(); }, timeoutValue, waitMs, scale);
     }
 
     void failedOpeningDoesNotSilenceLaterTimeouts()

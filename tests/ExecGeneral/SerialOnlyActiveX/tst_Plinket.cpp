@@ -122,35 +122,26 @@ private slots:
     }
 
     // The identification query of the opening waits TimeoutValue, but never
-    // longer than one 50 s slice. Each answer leaves two seconds of real time
-    // or more between it and the end of the wait: one that must be taken
-    // comes that much before it, one that must be missed that much after it
-    // (the link looks once more after its deadline, and a busy machine may
-    // wake it late). Nothing is raced where the test set stays silent.
+    // longer than one 50 s slice. Each row's scale lets a wrong wait show: a
+    // shorter one ends before the row's wait, a longer one (stretched, or going
+    // on to the next slice) takes an answer that comes half a second after it.
     void openingWaitsOneSliceAtMost_data()
     {
         QTest::addColumn<double>("timeoutValue");
-        QTest::addColumn<int>("answerAfterMs"); // nominal; -1: never
-        QTest::addColumn<bool>("opens");
+        QTest::addColumn<qint64>("waitMs"); // nominal
         QTest::addColumn<double>("scale");
-        QTest::newRow("3 s, silent") << 3.0 << -1 << false << 0.01;
-        QTest::newRow("20 s, silent") << 20.0 << -1 << false << 0.01;
-        QTest::newRow("25 s, silent") << 25.0 << -1 << false << 0.01;
-        QTest::newRow("60 s, silent") << 60.0 << -1 << false << 0.01;
-        QTest::newRow("20 s, answer within 20 s") << 20.0 << 12000 << true << 0.25;
-        QTest::newRow("25 s, answer within 25 s") << 25.0 << 15000 << true << 0.2;
-        QTest::newRow("60 s, answer within the slice") << 60.0 << 40000 << true << 0.2;
-        QTest::newRow("60 s, answer after the slice") << 60.0 << 57000 << false << 0.3;
+        QTest::newRow("3 s, not stretched") << 3.0 << qint64(3000) << 0.2;
+        QTest::newRow("20 s, not stretched") << 20.0 << qint64(20000) << 0.05;
+        QTest::newRow("25 s") << 25.0 << qint64(25000) << 0.02;
+        QTest::newRow("60 s waits one slice") << 60.0 << qint64(50000) << 0.02;
+        QTest::newRow("600 s waits one slice") << 600.0 << qint64(50000) << 0.01;
     }
     void openingWaitsOneSliceAtMost()
     {
         QFETCH(double, timeoutValue);
-        QFETCH(int, answerAfterMs);
-        QFETCH(bool, opens);
+        QFETCH(qint64, waitMs);
         QFETCH(double, scale);
-        const ScopedTimeScale timing(scale);
-        PlinketHarness h;
-        verifyOpeningAnsweredAfter(h, timeoutValue, answerAfterMs, opens);
+        verifyOpeningWaits([] { return std::make_unique<PlinketHarness>(); }, timeoutValue, waitMs, scale);
     }
 
     void missingPortFailsTheOpening()

@@ -206,8 +206,7 @@ void tst_RunOverLinks::stopEndsAWaitForASilentTestSet()
 
     QVERIFY2(sinceStop.isValid(), "the stop was never asked");
     const qint64 took = sinceStop.elapsed();
-    // Within a second on an idle machine; well before the time-out on any.
-    QVERIFY2(took < test::PeerWaitMs,
+    QVERIFY2(took < test::StopWithinMs,
              qPrintable(QStringLiteral("the run ended %1 ms after the stop").arg(took)));
     QVERIFY2(ticks > 0, qPrintable(QStringLiteral("the window's timer ran %1 times").arg(ticks)));
     QCOMPARE(rig.widgets.status(), rig.state.Text(13045));

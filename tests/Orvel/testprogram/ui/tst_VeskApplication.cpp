@@ -1,3 +1,6 @@
+// Clicks come through the window system, as the operator's do: the window
+// passes them to the button under the mouse and keeps the press's implicit grab.
+#define QTEST_QPA_MOUSE_HANDLING
 #include "StationWindow.h"
 
 #include "Orvel/testprogram/ui/HelpMenuBinder.h"
@@ -16,8 +19,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace vesk;
 
@@ -48,6 +56,18 @@ struct Station : test::StationWindow {
     throw AppError(5, QStringLiteral("Invalid procedure call: the handler broke"));
 }
 
+// Clicks a button whose handler lets an error out. The error crosses Qt's
+// widget code, which is built without unwinding, so the copy of the mouse
+// event that Qt's delivery holds is never freed (a few hundred bytes of Qt's
+// own): the leak check does not count what is allocated during the click.
+void clickWithAnEscapingError(QWidget *button)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler qtsLeftoversOfTheError;
+#endif
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 } // namespace
 
 class tst_VeskApplication : public QObject {
@@ -71,6 +91,36 @@ private slots:
         bool later = false;
         QTimer::singleShot(0, [&later] { later = true; });
         VESK_AWAIT(later, "an event after the error");
+        QVERIFY(s.frame.isVisible());
+    }
+
+    // The same from the click handler of a Run-tab button, clicked with the
+    // mouse in the shown window: the report comes, and the next click reaches
+    // the button under the mouse (no grab is left on the first one).
+    void anErrorLeftByAButtonsClickHandlerIsReported()
+    {
+        Station s;
+        QVERIFY(s.show());
+        auto *failing = s.find<QPushButton>("cmdClearCustInfo");
+        auto *next = s.find<QPushButton>("cmdView");
+        QVERIFY(failing->isVisible() && next->isVisible());
+        QSignalSpy failingClicks(failing, &QPushButton::clicked);
+        QSignalSpy nextClicks(next, &QPushButton::clicked);
+        QObject::connect(failing, &QPushButton::clicked, &failingHandler);
+
+        clickWithAnEscapingError(failing);
+
+        QCOMPARE(failingClicks.size(), 1);
+        QCOMPARE(s.dialogs.messages(),
+                 QStringList{s.reportOf(QStringLiteral("Invalid procedure call: the handler broke"))});
+        QCOMPARE(s.dialogs.asked().last().title, s.text(13449));
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
+        QVERIFY(!failing->isDown());
+
+        QTest::mouseClick(next, Qt::LeftButton);
+
+        QCOMPARE(nextClicks.size(), 1);
+        QCOMPARE(failingClicks.size(), 1);
         QVERIFY(s.frame.isVisible());
     }
 
