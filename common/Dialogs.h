@@ -41,6 +41,9 @@ public:
 
     // The answer a button set gives for its n-th button (counting from 1).
     static Answer answerOfButton(Buttons buttons, int n);
+    // A control's caption as a box's title or text names it: without the mark
+    // of its access key ("&Stop Testing" is "Stop Testing"; "&&" is one "&").
+    static QString captionText(const QString &caption);
 };
 
 // Shows the busy cursor for its lifetime, whatever way the scope is left.
