@@ -41,5 +41,5 @@ function(vesk_add_window_manager_test)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/common/with-window-manager.sh ${T_SCREENS} -- $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=${VESK_ASAN_OPTIONS};LSAN_OPTIONS=${VESK_LSAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1"
-    TIMEOUT 1800)
+    TIMEOUT 600)
 endfunction()

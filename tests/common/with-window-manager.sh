@@ -49,7 +49,13 @@ await() {
 }
 
 display_told() { [ -s "$work/display" ]; }
-manager_up() { xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+server_up() { xprop -display "$display" -root >/dev/null 2>&1; }
+# The manager names its check window on the root once it manages the screen;
+# a manager that ended ends the wait too.
+manager_up() {
+  kill -0 "$manager" 2>/dev/null || return 0
+  xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 
 for size in "${sizes[@]}"; do
   : >"$work/display"
@@ -63,10 +69,14 @@ for size in "${sizes[@]}"; do
     exit 1
   fi
   display=":$(tr -d '[:space:]' <"$work/display")"
+  if ! await server_up; then
+    echo "Xvfb at ${size} does not answer on ${display}:" >&2
+    cat "$work/server.log" >&2
+    exit 1
+  fi
   DISPLAY="$display" openbox --sm-disable >"$work/manager.log" 2>&1 &
   manager=$!
-  # The manager names its check window on the root once it manages the screen.
-  if ! await manager_up; then
+  if ! await manager_up || ! kill -0 "$manager" 2>/dev/null; then
     echo "openbox did not take display ${display}:" >&2
     cat "$work/manager.log" >&2
     exit 1
