@@ -24,3 +24,21 @@ function(vesk_add_test)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK serial_ports)
   endif()
 endfunction()
+
+# vesk_add_window_manager_test(NAME <name> SOURCES <files...> LIBS <targets...> SCREENS <WxH...>)
+# A window test that must meet a real window manager: one that gives the
+# frame its title bar and border and places it when it is shown, which
+# offscreen never does. tests/common/with-window-manager.sh runs it on a
+# display of its own (Xvfb with openbox) once per screen size in SCREENS.
+# Its limit covers a start of the whole window per case at every size on a
+# busy machine.
+function(vesk_add_window_manager_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;SCREENS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  add_test(NAME ${T_NAME}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/common/with-window-manager.sh ${T_SCREENS} -- $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "ASAN_OPTIONS=${VESK_ASAN_OPTIONS};LSAN_OPTIONS=${VESK_LSAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1"
+    TIMEOUT 600)
+endfunction()

@@ -19,4 +19,18 @@ Dialogs::Answer Dialogs::answerOfButton(Buttons buttons, int n)
     return Answer::Ok;
 }
 
+QString Dialogs::captionText(const QString &caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&')
+                text += caption.at(++i);
+            continue;
+        }
+        text += caption.at(i);
+    }
+    return text;
+}
+
 } // namespace vesk

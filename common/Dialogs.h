@@ -54,6 +54,9 @@ public:
     {
         return chosen ? std::optional<QString>(chosen->path) : std::nullopt;
     }
+    // A control's caption as a box's title or text names it: without the mark
+    // of its access key ("&Stop Testing" is "Stop Testing"; "&&" is one "&").
+    static QString captionText(const QString &caption);
 };
 
 // Shows the busy cursor for its lifetime, whatever way the scope is left.

@@ -9,6 +9,9 @@ packages=(
   qt6-multimedia-dev libsodium-dev libgl-dev libxlsxwriter-dev
   libbenchmark-dev
   clang-format sqlite3 python3 xvfb xauth poppler-utils
+  # A window manager beside Xvfb for the window tests that need one, and xprop
+  # (x11-utils) to see it take the screen.
+  openbox x11-utils
   locales
 )
 

@@ -38,6 +38,28 @@ private slots:
         QCOMPARE(int(Dialogs::answerOfButton(Buttons(buttons), defaultButton)), answer);
     }
 
+    void captionsNameTheirControlWithoutTheAccessKeyMark_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("mark at the start") << "&Stop Testing"
+                                           << "Stop Testing";
+        QTest::newRow("mark inside") << "Retur&n"
+                                     << "Return";
+        QTest::newRow("doubled mark is an ampersand") << "Print && &Save"
+                                                      << "Print & Save";
+        QTest::newRow("mark at the end") << "Stop&"
+                                         << "Stop";
+        QTest::newRow("no mark") << "Exit VeSK"
+                                 << "Exit VeSK";
+    }
+    void captionsNameTheirControlWithoutTheAccessKeyMark()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, named);
+        QCOMPARE(Dialogs::captionText(caption), named);
+    }
+
     void scriptAnswersInOrderAndRecords()
     {
         ScriptedDialogs d;

@@ -3,6 +3,7 @@
 #include "DatabaseOpener.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -76,12 +77,21 @@ SettingsStore::SettingsStore(const Files &files)
         file.allKeys();
         if (file.status() == QSettings::NoError)
             continue;
+        // Only a file that opens, and may be written, is written anew: one
+        // that cannot be opened (a folder in its place, no right to read it)
+        // is not saved to either, and the operator is told so now.
+        const bool rewritable =
+            file.status() == QSettings::FormatError && QFileInfo(file.fileName()).isWritable();
         note(m_openProblem,
              QStringLiteral("The %1 settings file %2 could not be read: %3. What it could not give is "
-                            "taken from the defaults, and the file is written anew when the settings are "
-                            "saved.")
+                            "taken from the defaults, %4")
                  .arg(scopeName(scope), QDir::toNativeSeparators(file.fileName()),
-                      why(file.status(), QStringLiteral("it cannot be opened"))));
+                      why(file.status(), QStringLiteral("it cannot be opened")),
+                      rewritable ? QStringLiteral("and the file is written anew when the settings are saved.")
+                                 : QStringLiteral("and nothing can be saved to it while it cannot be "
+                                                  "opened for reading and writing: what is changed now is "
+                                                  "kept only if that is put right before the program "
+                                                  "ends.")));
         // What was read stays in the file's shared cache; a fresh object on it
         // starts without the read's error, so a save reports only its own.
         reopen(scope);

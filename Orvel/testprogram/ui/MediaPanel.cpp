@@ -106,7 +106,14 @@ void MediaPanel::lstMedia_ItemClick(const QString &fileName)
         const QString path = MediaFolder(m_programDir) + fileName;
         switch (kindOf(fileName)) {
         case Kind::Film:
-            m_displays.MediaMovie.PlayMovie(path);
+            // The film area takes its share of the panel only while a film is open.
+            m_displays.MediaMovie.setVisible(true);
+            try {
+                m_displays.MediaMovie.PlayMovie(path);
+            } catch (const AppError &) {
+                m_displays.MediaMovie.setVisible(false);
+                throw;
+            }
             m_filmOpen = true;
             break;
         case Kind::Picture:
@@ -131,7 +138,14 @@ void MediaPanel::mciVideo_Done(int notifyCode)
     constexpr int Successful = 1;
     if (notifyCode != Successful || !m_filmOpen)
         return;
+    closeFilm();
+}
+
+void MediaPanel::closeFilm()
+{
+    // The notes get the film's share of the panel back, not an empty film area.
     m_displays.MediaMovie.CloseItem();
+    m_displays.MediaMovie.setVisible(false);
     m_filmOpen = false;
 }
 
@@ -145,10 +159,8 @@ void MediaPanel::cmdMediaReturn_Click()
     m_view.setMediaFrameShown(false);
     m_view.EnableRunMenus(true);
     // A film would otherwise play on behind the start area.
-    if (m_filmOpen) {
-        m_displays.MediaMovie.CloseItem();
-        m_filmOpen = false;
-    }
+    if (m_filmOpen)
+        closeFilm();
     m_displays.RunInfo.CloseInfo();
     m_view.setRunResultsShown(false);
     m_displays.MediaInfo.setVisible(false);

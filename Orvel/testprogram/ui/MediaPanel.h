@@ -64,6 +64,8 @@ public:
 
 private:
     QString text(int id) const;
+    // Closes the film and hides its area.
+    void closeFilm();
 
     MediaPanelView &m_view;
     MediaDisplays m_displays;

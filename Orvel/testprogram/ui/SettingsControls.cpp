@@ -5,7 +5,7 @@
 #include "CustomerInfoBinder.h"
 #include "ReportTab.h"
 #include "RunTestPlanTab.h"
-#include "StartupRules.h"
+#include "frmMDIVesk.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
 #include "Orvel/testprogram/data/BuildTestPlan.h"
@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -140,15 +139,10 @@ void SettingsControls::apply(const MainFormSettings &s)
     m_savedFileFormat = s.FileFormat;
     m_parts.publics.DemoMode = toVbBool(s.DemoMode);
 
-    // A saved place off the screen (another monitor, a hand edit) opens on it.
-    const QRect saved(framePixels(s.FormLeft), framePixels(s.FormTop), framePixels(s.FormWidth),
-                      framePixels(s.FormHeight));
-    const QScreen *screen = m_parts.frame->screen();
-    const QRect placed =
-        screen ? StartupRules::placeOnScreen(saved, m_parts.frame->minimumSize(), screen->availableGeometry())
-               : saved;
-    m_parts.frame->move(placed.topLeft());
-    m_parts.frame->resize(placed.size());
+    // The saved place is the whole frame's; a place off the screen (another
+    // monitor, a hand edit) opens on it.
+    m_parts.frame->openAt(QPoint(framePixels(s.FormLeft), framePixels(s.FormTop)),
+                          QSize(framePixels(s.FormWidth), framePixels(s.FormHeight)));
     m_parts.frame->setWindowState(s.WindowState == 1   ? Qt::WindowMinimized
                                   : s.WindowState == 2 ? Qt::WindowMaximized
                                                        : Qt::WindowNoState);
@@ -219,11 +213,15 @@ MainFormSettings SettingsControls::read(MainFormSettings s) const
 
     const Qt::WindowStates state = m_parts.frame->windowState();
     s.WindowState = state.testFlag(Qt::WindowMinimized) ? 1 : state.testFlag(Qt::WindowMaximized) ? 2 : 0;
-    const QRect geometry = m_parts.frame->geometry();
+    // The place is the whole frame's, title bar and border included, and the
+    // size the inside's, as apply() opens the frame with them: a place read
+    // one way and restored the other would move the frame by its title bar at
+    // every start.
+    const QPoint place = m_parts.frame->pos();
     // Never a size the frame may not take.
-    const QSize size = geometry.size().expandedTo(m_parts.frame->minimumSize());
-    s.FormLeft = float(pixelsToTwips(geometry.x()));
-    s.FormTop = float(pixelsToTwips(geometry.y()));
+    const QSize size = m_parts.frame->size().expandedTo(m_parts.frame->minimumSize());
+    s.FormLeft = float(pixelsToTwips(place.x()));
+    s.FormTop = float(pixelsToTwips(place.y()));
     s.FormWidth = float(pixelsToTwips(size.width()));
     s.FormHeight = float(pixelsToTwips(size.height()));
     s.InfoTop = m_parts.publics.InfoTop;

@@ -5,13 +5,12 @@
 #include <array>
 #include <optional>
 
-class QWidget;
-
 namespace vesk {
 
 class CaptionLoader;
 class ConfigurationTab;
 class ReportTab;
+class frmMDIVesk;
 class RunTestPlanTab;
 class TestInterface;
 struct RunState;
@@ -24,7 +23,7 @@ public:
 
     struct Parts {
         RunState &publics;
-        QWidget *frame;
+        frmMDIVesk *frame;
         RunTestPlanTab *runTab;
         ReportTab *reportTab;
         ConfigurationTab *configTab;

@@ -1,6 +1,7 @@
 #include "frmMDIVesk.h"
 
 #include "ConfigurationTab.h"
+#include "RunTestPlanTab.h"
 #include "StartupRules.h"
 #include "frmVeskExec.h"
 
@@ -15,8 +16,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QScreen>
-
-#include <algorithm>
+#include <QWindow>
 
 namespace vesk {
 
@@ -44,6 +44,9 @@ frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *par
     m_form = new frmVeskExec(dialogs, programDir, *this);
     m_mainWindow = m_ui.mdiArea->addSubWindow(m_form, Qt::FramelessWindowHint);
     m_mainWindow->showMaximized();
+    // A window is maximised only when asked: the banner, restored in front
+    // of the main form, stays as its buttons left it when it takes the keys.
+    m_ui.mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     // A second sub-window maximised over the main form makes the area restore
     // the main form's to its normal size; the frame watches those windows so
     // that the main form gets its whole area back when they go.
@@ -79,9 +82,16 @@ void frmMDIVesk::disableMaxButtonUnlessChosen()
 
 bool frmMDIVesk::MDIForm_QueryUnload()
 {
-    if (m_form->runActive())
-        return false;
     DefPublics &publics = m_form->publics();
+    if (m_form->runActive()) {
+        // Leaving would end the run half done and its results unsaved: the
+        // operator learns why nothing happens and how to stop the run. The
+        // catalogue has no text for it.
+        const QString stop = Dialogs::captionText(m_form->runTab().controls().cmdAbortTest->text());
+        m_dialogs.messageBox(tr("A test is in progress.  Select '%1' to stop it, then exit.").arg(stop),
+                             publics.Catalogue(13094), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, 1);
+        return false;
+    }
     if (StartupRules::asksExitQuestion(publics)) {
         const auto answer = m_dialogs.messageBox(publics.Catalogue(13093), publics.Catalogue(13094),
                                                  Dialogs::Buttons::YesNo, Dialogs::Icon::Exclamation, 1);
@@ -107,6 +117,10 @@ void frmMDIVesk::showEvent(QShowEvent *event)
     if (!m_minimumHeld)
         holdMinimum();
     QMainWindow::showEvent(event);
+    // A window manager that frames the window without moving its inside
+    // sends the frame no move: its first showing on the screen tells.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
 }
 
 namespace {
@@ -145,30 +159,83 @@ void frmMDIVesk::fitToTabs()
 {
     holdMinimum();
     m_minimumHeld = true;
+    // Grown to its minimum, a frame placed near the screen's edge may reach past it.
+    keepOnScreen();
+}
+
+void frmMDIVesk::openAt(const QPoint &place, const QSize &size)
+{
+    // Until the window manager has framed the window, Qt may take a position
+    // for the inside's; the place asked for is kept and taken up once the
+    // title bar and border are known (placeOnceFramed).
+    m_framePlace = place;
+    resize(size);
+    move(place);
+    keepOnScreen();
+}
+
+QMargins frmMDIVesk::decorations() const
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void frmMDIVesk::keepOnScreen()
+{
+    m_placedWith = decorations();
     const QScreen *shownOn = screen();
     if (!shownOn || windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    // Grown to its minimum, a frame placed near the screen's edge may reach
-    // past it; its border and title bar count too, once it has them.
     const QRect outer = frameGeometry();
     const QSize border = outer.size() - size();
     const QRect placed =
-        StartupRules::placeOnScreen(outer, minimumSize() + border, shownOn->availableGeometry());
+        StartupRules::placeOnScreen(QRect(m_framePlace.value_or(outer.topLeft()), outer.size()),
+                                    minimumSize() + border, shownOn->availableGeometry());
+    // Framed, the frame is where it was asked to be from here on; before, the
+    // place is asked for again once it is.
+    if (m_placedWith.isNull())
+        m_framePlace = placed.topLeft();
+    else
+        m_framePlace.reset();
     if (placed == outer)
         return;
     resize(placed.size() - border);
     move(placed.topLeft());
 }
 
+void frmMDIVesk::placeOnceFramed()
+{
+    // The window manager frames the window only once it is shown, and places
+    // it then, in its own time: with its title bar and border it may stand
+    // elsewhere than asked, or reach past the screen's edge. When the
+    // decorations change the frame is placed again; the operator's own moves
+    // leave them as they are and the frame where it was put.
+    if (m_minimumHeld && isVisible() && decorations() != m_placedWith)
+        keepOnScreen();
+}
+
+bool frmMDIVesk::event(QEvent *event)
+{
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        placeOnceFramed();
+    return result;
+}
+
 bool frmMDIVesk::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        placeOnceFramed();
     if (watched == m_ui.mdiArea->viewport() && event->type() == QEvent::ChildAdded) {
         auto *window = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child());
         if (window && window != m_mainWindow)
             window->installEventFilter(this);
-    } else if (event->type() == QEvent::Hide && watched != m_mainWindow &&
-               qobject_cast<QMdiSubWindow *>(watched)) {
-        // After the area has finished with the window that went.
+    } else if ((event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange) &&
+               watched != m_mainWindow && qobject_cast<QMdiSubWindow *>(watched)) {
+        // After the area has finished with the window that went, or that its
+        // own buttons restored or minimised.
         QMetaObject::invokeMethod(this, &frmMDIVesk::restoreMainForm, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
@@ -176,14 +243,27 @@ bool frmMDIVesk::eventFilter(QObject *watched, QEvent *event)
 
 void frmMDIVesk::restoreMainForm()
 {
-    const QList<QMdiSubWindow *> windows = m_ui.mdiArea->subWindowList();
-    const bool covered = std::any_of(windows.cbegin(), windows.cend(), [this](const QMdiSubWindow *window) {
-        return window != m_mainWindow && window->isVisible();
-    });
-    if (covered)
+    QList<QMdiSubWindow *> over;
+    for (QMdiSubWindow *window : m_ui.mdiArea->subWindowList()) {
+        if (window == m_mainWindow || !window->isVisible())
+            continue;
+        // Maximised, it hides the whole main form, which the area keeps at
+        // its normal size beneath it meanwhile.
+        if (window->isMaximized())
+            return;
+        over.append(window);
+    }
+    if (!m_mainWindow->isMaximized())
+        m_mainWindow->showMaximized();
+    if (over.isEmpty()) {
+        m_ui.mdiArea->setActiveSubWindow(m_mainWindow);
         return;
-    m_mainWindow->showMaximized();
-    m_ui.mdiArea->setActiveSubWindow(m_mainWindow);
+    }
+    // Restored or minimised, the window stays in front of the main form and
+    // keeps the keys (a key closes the banner).
+    for (QMdiSubWindow *window : over)
+        window->raise();
+    m_ui.mdiArea->setActiveSubWindow(over.last());
 }
 
 void frmMDIVesk::closeEvent(QCloseEvent *event)

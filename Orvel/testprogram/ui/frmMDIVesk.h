@@ -4,6 +4,10 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
+#include <QPoint>
+
+#include <optional>
 
 class QLabel;
 class QMdiSubWindow;
@@ -52,16 +56,31 @@ public:
     // grown to that, it is kept on the screen. Start-up calls it once the captions are in: the
     // frame shows already while start-up opens the databases.
     void fitToTabs();
+    // Opens the frame with its outer top left corner (title bar and border
+    // included) at `place` and its inside `size` large, as the settings keep
+    // them, on the screen.
+    void openAt(const QPoint &place, const QSize &size);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void holdMinimum();
-    // Once nothing covers the main form any more (banner, report preview),
-    // it gets the whole area back, maximised as it was.
+    // The whole frame, title bar and border included, on the screen's free
+    // area as far as its minimum size lets it, moved the least.
+    void keepOnScreen();
+    // keepOnScreen once the window manager has given the frame its
+    // decorations, or other ones.
+    void placeOnceFramed();
+    // The title bar and border the window manager gave the frame (none yet
+    // before it is shown).
+    QMargins decorations() const;
+    // Unless a window maximised over it hides it whole (banner, report
+    // preview), the main form fills the area, maximised as it was: once that
+    // window goes, and while its own buttons have it restored or minimised.
     void restoreMainForm();
 
     Dialogs &m_dialogs;
@@ -73,6 +92,11 @@ private:
     bool m_shutDown = false;
     // fitToTabs has held the frame to its tabs with their captions.
     bool m_minimumHeld = false;
+    // The decorations the frame was last kept on the screen with.
+    QMargins m_placedWith;
+    // Where the frame's outer corner is to stand once the window manager has
+    // framed it.
+    std::optional<QPoint> m_framePlace;
 };
 
 } // namespace vesk

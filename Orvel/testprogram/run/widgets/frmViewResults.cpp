@@ -104,6 +104,14 @@ void frmViewResults::showOverMainForm()
     // Closing the window with its close button closes its page too, and a
     // closed page stays hidden when the window is shown again: show it.
     m_page->show();
+    // What its own restore button brings back: the window whole in the
+    // middle of the area, half its size (the area would leave it anywhere).
+    if (QMdiArea *area = mdiArea(); area && !isMaximized()) {
+        const QRect free = area->viewport()->rect();
+        QRect normal(QPoint(), free.size() / 2);
+        normal.moveCenter(free.center());
+        setGeometry(normal);
+    }
     showMaximized();
     if (QMdiArea *area = mdiArea())
         area->setActiveSubWindow(this);
@@ -168,7 +176,9 @@ void frmViewResults::keyPressEvent(QKeyEvent *event)
 
 void frmViewResults::mousePressEvent(QMouseEvent *event)
 {
-    if (closeIfBanner())
+    // A press on the window's own title bar (shown while it is restored) is
+    // for its buttons and for moving it, not a click to continue.
+    if (m_page->geometry().contains(event->position().toPoint()) && closeIfBanner())
         event->accept();
     else
         QMdiSubWindow::mousePressEvent(event);

@@ -35,20 +35,6 @@ bool isSummary(const QString &reportName)
     return reportName.trimmed().compare(QLatin1String("summary"), Qt::CaseInsensitive) == 0;
 }
 
-// A menu caption as a box's title: without the mark of its access key.
-QString withoutMnemonic(const QString &caption)
-{
-    QString title;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == u'&') {
-            if (i + 1 < caption.size() && caption.at(i + 1) == u'&')
-                title += caption.at(++i);
-            continue;
-        }
-        title += caption.at(i);
-    }
-    return title;
-}
 } // namespace
 
 ReportCommands::ReportCommands(DefPublics &publics, ReportEngine &engine, Dialogs &dialogs, ReportHost &host,
@@ -62,7 +48,7 @@ QString ReportCommands::text(int id) const { return m_publics.Catalogue(id); }
 
 QString ReportCommands::printTitle(const QString &reportName) const
 {
-    return withoutMnemonic(text(isSummary(reportName) ? TextPrintSummary : TextPrintResults));
+    return Dialogs::captionText(text(isSummary(reportName) ? TextPrintSummary : TextPrintResults));
 }
 
 void ReportCommands::tellOutputError(const QString &title, const QString &why)
@@ -207,7 +193,8 @@ void ReportCommands::ExportShown(const QString &reportName, const ReportData &da
         const int preferred = exportCode();
         const QString folder = ExportTypes::PathOfFile(m_publics.ResultPath);
         Dialogs::FileChoice choice;
-        choice.title = withoutMnemonic(text(isSummary(reportName) ? TextSummaryToFile : TextResultsToFile));
+        choice.title =
+            Dialogs::captionText(text(isSummary(reportName) ? TextSummaryToFile : TextResultsToFile));
         QStringList filter;
         const QList<ExportTypes::Entry> offered = ExportTypes::exportList(m_publics.Catalogue);
         for (int i = 0; i < offered.size(); ++i) {

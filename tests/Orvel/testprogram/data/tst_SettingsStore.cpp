@@ -2,6 +2,7 @@
 
 #include "SettingsFixture.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -249,6 +250,7 @@ private slots:
         QVERIFY2(store.openProblem().contains(broken), qPrintable(store.openProblem()));
         QVERIFY(!store.openProblem().contains(other));
         QVERIFY(store.openProblem().contains(QStringLiteral("not a settings file")));
+        QVERIFY(store.openProblem().contains(QStringLiteral("written anew")));
         QCOMPARE(
             store.text(scope, QStringLiteral("Exec"), QStringLiteral("CurrentTestPlan"), QStringLiteral("-")),
             QStringLiteral("-"));
@@ -261,6 +263,36 @@ private slots:
         // Written anew, the file reads without a word.
         const SettingsStore reopened(files.files());
         QVERIFY2(reopened.openProblem().isEmpty(), qPrintable(reopened.openProblem()));
+    }
+
+    // A file that cannot be opened at all (here a folder in its place) is not
+    // promised a rewrite it cannot have: the message says that nothing is
+    // saved to it, and a save indeed fails.
+    void aFileThatCannotBeOpenedIsNotPromisedARewrite_data()
+    {
+        QTest::addColumn<bool>("machine");
+        QTest::newRow("machine store") << true;
+        QTest::newRow("user store") << false;
+    }
+    void aFileThatCannotBeOpenedIsNotPromisedARewrite()
+    {
+        QFETCH(bool, machine);
+        const test::SettingsFiles files;
+        const QString blocked = machine ? files.machinePath() : files.userPath();
+        QVERIFY(QDir().mkpath(blocked));
+        const Scope scope = machine ? Scope::Machine : Scope::User;
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+        SettingsStore store(files.files());
+        const QString told = store.openProblem();
+        QVERIFY2(told.contains(QDir::toNativeSeparators(blocked)), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("cannot be opened")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("written anew")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("nothing can be saved to it")), qPrintable(told));
+
+        store.setText(scope, QStringLiteral("Exec"), QStringLiteral("Store"), QStringLiteral("Main St"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not saved")));
+        QVERIFY(!store.Flush());
     }
 
 private:

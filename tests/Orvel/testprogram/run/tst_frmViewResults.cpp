@@ -90,6 +90,23 @@ private slots:
         QCOMPARE(m_maximizeRuleCalls, 0);
     }
 
+    // Restored with its own button, the banner stands whole in the area, and
+    // its title bar stays the title bar's: a press there leaves it up.
+    void theRestoredBannerKeepsItsTitleBar()
+    {
+        m_window->showBanner(false);
+        m_window->showNormal();
+        QVERIFY(m_area->viewport()->rect().contains(m_window->geometry()));
+        QVERIFY(m_window->widget()->width() >= label("lblResults")->sizeHint().width());
+
+        const QPoint titleBar(m_window->width() / 2, m_window->widget()->geometry().top() / 2);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, titleBar);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_window->isLoaded());
+        QTest::mouseClick(label("lblResults"), Qt::LeftButton);
+        QVERIFY(!m_window->isLoaded());
+    }
+
     void previewIgnoresKeysAndClicks_data() { bannerClosesOnAnyKeyOrClick_data(); }
 
     void previewIgnoresKeysAndClicks()

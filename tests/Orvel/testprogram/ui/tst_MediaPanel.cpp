@@ -161,6 +161,29 @@ struct RealFilm {
     bool available() { return player.player()->isAvailable(); }
 };
 
+// The real film player in the Run tab's own film area, beside the panel's notes.
+struct FilmInThePanel {
+    QWidget *area;
+    QTextEdit *notes;
+    VideoPlayer player;
+
+    explicit FilmInThePanel(Rig &rig)
+        : area(rig.control<QWidget>("mciVideo")), notes(rig.control<QTextEdit>("txtTestTextMessages")),
+          player(area)
+    {
+        rig.movie.setMoviePlayer(&player);
+        rig.controls.connectFilmEnd(&player, rig.panel);
+    }
+    bool available() { return player.player()->isAvailable(); }
+    // The notes fill their column of the panel: taller than the list beside
+    // them, which shares its column with the Return button.
+    bool notesFillTheirColumn(const Rig &rig) const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return !area->isVisible() && notes->isVisible() && notes->height() > rig.list()->height();
+    }
+};
+
 } // namespace
 
 class tst_MediaPanel : public QObject {
@@ -294,6 +317,8 @@ private slots:
             QVERIFY(QFile::remove(rig.media(name)));
 
         rig.click(name);
+        // No empty film area is left where a film could not open.
+        QVERIFY(!rig.film.shown);
         QCOMPARE(rig.dialogs.asked().size(), 1);
         QVERIFY2(rig.dialogs.messages().first().startsWith(text(13026) + u' '),
                  qPrintable(rig.dialogs.messages().first()));
@@ -314,9 +339,11 @@ private slots:
         rig.click(QStringLiteral("Setup.bmp"));
         rig.click(QStringLiteral("clip.avi"));
 
+        QVERIFY(rig.film.shown);
         rig.back();
         QVERIFY(rig.film.playing.isEmpty());
         QCOMPARE(rig.film.closes, 1);
+        QVERIFY(!rig.film.shown);
         QVERIFY(fromVbBool(rig.pictureShown));
         QVERIFY(!rig.picture.Visible());
         QVERIFY(!rig.mediaInfo.Visible());
@@ -395,6 +422,42 @@ private slots:
         }
         QCOMPARE(player.playbackState(), QMediaPlayer::StoppedState);
         QVERIFY(player.source().isEmpty());
+    }
+
+    // The film area takes its share of the panel only while a film is open:
+    // once the film ends or the panel is left, the notes have their whole
+    // column again, not a strip above an empty film area.
+    void afterAFilmTheNotesHaveTheirColumnBack_data()
+    {
+        QTest::addColumn<bool>("returnWhilePlaying");
+        QTest::newRow("played to its end") << false;
+        QTest::newRow("Return while it plays, then back to the panel") << true;
+    }
+    void afterAFilmTheNotesHaveTheirColumnBack()
+    {
+        QFETCH(bool, returnWhilePlaying);
+        Rig rig;
+        FilmInThePanel film(rig);
+        if (!film.available())
+            QSKIP("This machine has no media back end for Qt Multimedia.");
+        QDir(rig.root.path()).mkpath(QStringLiteral("Media"));
+        QVERIFY(test::writeTinyFilm(rig.media(QStringLiteral("clip.avi")), returnWhilePlaying ? 50 : 3));
+        rig.open();
+        QVERIFY(film.notesFillTheirColumn(rig));
+
+        rig.click(QStringLiteral("clip.avi"));
+        QVERIFY2(rig.dialogs.asked().isEmpty(), qPrintable(rig.dialogs.messages().join(u'\n')));
+        QVERIFY(film.area->isVisible());
+        if (returnWhilePlaying) {
+            QTRY_COMPARE_WITH_TIMEOUT(film.player.player()->playbackState(), QMediaPlayer::PlayingState,
+                                      20000);
+            rig.back();
+            QVERIFY(!film.area->isVisible());
+            rig.open();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(film.player.player()->source().isEmpty(), 30000);
+        }
+        QVERIFY(film.notesFillTheirColumn(rig));
     }
 };
 

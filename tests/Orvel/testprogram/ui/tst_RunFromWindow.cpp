@@ -23,6 +23,7 @@
 #include "tools/testset-sim/SimTestSet.h"
 #include "tools/testset-sim/TcpLineFrontEnd.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -389,12 +390,21 @@ private slots:
         QVERIFY(s.find("fraSoftkeys")->isHidden());
     }
 
+    void exitIsRefusedWhileARunIsOn_data()
+    {
+        QTest::addColumn<bool>("fileExit");
+        QTest::newRow("the window's close button") << false;
+        QTest::newRow("File, Exit") << true;
+    }
+    // Refused during a real run, by either way out, with a word that says
+    // how to stop the run first.
     void exitIsRefusedWhileARunIsOn()
     {
+        QFETCH(bool, fileExit);
         Station s;
         QVERIFY(s.form.Form_Load());
         s.choosePlan("CDMA Quick Check");
-        bool closedDuringRun = true;
+        QVERIFY(s.show());
         // At the first prompt the operator closes the window, then goes on.
         s.operatorHand.stop();
         QTimer closer;
@@ -402,16 +412,24 @@ private slots:
             if (s.find("fraSoftkeys")->isHidden())
                 return;
             closer.stop();
-            closedDuringRun = s.frame.close();
+            if (fileExit)
+                s.frame.findChild<QAction *>(QStringLiteral("mnuFileExit"))->trigger();
+            else
+                QVERIFY(!s.frame.close());
             s.operatorHand.start(2);
         });
         closer.start(2);
 
         s.find<QPushButton>("cmdStartTest")->click();
 
-        QVERIFY(!closedDuringRun);
+        QVERIFY(s.frame.isVisible());
         QVERIFY(s.form.publics().AppDbOpen);
         QVERIFY(s.storedRuns() > 0);
+        // Told once, with the button that stops the run.
+        const auto asked = s.dialogs.asked();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().text.contains(u'\'' + Dialogs::captionText(s.text(10412)) + u'\''),
+                 qPrintable(asked.first().text));
     }
 
     void aFailedSaveLeavesTheWindowUsable()

@@ -4,8 +4,12 @@
 #include "Orvel/testprogram/run/Twips.h"
 #include "Orvel/testprogram/run/widgets/frmViewResults.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,6 +59,36 @@ struct Station : test::StationWindow {
         QVERIFY(!items.isEmpty());
         categories->setCurrentItem(items.first());
     }
+    // The labels, fields and buttons shown that the operator cannot see
+    // whole at the frame's present size: cut by the edge of anything around
+    // them, or a caption narrower than its text.
+    QStringList cutOff() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList cut;
+        for (QWidget *control : form.findChildren<QWidget *>()) {
+            const bool captioned =
+                qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control);
+            if (!control->isVisible() ||
+                !(captioned || qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control)))
+                continue;
+            const auto *label = qobject_cast<QLabel *>(control);
+            bool whole = !captioned || (label && label->wordWrap()) ||
+                         control->width() >= control->minimumSizeHint().width();
+            for (QWidget *outer = control->parentWidget(); outer; outer = outer->parentWidget()) {
+                // A list or grid scrolls what it holds.
+                if (qobject_cast<QAbstractItemView *>(outer))
+                    break;
+                whole = whole &&
+                        outer->rect().contains(QRect(control->mapTo(outer, QPoint(0, 0)), control->size()));
+                if (outer == &frame)
+                    break;
+            }
+            if (!whole)
+                cut.append(control->objectName());
+        }
+        return cut;
+    }
     QVariant userSetting(const QString &key) const
     {
         return QSettings(settings.userPath(), QSettings::IniFormat).value(QStringLiteral("Exec/") + key);
@@ -89,6 +123,41 @@ private slots:
 
         s.openFailureCodes();
         QVERIFY(s.insideTheWindow(s.find(QStringLiteral("cmdSaveFailureCodes"))));
+    }
+
+    // The banner's own restore and minimise buttons leave the main form as
+    // it was: filling the area, behind the banner, whatever the banner's state.
+    void theBannersButtonsLeaveTheMainFormFillingTheArea_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("restored") << false;
+        QTest::newRow("minimised") << true;
+    }
+    void theBannersButtonsLeaveTheMainFormFillingTheArea()
+    {
+        QFETCH(bool, minimise);
+        Station s;
+        QVERIFY(s.show());
+        const QRect frame = s.frame.geometry();
+        auto *banner = s.frame.findChild<frmViewResults *>();
+        banner->showBanner(false);
+
+        if (minimise)
+            banner->showMinimized();
+        else
+            banner->showNormal();
+        VESK_AWAIT(s.mainFormFillsTheArea(), "the main form filling the area beside the banner");
+        QVERIFY(banner->isVisible());
+        QCOMPARE(minimise, banner->isMinimized());
+        // The banner stays in front, where its buttons are.
+        QCOMPARE(s.area()->activeSubWindow(), banner);
+        QVERIFY(s.area()->viewport()->childAt(banner->geometry().center()) != s.frame.mainFormWindow());
+
+        banner->showMaximized();
+        QVERIFY(banner->isMaximized());
+        QTest::keyClick(banner, Qt::Key_Space);
+        VESK_AWAIT(s.mainFormFillsTheArea(), "the main form maximised after the banner");
+        QCOMPARE(s.frame.geometry(), frame);
     }
 
     void aPictureLeavesTheFormInItsArea()
@@ -142,7 +211,6 @@ private slots:
                                 .arg(s.frame.height())
                                 .arg(needed.width())
                                 .arg(needed.height())));
-        QCOMPARE(s.frame.minimumSize(), needed);
         // Every label of the customer's details shows its whole caption.
         for (const QLabel *label : s.find(QStringLiteral("fraUserInfo"))->findChildren<QLabel *>()) {
             if (label->isVisible())
@@ -151,6 +219,19 @@ private slots:
         // Nothing smaller can be made of it, and nothing smaller is saved.
         s.frame.resize(200, 100);
         QVERIFY(s.frame.width() >= needed.width());
+        // At its smallest the operator still sees every label, field and
+        // button of every tab (and every group of the Configuration tab) whole.
+        for (int tab = 0; tab < s.form.tabs().count(); ++tab) {
+            s.form.tabs().setCurrentIndex(tab);
+            auto *groups = tab == 5 ? s.find<QListWidget>(QStringLiteral("lstConfigs")) : nullptr;
+            for (int group = 0; group < (groups ? groups->count() : 1); ++group) {
+                if (groups)
+                    groups->setCurrentRow(group);
+                const QStringList cut = s.cutOff();
+                QVERIFY2(cut.isEmpty(), qPrintable(s.form.tabs().tabText(tab) + QStringLiteral(": ") +
+                                                   cut.join(QStringLiteral(", "))));
+            }
+        }
         s.form.SaveSettings();
         QVERIFY(s.userSetting(QStringLiteral("FormWidth")).toDouble() >= pixelsToTwips(needed.width()));
         QVERIFY(s.userSetting(QStringLiteral("FormHeight")).toDouble() >= pixelsToTwips(needed.height()));

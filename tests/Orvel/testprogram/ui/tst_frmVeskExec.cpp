@@ -565,9 +565,16 @@ private slots:
         station.form.setRunActive(true);
         station.form.CloseMainFrame();
         QVERIFY(station.frame.isVisible());
-        QVERIFY(station.dialogs.asked().isEmpty());
         QVERIFY(station.form.publics().AppDbOpen);
+        // Not the exit question: a word that the run is on and how to stop it.
+        QCOMPARE(station.dialogs.asked().size(), 1);
+        const auto told = station.dialogs.asked().first();
+        QCOMPARE(told.buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(told.icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(told.title, station.form.publics().Catalogue(13094));
+        QVERIFY2(told.text.contains(QStringLiteral("'Stop Testing'")), qPrintable(told.text));
 
+        station.dialogs.clear();
         station.form.setRunActive(false);
         station.dialogs.answerMessage(Dialogs::Answer::Yes);
         station.form.CloseMainFrame();
