@@ -7,6 +7,8 @@ namespace vesk {
 
 namespace {
 
+constexpr int BytesPerPixel = 4;
+
 // A RIFF chunk under construction: its id, then its size once its body is known.
 class Chunk {
 public:
@@ -36,20 +38,23 @@ private:
     QDataStream m_stream{&m_body, QIODevice::Append};
 };
 
-// A frame's pixels as a bottom-up 24-bit bitmap: blue, green, red, rows padded
-// to whole 32-bit words.
+// A frame's pixels as a bottom-up 32-bit bitmap: blue, green, red and an
+// opaque fourth byte. Qt Multimedia's video path converts 24-bit frames to
+// four bytes a pixel and then reads a row past the decoder's buffer when it
+// hands them to OpenGL; 32-bit frames go through unconverted.
 QByteArray bitmapRows(const QImage &frame, const QSize &size)
 {
     const QImage rgb = frame.scaled(size).convertToFormat(QImage::Format_RGB888);
-    const int rowBytes = (size.width() * 3 + 3) & ~3;
+    const int rowBytes = size.width() * BytesPerPixel;
     QByteArray pixels(rowBytes * size.height(), '\0');
     for (int y = 0; y < size.height(); ++y) {
         const uchar *source = rgb.constScanLine(y);
         char *target = pixels.data() + (size.height() - 1 - y) * rowBytes;
         for (int x = 0; x < size.width(); ++x) {
-            target[x * 3] = char(source[x * 3 + 2]);
-            target[x * 3 + 1] = char(source[x * 3 + 1]);
-            target[x * 3 + 2] = char(source[x * 3]);
+            target[x * BytesPerPixel] = char(source[x * 3 + 2]);
+            target[x * BytesPerPixel + 1] = char(source[x * 3 + 1]);
+            target[x * BytesPerPixel + 2] = char(source[x * 3]);
+            target[x * BytesPerPixel + 3] = char(0xFF);
         }
     }
     return pixels;
@@ -62,7 +67,7 @@ QByteArray AviWriter::film(const QList<QImage> &frames, int framesPerSecond)
     const QSize size = frames.isEmpty() ? QSize(1, 1) : frames.first().size();
     const quint32 width = quint32(size.width());
     const quint32 height = quint32(size.height());
-    const quint32 frameBytes = quint32(((size.width() * 3 + 3) & ~3) * size.height());
+    const quint32 frameBytes = quint32(size.width() * BytesPerPixel * size.height());
     const quint32 count = quint32(frames.size());
     // At least one frame a second, so the frame time stays defined.
     const quint32 rate = quint32(qMax(1, framesPerSecond));
@@ -80,8 +85,8 @@ QByteArray AviWriter::film(const QList<QImage> &frames, int framesPerSecond)
                         << quint16(0) << quint16(0) << quint16(width) << quint16(height);
 
     Chunk streamFormat("strf");
-    streamFormat.data() << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0)
-                        << frameBytes << quint32(0) << quint32(0) << quint32(0) << quint32(0);
+    streamFormat.data() << quint32(40) << width << height << quint16(1) << quint16(8 * BytesPerPixel)
+                        << quint32(0) << frameBytes << quint32(0) << quint32(0) << quint32(0) << quint32(0);
 
     Chunk streamList("LIST", "strl");
     streamList.append(streamHeader.bytes());

@@ -7,7 +7,7 @@
 
 namespace vesk {
 
-// Writes a film as an AVI file of uncompressed 24-bit frames. That form needs
+// Writes a film as an AVI file of uncompressed 32-bit frames. That form needs
 // no encoder, and the FFmpeg back end of Qt Multimedia plays it.
 class AviWriter {
 public:

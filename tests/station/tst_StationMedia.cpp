@@ -49,12 +49,14 @@ private slots:
         QCOMPARE(word(film, header + 36), quint32(3)); // height
         QVERIFY(film.contains("vidsDIB "));
 
-        // Rows of 5 pixels fill 16 bytes; the bottom row comes first, blue first.
+        // Four bytes a pixel: the bottom row comes first, blue first, opaque.
         const qsizetype frame = film.indexOf("00db") + 8;
-        QCOMPARE(word(film, frame - 4), quint32(16 * 3));
-        QCOMPARE(film.mid(frame, 3), QByteArray("\x1e\x14\x0a"));
+        QCOMPARE(word(film, frame - 4), quint32(5 * 4 * 3));
+        QCOMPARE(film.mid(frame, 4), QByteArray("\x1e\x14\x0a\xff"));
         const qsizetype secondFrame = film.indexOf("00db", frame) + 8;
-        QCOMPARE(film.mid(secondFrame, 3), QByteArray("\x32\x64\xc8"));
+        QCOMPARE(film.mid(secondFrame, 4), QByteArray("\x32\x64\xc8\xff"));
+        const qsizetype format = film.indexOf("strf") + 8;
+        QCOMPARE(qFromLittleEndian<quint16>(film.constData() + format + 14), quint16(32)); // bits a pixel
         // The index names both frames.
         QCOMPARE(film.count("00db"), 4);
 
