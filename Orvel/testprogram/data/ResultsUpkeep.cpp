@@ -40,6 +40,8 @@ using DatabaseFiles::sameFile;
 
 // Copies source over target as one step: the copy is written beside the
 // target and renamed onto it, so a failure leaves the old target in place.
+// What an earlier copy onto the same target left when it was cut short goes
+// first.
 void copyReplacing(const QString &source, const QString &targetName,
                    const ResultsUpkeep::ReplaceHook &beforeReplace)
 {
@@ -121,7 +123,6 @@ void ResultsUpkeep::ClearResultsDatabase()
         // The cleared store replaces the file by a rename, which the folder
         // allows even where the file itself may not be written.
         DatabaseFiles::requireWritable(realFile(path));
-        removeLeftovers(path);
         db.close();
         try {
             copyReplacing(path, clearBackupPath(path), m_replaceHook);
@@ -388,7 +389,6 @@ void ResultsUpkeep::RepairDatabase(const QString &sourceText)
         Database repair;
         repair.open(path);
         removeFile(backup);
-        removeLeftovers(path);
         copyReplacing(path, backup, m_replaceHook);
         backedUp = true;
 

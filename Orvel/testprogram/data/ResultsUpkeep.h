@@ -43,8 +43,8 @@ public:
     // Removes what a clear, repair or copy cut short (the program killed)
     // left beside the database at `path`: the hidden copies of the file, of
     // the clear's copy and of the repair's copy (DatabaseFiles::partPath).
-    // Each command does so for the files it writes; start-up for every
-    // database it accepts.
+    // Each command removes what an earlier one left beside the file it
+    // writes; start-up calls this for every database it accepts.
     static void removeLeftovers(const QString &path);
 
     // Test seam: called with the name of a file just before another takes

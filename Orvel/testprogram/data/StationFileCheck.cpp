@@ -106,25 +106,17 @@ struct RowsAdded {
     QStringList distinct;
 };
 
-std::optional<RowsAdded> rowsARunAdds(const QString &table)
+std::optional<RowsAdded> rowsARunAdds(const Table &table)
 {
-    // The columns a run writes: tablesOf()'s list of them.
-    const auto written = [&table] {
-        for (const Table &known : tablesOf(StationFileCheck::Kind::Results)) {
-            if (known.name == table)
-                return known.columns;
-        }
-        return QStringList();
-    };
-    if (table == QLatin1String("Summary")) {
+    if (table.name == QLatin1String("Summary")) {
         QStringList mayBeNull{SummaryColumns::name(SummaryColumns::State),
                               SummaryColumns::name(SummaryColumns::PhoneModel)};
         for (int field = 1; field <= SummaryColumns::CustomerFieldCount; ++field)
             mayBeNull << SummaryColumns::name(*SummaryColumns::customerField(field));
-        return RowsAdded{written(), mayBeNull, {QStringLiteral("RunID")}};
+        return RowsAdded{table.columns, mayBeNull, {QStringLiteral("RunID")}};
     }
-    if (table == QLatin1String("TestResults"))
-        return RowsAdded{written(),
+    if (table.name == QLatin1String("TestResults"))
+        return RowsAdded{table.columns,
                          {QStringLiteral("Title"), QStringLiteral("Measured"), QStringLiteral("LowerLimit"),
                           QStringLiteral("UpperLimit"), QStringLiteral("Pass")},
                          {}};
@@ -251,7 +243,7 @@ QString StationFileCheck::whyUnusable(Database &db, Kind kind, const QString &pa
                                 .arg(key.join(QStringLiteral(", ")));
         }
         // A run's save would fail on it, and the whole run would be lost.
-        if (const std::optional<RowsAdded> rows = rowsARunAdds(table.name))
+        if (const std::optional<RowsAdded> rows = rowsARunAdds(table))
             problems << breakableConstraints(db, table.name, *rows, *columns, problems.size() > told);
     }
     if (problems.isEmpty())
