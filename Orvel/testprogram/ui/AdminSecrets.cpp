@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -92,6 +94,19 @@ std::optional<QString> AdminSecrets::readSecret(QTextStream &in, int inputFd)
     return line;
 }
 
+QString AdminSecrets::inputProblem(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1)
+        return QStringLiteral("is closed");
+    if ((flags & O_ACCMODE) == O_WRONLY)
+        return QStringLiteral("is open only for writing");
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        return QStringLiteral("is a folder");
+    return {};
+}
+
 bool AdminSecrets::isAsked(const QStringList &arguments)
 {
     return arguments.contains(QLatin1String(MasterPasswordOption)) ||
@@ -99,7 +114,7 @@ bool AdminSecrets::isAsked(const QStringList &arguments)
 }
 
 int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &files, QTextStream &in,
-                      QTextStream &out, int inputFd)
+                      QTextStream &out, int inputFd, const QString &inputProblem)
 {
     const bool master = arguments.contains(QLatin1String(MasterPasswordOption));
     const bool accessCode = arguments.contains(QLatin1String(AccessCodeOption));
@@ -108,6 +123,11 @@ int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &
         return 2;
     }
     const QString what = master ? QStringLiteral("master password") : QStringLiteral("access code");
+    if (!inputProblem.isEmpty()) {
+        out << "The standard input " << inputProblem << ", so no " << what << " can be read: the " << what
+            << " is not changed.\n";
+        return 1;
+    }
     out << "Type the " << what << " and press Enter (an empty line removes it): " << Qt::flush;
     const std::optional<QString> read = readSecret(in, inputFd);
     // A closed input is no answer: only an empty line, typed on purpose,

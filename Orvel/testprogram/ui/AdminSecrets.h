@@ -15,7 +15,8 @@ namespace vesk {
 // input (never from the command line, where other users could see it, and
 // without showing it on a terminal) and stores its hash in the machine
 // settings. An empty line removes the secret; the end of the input without a
-// line (a closed or empty input, Ctrl+D at the prompt) changes nothing.
+// line (an empty input, Ctrl+D at the prompt) changes nothing, nor does an
+// input that is closed or cannot be read.
 class AdminSecrets {
 public:
     static constexpr const char *MasterPasswordOption = "--set-master-password";
@@ -23,10 +24,19 @@ public:
 
     // Whether the program's arguments ask for one of the two commands.
     static bool isAsked(const QStringList &arguments);
+    // Why the descriptor cannot give a secret (closed, open only for
+    // writing, a folder); empty when it can be read. The program asks it of
+    // its standard input before its application object exists: that object
+    // opens descriptors of its own, and with the input closed one of them
+    // would take number 0 and its bytes would be read as the secret.
+    static QString inputProblem(int fd);
+
     // Runs the command the arguments name; the exit code of the program.
-    // inputFd is the descriptor `in` reads (-1 when it reads no descriptor).
+    // inputFd is the descriptor `in` reads (-1 when it reads no descriptor);
+    // inputProblem is what inputProblem() said of it, and when it says
+    // anything nothing is read and nothing changes.
     static int run(const QStringList &arguments, const SettingsStore::Files &files, QTextStream &in,
-                   QTextStream &out, int inputFd = -1);
+                   QTextStream &out, int inputFd = -1, const QString &inputProblem = {});
 
     // One line from `in`; nothing when the input ends before a line. When
     // inputFd is a terminal, what is typed is not shown while it is read

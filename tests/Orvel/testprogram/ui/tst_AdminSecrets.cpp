@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -52,7 +53,33 @@ QByteArray fileContent(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Runs the program to its end; false (the program killed) when it does not
+// end within the peer's waiting time.
+bool runsToItsEnd(QProcess &program, const QStringList &arguments)
+{
+    program.start(QStringLiteral(VESK_PROGRAM_PATH), arguments);
+    if (!program.waitForStarted(test::PeerWaitMs))
+        return false;
+    // Nothing is written: a program that reads a pipe for its input finds it closed.
+    program.closeWriteChannel();
+    if (program.waitForFinished(test::PeerWaitMs))
+        return true;
+    program.kill();
+    program.waitForFinished(test::PeerWaitMs);
+    return false;
+}
+
+// The program's standard input as a test hands it over.
+enum class Input {
+    NullDevice, // </dev/null
+    PipeClosed, // a pipe closed before a line
+    Closed,     // <&-: no descriptor 0 at all
+    WriteOnly,  // 0>/dev/null: descriptor 0 open only for writing
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Input)
 
 class tst_AdminSecrets : public QObject {
     Q_OBJECT
@@ -129,41 +156,127 @@ private slots:
     }
 
     // The program itself, its standard input at its end (`</dev/null`, or a
-    // pipe closed before a line): nothing changes and the exit code says so.
+    // pipe closed before a line), closed (`<&-`) or open only for writing:
+    // nothing is read from anything else, nothing changes and the exit code
+    // says so.
     void theProgramKeepsTheSecretAtEndOfInput_data()
     {
         QTest::addColumn<QString>("option");
-        QTest::addColumn<bool>("nullDevice");
+        QTest::addColumn<Input>("input");
         for (const char *option : {"--set-master-password", "--set-access-code"}) {
-            QTest::addRow("%s </dev/null", option) << QString::fromLatin1(option) << true;
-            QTest::addRow("%s, pipe closed", option) << QString::fromLatin1(option) << false;
+            QTest::addRow("%s </dev/null", option) << QString::fromLatin1(option) << Input::NullDevice;
+            QTest::addRow("%s, pipe closed", option) << QString::fromLatin1(option) << Input::PipeClosed;
+            QTest::addRow("%s <&-", option) << QString::fromLatin1(option) << Input::Closed;
+            QTest::addRow("%s 0>/dev/null", option) << QString::fromLatin1(option) << Input::WriteOnly;
         }
     }
     void theProgramKeepsTheSecretAtEndOfInput()
     {
         QFETCH(QString, option);
-        QFETCH(bool, nullDevice);
+        QFETCH(Input, input);
         test::SettingsFiles files; // the program finds its settings through the environment
         setBothSecrets(files);
         const QByteArray before = fileContent(files.machinePath());
 
         QProcess program;
-        if (nullDevice)
-            program.setStandardInputFile(QProcess::nullDevice());
-        program.start(QStringLiteral(VESK_PROGRAM_PATH), {option});
-        QVERIFY2(program.waitForStarted(test::PeerWaitMs), qPrintable(program.errorString()));
-        if (!nullDevice)
-            program.closeWriteChannel();
-        if (!program.waitForFinished(test::PeerWaitMs)) {
-            program.kill();
-            program.waitForFinished(test::PeerWaitMs);
-            QFAIL("the program did not end within the peer's waiting time");
+        switch (input) {
+        case Input::NullDevice: program.setStandardInputFile(QProcess::nullDevice()); break;
+        case Input::PipeClosed: break;
+        // Done in the child once its channels are set up, just before the program starts.
+        case Input::Closed: program.setChildProcessModifier([] { ::close(STDIN_FILENO); }); break;
+        case Input::WriteOnly:
+            program.setChildProcessModifier([] {
+                const int writeOnly = ::open("/dev/null", O_WRONLY);
+                if (writeOnly > STDIN_FILENO) {
+                    ::dup2(writeOnly, STDIN_FILENO);
+                    ::close(writeOnly);
+                }
+            });
+            break;
         }
+        QVERIFY2(runsToItsEnd(program, {option}), "the program did not end within the peer's waiting time");
         const QString shown = QString::fromLocal8Bit(program.readAllStandardOutput());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 1, qPrintable(shown + program.readAllStandardError()));
         QVERIFY2(shown.contains(QLatin1String("not changed")), qPrintable(shown));
         QCOMPARE(fileContent(files.machinePath()), before);
+    }
+
+    // Whether a descriptor can give a secret, asked before anything could
+    // take the number of a closed one.
+    void tellsAnInputThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("closed") << QStringLiteral("closed") << false;
+        QTest::newRow("a pipe's writing end") << QStringLiteral("pipe writing end") << false;
+        QTest::newRow("a file open only for writing") << QStringLiteral("write-only file") << false;
+        QTest::newRow("a folder") << QStringLiteral("folder") << false;
+        QTest::newRow("a pipe's reading end") << QStringLiteral("pipe reading end") << true;
+        QTest::newRow("/dev/null for reading") << QStringLiteral("null device") << true;
+    }
+    void tellsAnInputThatCannotBeRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, readable);
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        const QTemporaryDir folder;
+        int fd = -1;
+        if (kind == QLatin1String("closed")) {
+            // A number that was open a moment ago and is closed now.
+            fd = ::dup(ends[0]);
+            ::close(fd);
+        } else if (kind == QLatin1String("pipe writing end")) {
+            fd = ::dup(ends[1]);
+        } else if (kind == QLatin1String("write-only file")) {
+            fd = ::open(qPrintable(folder.filePath(QStringLiteral("out"))), O_WRONLY | O_CREAT, 0600);
+        } else if (kind == QLatin1String("folder")) {
+            fd = ::open(qPrintable(folder.path()), O_RDONLY | O_DIRECTORY);
+        } else if (kind == QLatin1String("pipe reading end")) {
+            fd = ::dup(ends[0]);
+        } else {
+            fd = ::open("/dev/null", O_RDONLY);
+        }
+        QVERIFY(fd >= 0);
+        const QString problem = AdminSecrets::inputProblem(fd);
+        if (kind != QLatin1String("closed"))
+            ::close(fd);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        QVERIFY2(problem.isEmpty() == readable, qPrintable(problem));
+    }
+
+    // The help lists the options and ends: no window, and so no display is
+    // needed (the display is taken away: a program that made its window would
+    // fail here), and no command runs beside it.
+    void theHelpListsTheOptionsWithoutAWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--help") << QStringList{"--help"};
+        QTest::newRow("-h") << QStringList{"-h"};
+        QTest::newRow("beside a secret command") << QStringList{"--set-master-password", "--help"};
+    }
+    void theHelpListsTheOptionsWithoutAWindow()
+    {
+        QFETCH(QStringList, arguments);
+        test::SettingsFiles files;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(environment);
+        program.setStandardInputFile(QProcess::nullDevice());
+        QVERIFY2(runsToItsEnd(program, arguments), "the program did not end within the peer's waiting time");
+        const QString shown = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, qPrintable(shown + errors));
+        for (const char *option : {"--set-master-password", "--set-access-code", "-h, --help"})
+            QVERIFY2(shown.contains(QLatin1String(option)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QLatin1String("Usage: vesk")), qPrintable(shown));
+        QVERIFY(!QFile::exists(files.machinePath()));
     }
 
     void asksForOneCommandAtATime()
