@@ -2,6 +2,7 @@
 
 #include "ColumnLimits.h"
 #include "Database.h"
+#include "ResultsStore.h"
 
 #include "common/NumberText.h"
 
@@ -11,9 +12,47 @@
 
 namespace vesk {
 
-FailureCodes::FailureCodes(Database &database, Dialogs &dialogs, CatalogueText catalogue)
-    : m_db(database), m_dialogs(dialogs), m_catalogue(std::move(catalogue))
+FailureCodes::FailureCodes(Database &database, Dialogs &dialogs, CatalogueText catalogue, Room room)
+    : m_db(database), m_dialogs(dialogs), m_catalogue(std::move(catalogue)), m_room(room)
 {
+}
+
+FailureCodes::Room FailureCodes::Room::in(Database &results)
+{
+    if (!results.isOpen())
+        return {};
+    return {ResultsStore::titleWidth(results), ResultsStore::measuredWidth(results)};
+}
+
+bool FailureCodes::Room::keeps(const Entry &entry) const
+{
+    const auto fits = [](const QString &text, std::optional<int> width) {
+        return !width || Database::characterCount(text) <= *width;
+    };
+    return fits(entry.description, description) && fits(entry.code, code);
+}
+
+QString FailureCodes::Room::limits() const
+{
+    QStringList parts;
+    if (description)
+        parts << QStringLiteral("a failure description can have at most %1 characters").arg(*description);
+    if (code)
+        parts << QStringLiteral("a failure code at most %1").arg(*code);
+    if (parts.isEmpty())
+        return {};
+    QString sentence = parts.join(QLatin1String(" and ")) +
+                       QStringLiteral(", as many as a test result line keeps in the results database.");
+    sentence[0] = sentence.at(0).toUpper();
+    return sentence;
+}
+
+FailureCodes::Entry FailureCodes::entry(const QString &line)
+{
+    const qsizetype tilde = line.indexOf(u'~');
+    if (tilde < 0)
+        return {line.trimmed(), QString()};
+    return {line.left(tilde).trimmed(), line.mid(tilde + 1).trimmed()};
 }
 
 bool FailureCodes::isCode(const QString &code) { return num::IsDecimalText(code); }
@@ -30,7 +69,7 @@ std::optional<QList<FailureCodes::Entry>> FailureCodes::entries(const QString &t
         const qsizetype tilde = line.indexOf(u'~');
         if (tilde < 0 || !isCode(line.mid(tilde + 1)))
             return std::nullopt;
-        result.append({line.left(tilde).trimmed(), line.mid(tilde + 1).trimmed()});
+        result.append(entry(line));
     }
     return result;
 }
@@ -61,6 +100,15 @@ bool FailureCodes::SaveFailureCodes(const QString &text)
     if (!list) {
         m_dialogs.messageBox(m_catalogue(13519), QString(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return false;
+    }
+    // A code is stored with a run as it is listed here, or not at all.
+    for (const Entry &entry : *list) {
+        if (!m_room.keeps(entry)) {
+            m_dialogs.messageBox(QStringLiteral("Error in failure code entry '%1~%2'. %3")
+                                     .arg(entry.description, entry.code, m_room.limits()),
+                                 QString(), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+            return false;
+        }
     }
     try {
         Database::Transaction transaction(m_db);

@@ -223,6 +223,11 @@ std::optional<int> ResultsStore::titleWidth(Database &db)
     return ColumnWidths(db, QStringLiteral("TestResults")).of(QStringLiteral("Title"));
 }
 
+std::optional<int> ResultsStore::measuredWidth(Database &db)
+{
+    return ColumnWidths(db, QStringLiteral("TestResults")).of(QStringLiteral("Measured"));
+}
+
 QString ResultsStore::LoadMaxRecords()
 {
     return num::Str(qint64(ReadConfiguration(m_publics.ResultsDb).maxRecords));

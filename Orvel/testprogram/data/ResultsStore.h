@@ -56,6 +56,8 @@ public:
     // form whose typed text becomes a title takes no more, so that what the
     // results list shows is what is stored.
     static std::optional<int> titleWidth(Database &db);
+    // The same for a result line's measured value.
+    static std::optional<int> measuredWidth(Database &db);
 
     // MaxRecords as the Configuration tab's box shows it (" 1000").
     QString LoadMaxRecords();

@@ -18,9 +18,11 @@ FailureCodesPage::FailureCodesPage(Ui::ConfigurationTab &controls, DefPublics &p
 
 void FailureCodesPage::cmdSaveFailureCodes_Click()
 {
-    // The store checks the whole text and tells the operator the outcome;
-    // the box keeps the operator's text either way.
-    FailureCodes codes(m_publics.FailureCodesDb, m_dialogs, m_catalogue);
+    // The store checks the whole text, refusing an entry that a run's results
+    // line would not keep whole, and tells the operator the outcome; the box
+    // keeps the operator's text either way.
+    FailureCodes codes(m_publics.FailureCodesDb, m_dialogs, m_catalogue,
+                       FailureCodes::Room::in(m_publics.ResultsDb));
     codes.SaveFailureCodes(m_ui.txtFailureCodes->toPlainText());
 }
 

@@ -47,6 +47,18 @@ QStringList GenericFailRecord::codeEntries(const QString &failureCodesText)
     return failureCodesText.split(u'\n');
 }
 
+bool GenericFailRecord::keepsCode(const QString &codeEntry)
+{
+    if (m_state.codeRoom.keeps(FailureCodes::entry(codeEntry)))
+        return true;
+    m_dialogs.messageBox(QStringLiteral("The failure code '%1' can not be recorded: a test result line would "
+                                        "not keep it whole. %2 Correct it on the Failure Codes page of the "
+                                        "Configuration tab.")
+                             .arg(codeEntry, m_state.codeRoom.limits()),
+                         m_catalogue(ErrorTitle), Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+    return false;
+}
+
 bool GenericFailRecord::Done(const Entry &entry)
 {
     // Blanks count as filled: "None" is what an unused field should say.
@@ -60,6 +72,9 @@ bool GenericFailRecord::Done(const Entry &entry)
                              Dialogs::Icon::Critical);
         return false;
     }
+    if (!std::all_of(entry.selectedCodes.cbegin(), entry.selectedCodes.cend(),
+                     [this](const QString &code) { return keepsCode(code); }))
+        return false;
 
     if (entry.intermittent)
         m_state.addResultLine(m_catalogue(IntermittentLine), QString());
@@ -68,11 +83,8 @@ bool GenericFailRecord::Done(const Entry &entry)
     m_state.addResultLine(m_catalogue(DateCodeLine) + entry.manufDateCode, QString());
     m_state.addResultLine(m_catalogue(RepairOrderLine) + entry.repairOrderNo, QString());
     for (const QString &code : entry.selectedCodes) {
-        const qsizetype tilde = code.indexOf(u'~');
-        if (tilde < 0)
-            m_state.addResultLine(code.trimmed(), QString());
-        else
-            m_state.addResultLine(code.left(tilde).trimmed(), code.mid(tilde + 1).trimmed());
+        const FailureCodes::Entry chosen = FailureCodes::entry(code);
+        m_state.addResultLine(chosen.description, chosen.code);
     }
 
     // One failure for the whole record, however many codes it names.

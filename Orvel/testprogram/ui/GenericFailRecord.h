@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvel/testprogram/data/CatalogueText.h"
+#include "Orvel/testprogram/data/FailureCodes.h"
 #include "common/FixedText.h"
 
 #include <QString>
@@ -27,6 +28,8 @@ struct GenericFailRunState {
     // The most characters a line's title keeps when the run is stored (none:
     // no limit).
     std::optional<int> titleWidth;
+    // How much of a chosen failure code a stored line keeps.
+    FailureCodes::Room codeRoom;
 };
 
 // The record of a phone that fails without a measurement: its checks, the
@@ -57,9 +60,13 @@ public:
     };
     FieldLimits fieldLimits() const;
 
-    // Checks the entry (a message and nothing written when a text is empty or
-    // no code is chosen), then writes the lines, PhoneESN and the failure
-    // count. True when written.
+    // Whether a stored line keeps a "description~code" entry whole; when it
+    // does not, tells the operator so (naming the room) and returns false.
+    bool keepsCode(const QString &codeEntry);
+
+    // Checks the entry (a message and nothing written when a text is empty,
+    // no code is chosen or a code would not be stored whole), then writes the
+    // lines, PhoneESN and the failure count. True when written.
     bool Done(const Entry &entry);
     // Asks the run to stop at its next abort check.
     void Cancel();

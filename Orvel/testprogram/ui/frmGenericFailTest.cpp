@@ -94,7 +94,7 @@ void frmGenericFailTest::LoadResStrings()
 void frmGenericFailTest::AddFailureCode()
 {
     const QListWidgetItem *current = m_ui->lstAvailFailureCodes->currentItem();
-    if (!current || current->text().isEmpty())
+    if (!current || current->text().isEmpty() || !m_record.keepsCode(current->text()))
         return;
     // The entry stays available: one code may be named more than once.
     QListWidget *selected = m_ui->lstSelectedFailureCodes;

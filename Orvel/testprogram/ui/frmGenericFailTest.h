@@ -30,7 +30,8 @@ public:
     // Starts a new record: rereads the failure codes into the available list,
     // empties the entry and sets the captions.
     void Form_Load();
-    // Appends the available list's current entry to the selected list.
+    // Appends the available list's current entry to the selected list, unless
+    // a stored line would not keep it whole (the operator is told).
     void AddFailureCode();
 
     // Cancel: the window closes and the run stops at its next abort check.

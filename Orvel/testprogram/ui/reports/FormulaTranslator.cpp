@@ -99,16 +99,20 @@ struct Operand {
     QVariantList values;
     bool hasField = false;
     bool resultsField = false;
-    bool text = false; // compared by the search's text rule
+    bool text = false;        // compared by the search's text rule
+    bool maskedPhone = false; // a phone number's field, or a function of one
+    bool literalText = false; // a quoted text as typed
 
     QDate from, to; // a range's first and last day
 };
 
 class Parser {
 public:
-    Parser(const QList<Token> &tokens, FormulaTranslator::Scope scope, const QDate &today)
-        : m_tokens(tokens), m_scope(scope), m_today(today)
+    Parser(const QList<Token> &tokens, FormulaTranslator::Scope scope, const QDate &today,
+           QStringList emptyPhoneTexts)
+        : m_tokens(tokens), m_scope(scope), m_today(today), m_emptyPhoneTexts(std::move(emptyPhoneTexts))
     {
+        m_emptyPhoneTexts.removeDuplicates();
     }
 
     FormulaTranslator::Condition parse()
@@ -192,9 +196,9 @@ private:
                          .arg(describe(peek())));
             if (!left.hasField || left.kind == Operand::Kind::Range)
                 fail(QStringLiteral("LIKE needs a field on its left"));
-            sql = QStringLiteral("search_match(%1, ?)").arg(left.sql);
+            sql = QStringLiteral("search_match(%1, ?)").arg(printed(left));
             own = left.values;
-            own << next().text;
+            own << phoneValue(left, next().text);
         } else {
             if (peek().kind != Token::Kind::Operator)
                 fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(peek())));
@@ -213,13 +217,15 @@ private:
                 sql = rangeComparison(left.sql, op, right, own);
                 own = left.values + own;
             } else {
-                // Texts compare by the search's rule; numbers and dates as they are,
-                // which keeps the run number's index in use.
-                const QString collate =
-                    left.text || right.text
-                        ? QStringLiteral(" COLLATE \"%1\"").arg(QLatin1String(SearchText::Collation))
-                        : QString();
-                sql = QStringLiteral("%1%2 %3 %4").arg(left.sql, collate, op, right.sql);
+                blankEmptyPhoneText(left, right);
+                blankEmptyPhoneText(right, left);
+                // Texts compare by the search's rule and as printed; numbers and
+                // dates as they are, which keeps the run number's index in use.
+                if (left.text || right.text)
+                    sql = QStringLiteral("%1 COLLATE \"%2\" %3 %4")
+                              .arg(printed(left), QLatin1String(SearchText::Collation), op, printed(right));
+                else
+                    sql = QStringLiteral("%1 %2 %3").arg(left.sql, op, right.sql);
                 own = left.values + right.values;
             }
         }
@@ -232,6 +238,25 @@ private:
         }
         values += own;
         return sql;
+    }
+
+    // An operand compared as text: a field with no value prints blank, so it
+    // is the empty text (a comparison with Null would find nothing).
+    static QString printed(const Operand &operand)
+    {
+        return operand.hasField ? QStringLiteral("ifnull(%1, '')").arg(operand.sql) : operand.sql;
+    }
+
+    // A phone number's mask empty text, typed as its value, is a blank
+    // number, as the report prints the stored one.
+    QString phoneValue(const Operand &field, const QString &text) const
+    {
+        return field.maskedPhone && m_emptyPhoneTexts.contains(text) ? QStringLiteral("") : text;
+    }
+    void blankEmptyPhoneText(const Operand &field, Operand &value) const
+    {
+        if (value.literalText)
+            value.values = {phoneValue(field, value.values.constFirst().toString())};
     }
 
     static QString mirrored(const QString &op)
@@ -288,6 +313,15 @@ private:
                 fail(QStringLiteral("unknown field {%1}").arg(t.text));
             ++m_pos;
             result.sql = ReportFields::sql(*field);
+            result.maskedPhone = ReportFields::isMaskedPhone(*field);
+            if (result.maskedPhone && !m_emptyPhoneTexts.isEmpty()) {
+                // A mask's empty text prints blank: the field holds no number.
+                const QStringList marks(m_emptyPhoneTexts.size(), QStringLiteral("?"));
+                result.sql = QStringLiteral("CASE WHEN %1 IN (%2) THEN NULL ELSE %1 END")
+                                 .arg(result.sql, marks.join(QLatin1String(", ")));
+                for (const QString &empty : m_emptyPhoneTexts)
+                    result.values << empty;
+            }
             result.hasField = true;
             result.text = ReportFields::isText(*field);
             result.resultsField = field->table == ReportFields::Table::TestResults;
@@ -298,6 +332,7 @@ private:
             result.sql = QStringLiteral("?");
             result.values << t.text;
             result.text = true;
+            result.literalText = true;
             return result;
         case Token::Kind::Number: {
             bool ok = false;
@@ -361,6 +396,7 @@ private:
         expect(Token::Kind::Close, ")");
         inner.sql = QString::fromLatin1(function).arg(inner.sql);
         inner.text = !isWord(t, "ToNumber");
+        inner.literalText = false;
         return inner;
     }
 
@@ -395,6 +431,7 @@ private:
     const QList<Token> &m_tokens;
     FormulaTranslator::Scope m_scope;
     QDate m_today;
+    QStringList m_emptyPhoneTexts;
     int m_pos = 0;
     int m_depth = 0;
 };
@@ -402,13 +439,14 @@ private:
 } // namespace
 
 FormulaTranslator::Condition FormulaTranslator::translate(const QString &formula, Scope scope,
-                                                          const QDate &today)
+                                                          const QDate &today,
+                                                          const QStringList &emptyPhoneTexts)
 {
     if (formula.trimmed().isEmpty())
         return {};
     try {
         const QList<Token> tokens = tokenize(formula);
-        return Parser(tokens, scope, today).parse();
+        return Parser(tokens, scope, today, emptyPhoneTexts).parse();
     } catch (const ParseError &error) {
         Condition failed;
         failed.error = QStringLiteral("The selection formula cannot be read: %1.").arg(error.message);

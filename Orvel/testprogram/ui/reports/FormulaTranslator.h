@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace vesk {
@@ -24,9 +25,13 @@ namespace vesk {
 //
 // Keywords and names ignore case. A comparison must involve a field. Texts
 // compare by SearchText's rule (no case, no blanks at either end; '' is an
-// empty text), which every connection of Database knows. Parentheses and
-// functions nest at most MaxNesting deep: a deeper formula is refused, not
-// followed until the stack runs out.
+// empty text), which every connection of Database knows, and a field compares
+// as a report prints it: one with no value (Null), and a phone number that
+// holds its mask's empty text, is an empty text (and so is that mask text
+// typed as a phone number's value). So "= ''" finds every field printed blank
+// and "<> ''" none of them. Parentheses and functions nest at
+// most MaxNesting deep: a deeper formula is refused, not followed until the
+// stack runs out.
 class FormulaTranslator {
 public:
     static constexpr int MaxNesting = 200;
@@ -43,8 +48,10 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
-    // today fixes what Last7Days and YearToDate mean.
-    static Condition translate(const QString &formula, Scope scope, const QDate &today);
+    // today fixes what Last7Days and YearToDate mean; emptyPhoneTexts are the
+    // texts a masked phone field stores when nothing was typed in it.
+    static Condition translate(const QString &formula, Scope scope, const QDate &today,
+                               const QStringList &emptyPhoneTexts = {});
 };
 
 } // namespace vesk

@@ -1,7 +1,6 @@
 #include "ReportData.h"
 
 #include "Orvel/testprogram/data/Database.h"
-#include "Orvel/testprogram/data/SummaryColumns.h"
 
 namespace vesk {
 
@@ -40,9 +39,7 @@ ReportData ReportData::select(Database &results, const ReportLayout &layout,
         data.headings << column.heading;
         data.widths << column.width;
         data.kinds << ReportFields::valueKind(column.field);
-        phoneColumn << (column.field.table == ReportFields::Table::Summary &&
-                        (column.field.column == SummaryColumns::name(SummaryColumns::PhoneNumber) ||
-                         column.field.column == SummaryColumns::name(SummaryColumns::AltPhoneNum)));
+        phoneColumn << ReportFields::isMaskedPhone(column.field);
     }
     const Database::Rows rows = results.query(selectSql(layout, condition), condition.values);
     data.rows.reserve(rows.size());

@@ -198,7 +198,7 @@ ReportOutcome ReportEngine::run(const ReportRequest &request)
         const auto scope = layout.kind == ReportLayout::Kind::Summary ? FormulaTranslator::Scope::Summary
                                                                       : FormulaTranslator::Scope::Results;
         const FormulaTranslator::Condition condition =
-            FormulaTranslator::translate(request.formula, scope, request.when.date());
+            FormulaTranslator::translate(request.formula, scope, request.when.date(), m_emptyPhoneTexts);
         if (!condition.ok())
             return failed(ReportOutcome::Failure::Search, condition.error);
         *data = ReportData::select(m_results, layout, condition, m_emptyPhoneTexts);

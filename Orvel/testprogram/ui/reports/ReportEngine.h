@@ -51,7 +51,8 @@ public:
     using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 
     // `emptyPhoneTexts`: what the masked phone fields store when no digit was
-    // typed; a report shows such a phone number blank.
+    // typed; a report shows such a phone number blank, and a search finds it
+    // as a blank field.
     explicit ReportEngine(Database &results, QStringList emptyPhoneTexts = {});
 
     // The system's default printer, or none when the system has no printer.

@@ -77,6 +77,13 @@ bool ReportFields::isText(const Field &field)
     return !kind || kind->storedAsText;
 }
 
+bool ReportFields::isMaskedPhone(const Field &field)
+{
+    return field.table == Table::Summary &&
+           (field.column == SummaryColumns::name(SummaryColumns::PhoneNumber) ||
+            field.column == SummaryColumns::name(SummaryColumns::AltPhoneNum));
+}
+
 ReportFields::ValueKind ReportFields::valueKind(const Field &field)
 {
     const ColumnKind *kind = kindOf(field);

@@ -30,6 +30,9 @@ public:
     // Whether the column holds text that a search compares as text (run
     // numbers, counts, dates and times are compared as they are).
     static bool isText(const Field &field);
+    // Whether the column holds a masked phone number, which a report shows
+    // blank while it holds the mask's empty text (nothing was typed).
+    static bool isMaskedPhone(const Field &field);
 
     // What a column's values are: run numbers, counts, measured values and
     // limits are numbers (the last three are stored as text and are numbers

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTest>
 
 namespace vesk::test {
 
@@ -97,5 +98,23 @@ public:
         return run;
     }
 };
+
+// Failure codes at and beyond what a result line of the station's results
+// file keeps: 40 characters of its title (the description) and 15 of its
+// measured value (the code). Columns description, code and kept (whether a
+// line keeps the code whole).
+inline void addFailureCodesAroundTheLinesRoom()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("kept");
+
+    const QString digits20 = QStringLiteral("98765432109876543210");
+    QTest::newRow("40 and 15") << QString(40, u'd') << digits20.left(15) << true;
+    QTest::newRow("41 characters") << QString(41, u'd') << QStringLiteral("101") << false;
+    QTest::newRow("50 characters") << QString(50, u'd') << QStringLiteral("101") << false;
+    QTest::newRow("16 digits") << QStringLiteral("No Power") << digits20.left(16) << false;
+    QTest::newRow("20 digits") << QStringLiteral("No Power") << digits20 << false;
+}
 
 } // namespace vesk::test

@@ -1,4 +1,5 @@
 #include "Orvel/testprogram/data/FailureCodes.h"
+#include "ResultsFixtures.h"
 #include "TestFixtures.h"
 
 #include "common/ScriptedDialogs.h"
@@ -24,6 +25,8 @@ private slots:
     void failedSaveKeepsTheOldList_data();
     void failedSaveKeepsTheOldList();
     void nullFieldsLoadAsEmpty();
+    void refusesWhatAResultLineCannotKeep_data();
+    void refusesWhatAResultLineCannotKeep();
 
 private:
     QByteArray closedFileHash();
@@ -174,6 +177,52 @@ void tst_FailureCodes::nullFieldsLoadAsEmpty()
                        "INSERT INTO \"Failure Codes\" VALUES ('Pending', NULL);"
                        "INSERT INTO \"Failure Codes\" VALUES ('Z last', '9');");
     QCOMPARE(m_codes->LoadFailureCodes(), QStringLiteral("~3\nOld~1\nOlder~2\nPending~\nZ last~9"));
+}
+
+// A run records a chosen code as a results line titled with the description
+// and measuring the code; the station's results file keeps 40 characters of
+// a title and 15 of a measured value. What it cannot keep is never listed.
+void tst_FailureCodes::refusesWhatAResultLineCannotKeep_data()
+{
+    test::addFailureCodesAroundTheLinesRoom();
+    QTest::newRow("40 with blanks around")
+        << u' ' + QString(40, u'd') + u' ' << QStringLiteral(" 123456789012345") << true;
+    // The engine counts a character beyond the basic plane once, as the save does.
+    QTest::newRow("40 with a character of two halves")
+        << QString(39, u'd') + QString::fromUcs4(U"\U0001D11E") << QStringLiteral("1") << true;
+}
+
+void tst_FailureCodes::refusesWhatAResultLineCannotKeep()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, code);
+    QFETCH(bool, kept);
+
+    Database results;
+    results.open(test::makeResultsFile(m_dir->filePath("results.mdb")));
+    const FailureCodes::Room room = FailureCodes::Room::in(results);
+    QCOMPARE(room.description, 40);
+    QCOMPARE(room.code, 15);
+    FailureCodes codes(m_db, m_dialogs, test::catalogueText, room);
+
+    const QByteArray before = closedFileHash();
+    const QString text = QStringLiteral("Fits~1\r\n") + description + u'~' + code;
+    QCOMPARE(codes.SaveFailureCodes(text), kept);
+    QCOMPARE(m_dialogs.asked().size(), 1);
+    const ScriptedDialogs::Asked &told = m_dialogs.asked().first();
+    if (kept) {
+        QCOMPARE(told.text, test::catalogueText(13520));
+        QVERIFY(
+            codes.LoadFailureCodes().split(u'\n').contains(description.trimmed() + u'~' + code.trimmed()));
+    } else {
+        // The entry and both limits are named; the list stays as it was.
+        QVERIFY2(told.text.contains(description.trimmed() + u'~' + code.trimmed()) &&
+                     told.text.contains(QLatin1String("at most 40 characters")) &&
+                     told.text.contains(QLatin1String("at most 15")),
+                 qPrintable(told.text));
+        QCOMPARE(told.icon, Dialogs::Icon::Critical);
+        QCOMPARE(closedFileHash(), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FailureCodes)

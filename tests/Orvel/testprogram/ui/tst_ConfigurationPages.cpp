@@ -463,7 +463,7 @@ void tst_ConfigurationPages::noPathHidesTheGrids()
 void tst_ConfigurationPages::failureCodesSave_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("message");
+    QTest::addColumn<int>("message");        // 0: refused for what a results line keeps
     QTest::addColumn<QStringList>("stored"); // "description~code" ordered by description
 
     QTest::newRow("two lines") << "No power~101\nBad display~102" << 13520
@@ -473,6 +473,12 @@ void tst_ConfigurationPages::failureCodesSave_data()
     QTest::newRow("code with a tilde") << "A~1~2" << 13519 << QStringList();
     QTest::newRow("code not a number") << "Audio~12A" << 13519 << QStringList();
     QTest::newRow("empty line") << "No power~101\n\nBad display~102" << 13519 << QStringList();
+    // The station's results file keeps 40 characters of a line's title (the
+    // description) and 15 of its measured value (the code).
+    QTest::newRow("40 characters, 15 digits") << QString(40, u'd') + "~123456789012345" << 13520
+                                              << QStringList({QString(40, u'd') + "~123456789012345"});
+    QTest::newRow("41 characters") << QString(41, u'd') + "~1" << 0 << QStringList();
+    QTest::newRow("16 digits") << "No power~1234567890123456" << 0 << QStringList();
 }
 
 void tst_ConfigurationPages::failureCodesSave()
@@ -495,7 +501,13 @@ void tst_ConfigurationPages::failureCodesSave()
     station.dialogs.clear();
     station.find<QPlainTextEdit>("txtFailureCodes")->setPlainText(text);
     station.click("cmdSaveFailureCodes");
-    QCOMPARE(station.dialogs.messages(), QStringList({station.text(message)}));
+    if (message) {
+        QCOMPARE(station.dialogs.messages(), QStringList({station.text(message)}));
+    } else {
+        QCOMPARE(station.dialogs.messages().size(), 1);
+        const QString told = station.dialogs.messages().first();
+        QVERIFY2(told.contains("at most 40 characters") && told.contains("at most 15"), qPrintable(told));
+    }
     QCOMPARE(readBack(), stored.isEmpty() ? before : stored);
     QCOMPARE(station.find<QPlainTextEdit>("txtFailureCodes")->toPlainText(), text);
 }

@@ -43,22 +43,29 @@ struct Rig {
     explicit Rig(const QStringList &codeRows = {QStringLiteral("('No Power', '101')"),
                                                 QStringLiteral("('Cracked Display', '102')"),
                                                 QStringLiteral("('Keypad Fault', '103')")},
-                 std::optional<int> titleWidth = std::nullopt)
+                 std::optional<int> titleWidth = std::nullopt, FailureCodes::Room codeRoom = {})
     {
         const QString path = dir.filePath(QStringLiteral("FailureCodes.mdb"));
         test::makeStationFile(path, QStringLiteral("failurecodes"), QStringLiteral("ERROR CODES"));
         db.open(path);
         for (const QString &row : codeRows)
             db.execute(QStringLiteral("INSERT INTO \"Failure Codes\" VALUES ") + row);
-        GenericFailRunState state{phoneESN,
-                                  failCount,
-                                  stopRequested,
-                                  [this](const QString &text) { failedTitle = text; },
-                                  [this](const QString &title, const QString &measured) {
-                                      lines.append({title, measured});
-                                  },
-                                  titleWidth};
-        form = std::make_unique<frmGenericFailTest>(db, std::move(state), dialogs, &test::catalogueText);
+        form = std::make_unique<frmGenericFailTest>(db, state(titleWidth, codeRoom), dialogs,
+                                                    &test::catalogueText);
+    }
+
+    // The run state the record writes, kept in this rig's variables.
+    GenericFailRunState state(std::optional<int> titleWidth = std::nullopt, FailureCodes::Room codeRoom = {})
+    {
+        return {phoneESN,
+                failCount,
+                stopRequested,
+                [this](const QString &text) { failedTitle = text; },
+                [this](const QString &title, const QString &measured) {
+                    lines.append({title, measured});
+                },
+                titleWidth,
+                codeRoom};
     }
 
     void load()
@@ -101,6 +108,37 @@ struct Rig {
 };
 
 QString text(int id) { return test::catalogueText(id); }
+
+// The station's own results file, open, as a run stores into it.
+struct ResultsFile {
+    QTemporaryDir dir;
+    DefPublics publics;
+
+    ResultsFile()
+    {
+        publics.ResultPath = test::makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
+        publics.ResultsDb.open(publics.ResultPath);
+    }
+
+    // Saves a run of these lines and serial number; its lines as stored.
+    QList<Line> store(const QList<Line> &lines, const QString &esn, Dialogs &dialogs)
+    {
+        std::unique_ptr<Lexdeck> catalogue = createCatalogue(QStringLiteral("LexdeckProject.Lexdeck"));
+        test::FakeRun run;
+        run.esn = esn;
+        for (const Line &line : lines)
+            run.lines.append({line.title, line.measured, {}, {}, {}, 0});
+        ResultsStore(publics, *catalogue, dialogs).SaveRunResults(run);
+        QList<Line> stored;
+        for (const QVariantList &row :
+             publics.ResultsDb
+                 .query(QStringLiteral("SELECT Title, Measured FROM TestResults WHERE RunID = ? ORDER BY ID"),
+                        {publics.LastRecord})
+                 .rows)
+            stored.append({row.at(0).toString(), row.at(1).toString()});
+        return stored;
+    }
+};
 
 } // namespace
 
@@ -219,10 +257,8 @@ private slots:
     // list shows is what the results file keeps.
     void overLongTypingStopsAtEachFieldsLimit()
     {
-        QTemporaryDir dir;
-        DefPublics publics;
-        publics.ResultPath = test::makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
-        publics.ResultsDb.open(publics.ResultPath);
+        ResultsFile results;
+        DefPublics &publics = results.publics;
         const std::optional<int> titleWidth = ResultsStore::titleWidth(publics.ResultsDb);
         QCOMPARE(titleWidth, 40);
         Rig rig({QStringLiteral("('No Power', '101')")}, titleWidth);
@@ -240,20 +276,66 @@ private slots:
         rig.done();
         QCOMPARE(rig.phoneESN, QString(16, u'e') + QStringLiteral(" HEX"));
 
-        std::unique_ptr<Lexdeck> catalogue = createCatalogue(QStringLiteral("LexdeckProject.Lexdeck"));
-        test::FakeRun run;
-        run.esn = rig.phoneESN;
-        for (const Line &line : std::as_const(rig.lines))
-            run.lines.append({line.title, line.measured, {}, {}, {}, 0});
-        ResultsStore(publics, *catalogue, rig.dialogs).SaveRunResults(run);
-        QList<Line> stored;
-        for (const QVariantList &row :
-             publics.ResultsDb.query(QStringLiteral("SELECT Title, Measured FROM TestResults ORDER BY ID"))
-                 .rows)
-            stored.append({row.at(0).toString(), row.at(1).toString()});
-        QCOMPARE(stored, rig.lines);
+        QCOMPARE(results.store(rig.lines, rig.phoneESN, rig.dialogs), rig.lines);
         QCOMPARE(publics.ResultsDb.scalar(QStringLiteral("SELECT PhoneSN FROM Summary")).toString(),
                  rig.phoneESN);
+    }
+
+    // Codes in a failure-codes file at and beyond what a stored line keeps
+    // (the station's results file: 40 characters of a title, 15 of a measured
+    // value). One that fits is stored as the form shows it; one that does not
+    // is refused when chosen, never stored changed.
+    void aCodeIsStoredAsChosenOrRefused_data() { test::addFailureCodesAroundTheLinesRoom(); }
+
+    void aCodeIsStoredAsChosenOrRefused()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, code);
+        QFETCH(bool, kept);
+
+        ResultsFile results;
+        const FailureCodes::Room room = FailureCodes::Room::in(results.publics.ResultsDb);
+        Rig rig({QStringLiteral("('%1', '%2')").arg(description, code)},
+                ResultsStore::titleWidth(results.publics.ResultsDb), room);
+        rig.load();
+        const QString shown = rig.items(rig.available()).value(0);
+        QCOMPARE(shown, description + u'~' + code);
+        rig.fill(QStringLiteral("1A2B"), QStringLiteral("None"), QStringLiteral("None"));
+        rig.choose(0);
+        rig.done();
+
+        if (kept) {
+            QVERIFY(rig.dialogs.asked().isEmpty());
+            const QList<Line> stored = results.store(rig.lines, rig.phoneESN, rig.dialogs);
+            QCOMPARE(stored, rig.lines);
+            QCOMPARE(stored.last(), (Line{description, code}));
+            return;
+        }
+        // Told when chosen, naming the entry and the room; then Done finds no code.
+        QCOMPARE(rig.dialogs.asked().size(), 2);
+        const ScriptedDialogs::Asked &refused = rig.dialogs.asked().first();
+        QVERIFY2(refused.text.contains(shown) &&
+                     refused.text.contains(QLatin1String("at most 40 characters")) &&
+                     refused.text.contains(QLatin1String("at most 15")),
+                 qPrintable(refused.text));
+        QCOMPARE(refused.title, text(13512));
+        QCOMPARE(refused.icon, Dialogs::Icon::Critical);
+        QCOMPARE(rig.dialogs.asked().last().text, text(13515));
+        QCOMPARE(rig.selected()->count(), 0);
+        QVERIFY(rig.lines.isEmpty());
+
+        // The record itself refuses such a code however it is handed over.
+        rig.dialogs.clear();
+        GenericFailRecord record(rig.state(std::nullopt, room), rig.dialogs, &test::catalogueText);
+        QVERIFY(!record.Done({QStringLiteral("1A2B"),
+                              QStringLiteral("None"),
+                              QStringLiteral("None"),
+                              false,
+                              {QStringLiteral("Fits~1"), shown}}));
+        QCOMPARE(rig.dialogs.asked().size(), 1);
+        QVERIFY(rig.lines.isEmpty());
+        QCOMPARE(rig.failCount, 2);
+        QVERIFY(rig.phoneESN.isEmpty());
     }
 
     void doneRefusesAnIncompleteRecord_data()
@@ -337,13 +419,7 @@ private slots:
     void theLanguageFontReachesTheControls()
     {
         Rig rig;
-        GenericFailRunState state{rig.phoneESN,
-                                  rig.failCount,
-                                  rig.stopRequested,
-                                  [](const QString &) {},
-                                  [](const QString &, const QString &) {},
-                                  std::nullopt};
-        frmGenericFailTest form(rig.db, std::move(state), rig.dialogs, test::koreanCatalogueText);
+        frmGenericFailTest form(rig.db, rig.state(), rig.dialogs, test::koreanCatalogueText);
         form.Form_Load();
         for (const char *name : {"lblGenericFailureInfo_2", "chkIntermittent", "txtPhoneESN",
                                  "lstSelectedFailureCodes", "cmdDone"}) {

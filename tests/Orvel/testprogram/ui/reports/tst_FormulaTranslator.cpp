@@ -6,9 +6,13 @@ using namespace vesk;
 
 namespace {
 const QDate Today(2026, 12, 12);
-const QString FailLineExists = QStringLiteral(
-    "EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND r.\"Pass\" "
-    "COLLATE \"SearchText\" = ?)");
+const QString FailLineExists =
+    QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND "
+                   "ifnull(r.\"Pass\", '') COLLATE \"SearchText\" = ?)");
+// What the masked phone fields hold with nothing typed: the first two
+// technologies share their mask.
+const QStringList EmptyPhoneTexts{QStringLiteral("(___) ___-____"), QStringLiteral("_______________"),
+                                  QStringLiteral("(___) ___-____")};
 
 // `depth` levels of parentheses or of UpperCase() around one comparison.
 QString nested(int depth, bool functions)
@@ -44,14 +48,15 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
     QTest::newRow("by run") << QStringLiteral("{Summary.runId}=42") << false
                             << QStringLiteral("s.\"RunID\" = ?") << QVariantList{42LL};
     QTest::newRow("serial") << QStringLiteral("{Summary.PhoneSN} = 'ABC123 HEX'") << false
-                            << QStringLiteral("s.\"PhoneSN\" COLLATE \"SearchText\" = ?")
+                            << QStringLiteral("ifnull(s.\"PhoneSN\", '') COLLATE \"SearchText\" = ?")
                             << QVariantList{QStringLiteral("ABC123 HEX")};
     QTest::newRow("wildcard") << QStringLiteral("Uppercase({Summary.PhoneSn}) LIKE '*ABC* HEX'") << false
-                              << QStringLiteral("search_match(search_upper(s.\"PhoneSN\"), ?)")
+                              << QStringLiteral("search_match(ifnull(search_upper(s.\"PhoneSN\"), ''), ?)")
                               << QVariantList{QStringLiteral("*ABC* HEX")};
     QTest::newRow("bracket in pattern is a character")
         << QStringLiteral("{Summary.Address1} LIKE '*[A]?'") << false
-        << QStringLiteral("search_match(s.\"Address1\", ?)") << QVariantList{QStringLiteral("*[A]?")};
+        << QStringLiteral("search_match(ifnull(s.\"Address1\", ''), ?)")
+        << QVariantList{QStringLiteral("*[A]?")};
     QTest::newRow("date") << QStringLiteral("{Summary.Date} = Date(2026,12,07)") << false
                           << QStringLiteral("s.\"Date\" = ?") << QVariantList{QStringLiteral("2026-12-07")};
     QTest::newRow("count") << QStringLiteral("{Summary.TotalPass}<5") << false
@@ -59,19 +64,20 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
     QTest::newRow("value first") << QStringLiteral("5 <= {Summary.TotalFail}") << false
                                  << QStringLiteral("? <= s.\"TotalFail\"") << QVariantList{5LL};
     QTest::newRow("doubled quote") << QStringLiteral("{Summary.LastName} = 'O''Brien'") << false
-                                   << QStringLiteral("s.\"LastName\" COLLATE \"SearchText\" = ?")
+                                   << QStringLiteral("ifnull(s.\"LastName\", '') COLLATE \"SearchText\" = ?")
                                    << QVariantList{QStringLiteral("O'Brien")};
     QTest::newRow("SQL inside a text stays text")
         << QStringLiteral("{Summary.FirstName} = 'x'' OR ''1''=''1''; DROP TABLE Summary; --'") << false
-        << QStringLiteral("s.\"FirstName\" COLLATE \"SearchText\" = ?")
+        << QStringLiteral("ifnull(s.\"FirstName\", '') COLLATE \"SearchText\" = ?")
         << QVariantList{QStringLiteral("x' OR '1'='1'; DROP TABLE Summary; --")};
     QTest::newRow("grouping and precedence")
         << QStringLiteral(
                "({Summary.City}= 'A' OR {Summary.City}= 'B' ) AND {Summary.Zip}='1' or {Summary.Zip}='2'")
         << false
         << QStringLiteral(
-               "(s.\"City\" COLLATE \"SearchText\" = ? OR s.\"City\" COLLATE \"SearchText\" = ?) AND "
-               "s.\"Zip\" COLLATE \"SearchText\" = ? OR s.\"Zip\" COLLATE \"SearchText\" = ?")
+               "(ifnull(s.\"City\", '') COLLATE \"SearchText\" = ? OR ifnull(s.\"City\", '') COLLATE "
+               "\"SearchText\" = ?) AND ifnull(s.\"Zip\", '') COLLATE \"SearchText\" = ? OR "
+               "ifnull(s.\"Zip\", '') COLLATE \"SearchText\" = ?")
         << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2")};
     QTest::newRow("last seven days") << QStringLiteral("{Summary.Date}   >    Last7Days ") << false
                                      << QStringLiteral("s.\"Date\" >= ?")
@@ -87,20 +93,46 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
                                  << QStringLiteral("s.\"Date\" >= ?")
                                  << QVariantList{QStringLiteral("2026-01-01")};
     QTest::newRow("lower case") << QStringLiteral("LowerCase({Summary.FirstName})  LIKE '*kyvo*'") << false
-                                << QStringLiteral("search_match(search_lower(s.\"FirstName\"), ?)")
+                                << QStringLiteral(
+                                       "search_match(ifnull(search_lower(s.\"FirstName\"), ''), ?)")
                                 << QVariantList{QStringLiteral("*kyvo*")};
     QTest::newRow("result line in a summary report")
         << QStringLiteral("{TestResults.Pass}='FAIL'") << false << FailLineExists
         << QVariantList{QStringLiteral("FAIL")};
     QTest::newRow("result line in a results report")
         << QStringLiteral("{TestResults.Pass}='FAIL'") << true
-        << QStringLiteral("r.\"Pass\" COLLATE \"SearchText\" = ?") << QVariantList{QStringLiteral("FAIL")};
+        << QStringLiteral("ifnull(r.\"Pass\", '') COLLATE \"SearchText\" = ?")
+        << QVariantList{QStringLiteral("FAIL")};
     QTest::newRow("to number") << QStringLiteral("ToNumber ({TestResults.Measured}) > 1.5") << true
                                << QStringLiteral("CAST(r.\"Measured\" AS REAL) > ?") << QVariantList{1.5};
     QTest::newRow("text against a count compares as text")
         << QStringLiteral("UpperCase({Summary.TotalPass}) = '3'") << false
-        << QStringLiteral("search_upper(s.\"TotalPass\") COLLATE \"SearchText\" = ?")
+        << QStringLiteral("ifnull(search_upper(s.\"TotalPass\"), '') COLLATE \"SearchText\" = ?")
         << QVariantList{QStringLiteral("3")};
+    QTest::newRow("phone holding a mask's empty text")
+        << QStringLiteral("{Summary.PhoneNumber} = ''") << false
+        << QStringLiteral(
+               "ifnull(CASE WHEN s.\"PhoneNumber\" IN (?, ?) THEN NULL ELSE s.\"PhoneNumber\" END, "
+               "'') COLLATE \"SearchText\" = ?")
+        << QVariantList{QStringLiteral("(___) ___-____"), QStringLiteral("_______________"),
+                        QStringLiteral("")};
+    QTest::newRow("a mask's empty text typed is blank")
+        << QStringLiteral("'_______________' <> {Summary.PhoneNumber}") << false
+        << QStringLiteral(
+               "? COLLATE \"SearchText\" <> ifnull(CASE WHEN s.\"PhoneNumber\" IN (?, ?) THEN NULL "
+               "ELSE s.\"PhoneNumber\" END, '')")
+        << QVariantList{QStringLiteral(""), QStringLiteral("(___) ___-____"),
+                        QStringLiteral("_______________")};
+    QTest::newRow("a mask's empty text elsewhere stays as typed")
+        << QStringLiteral("{Summary.City} = '_______________'") << false
+        << QStringLiteral("ifnull(s.\"City\", '') COLLATE \"SearchText\" = ?")
+        << QVariantList{QStringLiteral("_______________")};
+    QTest::newRow("empty phone texts before the pattern")
+        << QStringLiteral("{Summary.AltPhoneNum} LIKE '(509)*'") << false
+        << QStringLiteral("search_match(ifnull(CASE WHEN s.\"AltPhoneNum\" IN (?, ?) THEN NULL ELSE "
+                          "s.\"AltPhoneNum\" END, ''), ?)")
+        << QVariantList{QStringLiteral("(___) ___-____"), QStringLiteral("_______________"),
+                        QStringLiteral("(509)*")};
 }
 
 void tst_FormulaTranslator::translatesToBoundSql()
@@ -111,7 +143,8 @@ void tst_FormulaTranslator::translatesToBoundSql()
     QFETCH(QVariantList, values);
 
     const auto condition = FormulaTranslator::translate(
-        formula, resultsScope ? FormulaTranslator::Scope::Results : FormulaTranslator::Scope::Summary, Today);
+        formula, resultsScope ? FormulaTranslator::Scope::Results : FormulaTranslator::Scope::Summary, Today,
+        EmptyPhoneTexts);
     QCOMPARE(condition.error, QString());
     QCOMPARE(condition.sql, sql);
     QCOMPARE(condition.values, values);

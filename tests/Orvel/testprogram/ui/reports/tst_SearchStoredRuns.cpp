@@ -7,11 +7,9 @@
 
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
-#include "Orvel/testprogram/ui/reports/FormulaTranslator.h"
 #include "Orvel/testprogram/ui/reports/QueryFields.h"
 #include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
-#include "Orvel/testprogram/ui/reports/ReportLayout.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
 #include "common/FixedText.h"
@@ -46,6 +44,20 @@ const StoredRun Runs[] = {
     {"TDMA Check", "XYZ HEX", "Ann", "O'Brien", "Lake", "AxB", "Dov", false},
 };
 
+// The summary report, previewed, of the runs a formula selects in a results
+// file with the layouts beside it.
+ReportOutcome summaryReport(Database &results, const QString &folder, const QString &formula,
+                            const QStringList &emptyPhoneTexts = {})
+{
+    ReportEngine engine(results, emptyPhoneTexts);
+    ReportRequest request;
+    request.layout = QStringLiteral("summary");
+    request.formula = formula;
+    request.folder = folder;
+    request.when = QDateTime(QDate(2026, 12, 12), QTime(12, 0));
+    return engine.run(request);
+}
+
 struct Station {
     QTemporaryDir dir;
     DefPublics publics;
@@ -76,50 +88,52 @@ struct Station {
     // The summary report's run count for a formula.
     int count(const QString &formula)
     {
-        ReportEngine engine(publics.ResultsDb);
-        ReportRequest request;
-        request.layout = QStringLiteral("summary");
-        request.formula = formula;
-        request.folder = dir.path();
-        request.when = QDateTime(QDate(2026, 12, 12), QTime(12, 0));
-        const ReportOutcome outcome = engine.run(request);
+        const ReportOutcome outcome = summaryReport(publics.ResultsDb, dir.path(), formula);
         if (!outcome.errorText.isEmpty())
             qWarning("%s", qPrintable(outcome.errorText));
         return outcome.errorText.isEmpty() ? outcome.recordCount : -1;
     }
 };
 
-// Six runs whose first name and serial number hold the texts a search must
-// tell apart: run 1 '', 2 blanks only, 3 " Bob", 4 "Bob ", 5 "DEMO1234 HEX"
-// and 6 Null (what the save stores for an empty customer field).
+// The masked phone field's texts with nothing typed (the CDMA and GSM masks).
+const QString EmptyCdmaPhone = QStringLiteral("(___) ___-____");
+const QString EmptyGsmPhone = QStringLiteral("_______________");
+
+// Six runs whose first name, city and serial number hold the texts a search
+// must tell apart: run 1 '', 2 blanks only, 3 " Bob", 4 "Bob ", 5 "DEMO1234
+// HEX" and 6 Null (what the save stores for an empty customer field). Their
+// phone numbers: 1 '', 2 blanks only, 3 the CDMA mask's empty text, 4 a
+// number partly typed, 5 the GSM mask's empty text, 6 Null.
 struct BlankTexts {
     QTemporaryDir dir;
     Database db;
-    ReportLayout layout;
 
     BlankTexts()
     {
         const QString path = makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
         copyReportLayouts(dir.path());
-        layout = ReportLayout::load(dir.filePath(QStringLiteral("summary.json")));
         db.open(path);
         const QVariantList texts{
             QStringLiteral(""),     QStringLiteral("   "),          QStringLiteral(" Bob"),
             QStringLiteral("Bob "), QStringLiteral("DEMO1234 HEX"), QVariant()};
+        const QVariantList phones{QStringLiteral(""), QStringLiteral("   "),
+                                  EmptyCdmaPhone,     QStringLiteral("(123) ___-____"),
+                                  EmptyGsmPhone,      QVariant()};
         for (int run = 1; run <= texts.size(); ++run)
-            db.execute(QStringLiteral("INSERT INTO Summary (RunID, FirstName, PhoneSN, Date, TotalPass, "
-                                      "TotalFail) VALUES (?, ?, ?, '2026-12-07', 1, 0)"),
-                       {run, texts.at(run - 1), texts.at(run - 1)});
+            db.execute(
+                QStringLiteral("INSERT INTO Summary (RunID, FirstName, City, PhoneSN, PhoneNumber, Date, "
+                               "TotalPass, TotalFail) VALUES (?, ?, ?, ?, ?, '2026-12-07', 1, 0)"),
+                {run, texts.at(run - 1), texts.at(run - 1), texts.at(run - 1), phones.at(run - 1)});
     }
 
-    // The runs the summary report shows for a formula.
+    // The runs the summary report shows for a formula, on a station whose
+    // phone fields store those empty texts.
     QList<qint64> runs(const QString &formula)
     {
-        const FormulaTranslator::Condition condition =
-            FormulaTranslator::translate(formula, FormulaTranslator::Scope::Summary, QDate(2026, 12, 12));
-        if (!condition.ok())
-            qFatal("%s", qPrintable(condition.error));
-        return ReportData::select(db, layout, condition).runIds;
+        const ReportOutcome outcome = summaryReport(db, dir.path(), formula, {EmptyCdmaPhone, EmptyGsmPhone});
+        if (!outcome.errorText.isEmpty())
+            qFatal("%s", qPrintable(outcome.errorText));
+        return outcome.data ? outcome.data->runIds : QList<qint64>();
     }
 };
 
@@ -245,25 +259,40 @@ void tst_SearchStoredRuns::formulaFindsStoredRuns()
 
 using RunSet = QList<qint64>;
 
-// An empty text is a text: blanks at either end never count, and Null (no
-// text at all) is found by no comparison.
+// A field compares as the report prints it: blanks at either end never
+// count, and a field with no text at all (Null), or a phone number holding
+// its mask's empty text, is an empty text. "= ''" finds every field printed
+// blank, "<> ''" none of them.
 void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<RunSet>("runs");
 
-    QTest::newRow("= ''") << QStringLiteral("{Summary.PhoneSN} = ''") << RunSet{1, 2};
+    QTest::newRow("= ''") << QStringLiteral("{Summary.PhoneSN} = ''") << RunSet{1, 2, 6};
     QTest::newRow("<> ''") << QStringLiteral("{Summary.PhoneSN} <> ''") << RunSet{3, 4, 5};
+    QTest::newRow("city = ''") << QStringLiteral("{Summary.City} = ''") << RunSet{1, 2, 6};
+    QTest::newRow("city <> ''") << QStringLiteral("{Summary.City} <> ''") << RunSet{3, 4, 5};
+    QTest::newRow("first name = ''") << QStringLiteral("{Summary.FirstName} = ''") << RunSet{1, 2, 6};
+    QTest::newRow("first name <> ''") << QStringLiteral("{Summary.FirstName} <> ''") << RunSet{3, 4, 5};
+    QTest::newRow("phone = ''") << QStringLiteral("{Summary.PhoneNumber} = ''") << RunSet{1, 2, 3, 5, 6};
+    QTest::newRow("phone <> ''") << QStringLiteral("{Summary.PhoneNumber} <> ''") << RunSet{4};
+    QTest::newRow("phone partly typed") << QStringLiteral("{Summary.PhoneNumber} LIKE '(123)*'") << RunSet{4};
+    QTest::newRow("phone = the mask's empty text")
+        << QStringLiteral("{Summary.PhoneNumber} = '(___) ___-____'") << RunSet{1, 2, 3, 5, 6};
+    QTest::newRow("phone <> the other mask's empty text")
+        << QStringLiteral("{Summary.PhoneNumber} <> '_______________'") << RunSet{4};
+    QTest::newRow("upper case of a blank")
+        << QStringLiteral("UpperCase({Summary.City}) = ''") << RunSet{1, 2, 6};
     QTest::newRow("> ''") << QStringLiteral("{Summary.PhoneSN} > ''") << RunSet{3, 4, 5};
-    QTest::newRow("<= ''") << QStringLiteral("{Summary.FirstName} <= ''") << RunSet{1, 2};
-    QTest::newRow("LIKE ''") << QStringLiteral("{Summary.PhoneSN} LIKE ''") << RunSet{1, 2};
-    QTest::newRow("'' on the left") << QStringLiteral("'' = {Summary.FirstName}") << RunSet{1, 2};
-    QTest::newRow("LIKE '*'") << QStringLiteral("{Summary.FirstName} LIKE '*'") << RunSet{1, 2, 3, 4, 5};
-    QTest::newRow("= blanks") << QStringLiteral("{Summary.FirstName} = '  '") << RunSet{1, 2};
+    QTest::newRow("<= ''") << QStringLiteral("{Summary.FirstName} <= ''") << RunSet{1, 2, 6};
+    QTest::newRow("LIKE ''") << QStringLiteral("{Summary.PhoneSN} LIKE ''") << RunSet{1, 2, 6};
+    QTest::newRow("'' on the left") << QStringLiteral("'' = {Summary.FirstName}") << RunSet{1, 2, 6};
+    QTest::newRow("LIKE '*'") << QStringLiteral("{Summary.FirstName} LIKE '*'") << RunSet{1, 2, 3, 4, 5, 6};
+    QTest::newRow("= blanks") << QStringLiteral("{Summary.FirstName} = '  '") << RunSet{1, 2, 6};
     QTest::newRow("= name") << QStringLiteral("{Summary.FirstName} = 'bob'") << RunSet{3, 4};
     QTest::newRow("= name with blanks") << QStringLiteral("{Summary.FirstName} = ' BOB '") << RunSet{3, 4};
-    QTest::newRow("<> name") << QStringLiteral("{Summary.FirstName} <> 'Bob'") << RunSet{1, 2, 5};
-    QTest::newRow("< after the name") << QStringLiteral("{Summary.FirstName} < 'c'") << RunSet{1, 2, 3, 4};
+    QTest::newRow("<> name") << QStringLiteral("{Summary.FirstName} <> 'Bob'") << RunSet{1, 2, 5, 6};
+    QTest::newRow("< after the name") << QStringLiteral("{Summary.FirstName} < 'c'") << RunSet{1, 2, 3, 4, 6};
     QTest::newRow("LIKE name") << QStringLiteral("{Summary.FirstName} LIKE 'bob'") << RunSet{3, 4};
     QTest::newRow("LIKE beginning") << QStringLiteral("{Summary.FirstName} LIKE 'BOB*'") << RunSet{3, 4};
     QTest::newRow("LIKE ending") << QStringLiteral("{Summary.FirstName} LIKE '*ob'") << RunSet{3, 4};
