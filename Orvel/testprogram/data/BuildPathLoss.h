@@ -1,12 +1,6 @@
 #pragma once
 
-#include "CatalogueText.h"
-#include "Database.h"
-#include "DatabaseCompactor.h"
-#include "ListedTable.h"
-
-#include "common/Dialogs.h"
-#include "common/FixedText.h"
+#include "ListedTableStore.h"
 
 #include <QStringList>
 
@@ -22,14 +16,13 @@ namespace vesk {
 // none of the file's own tables or names, unique without regard to case.
 // Every create and copy is one transaction, and so is the drop of a delete: a
 // failure leaves the file as it was.
-class BuildPathLoss {
+class BuildPathLoss : public ListedTableStore {
 public:
     BuildPathLoss(Dialogs &dialogs, CatalogueText catalogue);
 
-    // The last create or delete failed (the store has told the operator).
-    VbBool DelAddFail() const { return m_delAddFail; }
-    // The last name looked up is listed.
-    VbBool Duplicate() const { return m_duplicate; }
+    // The path that CopyPath copies from, kept trimmed.
+    void setCurrentPathName(const QString &name) { m_currentPath = name.trimmed(); }
+    QString CurrentPathName() const { return m_currentPath; }
 
     // Creates a path table holding the rows of CurrentPathName, unless listed.
     void CopyPath(const QString &newName);
@@ -37,10 +30,6 @@ public:
     void DeletePath(const QString &pathName);
     // Creates an empty path table, unless the name is listed.
     void AddPath(const QString &newName);
-    void CloseDb();
-    void Initialize(const QString &databasePath);
-    void setCurrentPathName(const QString &name) { m_currentPath = name.trimmed(); }
-    QString CurrentPathName() const { return m_currentPath; }
 
     // The phone models whose path is `pathName` (trimmed, ignoring case), in
     // name order: a path still in use is not deleted without asking.
@@ -48,10 +37,6 @@ public:
     // Asks whether to delete a path, naming the phone models that still use
     // it; true when the operator answers Yes.
     bool ConfirmDelete(const QString &pathName);
-
-    // The store's own connection (tests and the compaction's callers use it).
-    Database &database() { return m_db; }
-    void setCompactionFaultHook(DatabaseCompactor::FaultHook hook) { m_compactionHook = std::move(hook); }
 
     // The tables every path-loss database has; no path may take their names.
     static const QStringList &fixedTables();
@@ -61,18 +46,7 @@ public:
     static QList<ListedTable::Creation> createStatements(const QString &trimmedName);
 
 private:
-    bool CreatePathTable(const QString &name);
-    bool FindPath(const QString &name);
-    void showError(const QString &description, int titleId);
-
-    Dialogs &m_dialogs;
-    CatalogueText m_catalogue;
-    Database m_db;
-    QString m_path;
     QString m_currentPath;
-    VbBool m_duplicate = VbFalse;
-    VbBool m_delAddFail = VbFalse;
-    DatabaseCompactor::FaultHook m_compactionHook;
 };
 
 } // namespace vesk

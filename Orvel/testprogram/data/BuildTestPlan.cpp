@@ -1,21 +1,18 @@
 #include "BuildTestPlan.h"
 
 #include "ColumnLimits.h"
-#include "DatabaseErrorBox.h"
-#include "ListedTable.h"
 #include "TableNameRule.h"
 
-#include "common/EventWait.h"
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vesk {
 
 namespace {
 
-const QString planNames = QStringLiteral("Test Plan Names");
-const QString planField = QStringLiteral("Test Plan");
 constexpr qint32 OverflowError = 6;
 
 QString quoted(const QString &name) { return Database::quoteIdentifier(name); }
@@ -23,7 +20,9 @@ QString quoted(const QString &name) { return Database::quoteIdentifier(name); }
 } // namespace
 
 BuildTestPlan::BuildTestPlan(Dialogs &dialogs, CatalogueText catalogue)
-    : m_dialogs(dialogs), m_catalogue(std::move(catalogue))
+    : ListedTableStore(dialogs, std::move(catalogue),
+                       {QStringLiteral("Test Plan Names"), QStringLiteral("Test Plan"),
+                        QStringLiteral("plan"), fixedTables(), &createStatements, 13023, 13095})
 {
 }
 
@@ -64,109 +63,38 @@ QList<ListedTable::Creation> BuildTestPlan::createStatements(const QString &name
     return statements;
 }
 
-void BuildTestPlan::showError(const QString &description, int titleId)
-{
-    DatabaseErrorBox::show(m_dialogs, m_catalogue, description, m_catalogue(titleId));
-    EventWait::processPendingEvents();
-}
-
 QString BuildTestPlan::planTable() const { return quoted(m_currentPlan); }
 
-void BuildTestPlan::Initialize(const QString &path)
-{
-    m_path = path.trimmed();
-    m_db.open(m_path);
-}
-
-void BuildTestPlan::CloseDb() { m_db.close(); }
-
-bool BuildTestPlan::TestPlanExists(const QString &name)
-{
-    m_duplicate = ListedTable::isListed(m_db, planNames, planField, name) ? VbTrue : VbFalse;
-    return m_duplicate;
-}
-
-bool BuildTestPlan::CreatePlanTable(const QString &name)
-{
-    const QString plan = name.trimmed();
-    try {
-        ListedTable::create(m_db, planNames, planField, plan, createStatements, fixedTables(),
-                            QStringLiteral("plan"));
-        m_delAddFail = VbFalse;
-        return true;
-    } catch (const AppError &error) {
-        showError(error.description(), 13023);
-        m_delAddFail = VbTrue;
-        return false;
-    }
-}
+bool BuildTestPlan::CreatePlanTable(const QString &name) { return createListed(name); }
 
 void BuildTestPlan::AddTestPlan(const QString &name)
 {
-    if (TestPlanExists(name))
-        return;
-    Database::Transaction transaction(m_db);
-    if (!CreatePlanTable(name))
-        return;
-    const QString remembered = m_currentPlan;
-    try {
-        m_currentPlan = name.trimmed();
+    // The new plan is made current for its step 0 only.
+    addListed(name, [this](const QString &plan) {
+        const QString remembered = std::exchange(m_currentPlan, plan);
+        const auto restore = qScopeGuard([&] { m_currentPlan = remembered; });
         AddGlobals();
-        m_currentPlan = remembered;
-        transaction.commit();
-    } catch (const AppError &error) {
-        // No plan without its step 0: the table goes with the failure.
-        m_currentPlan = remembered;
-        showError(error.description(), 13023);
-        m_delAddFail = VbTrue;
-    }
+    });
 }
 
 void BuildTestPlan::CopyTestPlan(const QString &name)
 {
-    if (TestPlanExists(name))
-        return;
-    Database::Transaction transaction(m_db);
-    if (!CreatePlanTable(name))
-        return;
-    try {
+    addListed(name, [this](const QString &plan) {
         // Every row, step 0 included, each field into the field of its name.
-        const QString source = planTable();
         QStringList fields;
-        for (const Database::Column &column : m_db.columns(m_currentPlan))
-            fields << quoted(column.name);
+        for (const Database::Column &column : database().columns(m_currentPlan))
+            fields << column.name;
         if (fields.isEmpty())
-            throw DatabaseError(
-                DatabaseError::ItemNotFound,
-                QStringLiteral("The plan '%1' has no table to copy from.").arg(m_currentPlan));
-        m_db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
-                         .arg(quoted(name.trimmed()), fields.join(u','), source));
-        transaction.commit();
-    } catch (const AppError &error) {
-        showError(error.description(), 13023);
-        m_delAddFail = VbTrue;
-    }
+            throw noSource(m_currentPlan);
+        copyRows(m_currentPlan, plan, fields);
+    });
 }
 
-void BuildTestPlan::DeleteTestPlan(const QString &name)
-{
-    try {
-        if (!ListedTable::drop(m_db, planNames, planField, name, fixedTables()))
-            return;
-    } catch (const AppError &error) {
-        showError(error.description(), 13095);
-        m_delAddFail = VbTrue;
-        return;
-    }
-    DatabaseCompactor compactor(m_dialogs, m_catalogue, 13070, 13071);
-    compactor.setFaultHook(m_compactionHook);
-    compactor.CompactDb(m_db, m_path);
-    m_delAddFail = VbFalse;
-}
+void BuildTestPlan::DeleteTestPlan(const QString &name) { deleteListed(name); }
 
 void BuildTestPlan::ClearTestPlan()
 {
-    m_db.execute(QStringLiteral("DELETE FROM %1 WHERE \"Test Step\" > -1").arg(planTable()));
+    database().execute(QStringLiteral("DELETE FROM %1 WHERE \"Test Step\" > -1").arg(planTable()));
 }
 
 qint16 BuildTestPlan::MaxTestStep()
@@ -175,7 +103,8 @@ qint16 BuildTestPlan::MaxTestStep()
         return 0;
     // A plan without rows has no highest step; it counts as 0, so the next
     // test goes to step 1.
-    const QVariant max = m_db.scalar(QStringLiteral("SELECT max(\"Test Step\") FROM %1").arg(planTable()));
+    const QVariant max =
+        database().scalar(QStringLiteral("SELECT max(\"Test Step\") FROM %1").arg(planTable()));
     if (max.isNull())
         return 0;
     // A step beyond 16 bits (written by another program) must not wrap round
@@ -192,14 +121,15 @@ qint16 BuildTestPlan::MaxTestStep()
 
 bool BuildTestPlan::stepExists(qint16 step)
 {
-    return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE \"Test Step\" = ?").arg(planTable()),
+    return database()
+               .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE \"Test Step\" = ?").arg(planTable()),
                        {step})
                .toInt() > 0;
 }
 
 void BuildTestPlan::AddTest(qint16 testId)
 {
-    Database::Transaction transaction(m_db);
+    Database::Transaction transaction(database());
     const qint16 last = MaxTestStep();
     if (last >= std::numeric_limits<qint16>::max())
         throw DatabaseError(DatabaseError::BadName, QStringLiteral("The plan has no room for another step."));
@@ -213,7 +143,7 @@ void BuildTestPlan::InsertTest(qint16 step, qint16 testId)
     if (step < 1)
         throw DatabaseError(DatabaseError::BadName,
                             QStringLiteral("A test cannot be put at step %1.").arg(step));
-    Database::Transaction transaction(m_db);
+    Database::Transaction transaction(database());
     const qint16 last = MaxTestStep();
     if (last >= std::numeric_limits<qint16>::max())
         throw DatabaseError(DatabaseError::BadName, QStringLiteral("The plan has no room for another step."));
@@ -222,7 +152,7 @@ void BuildTestPlan::InsertTest(qint16 step, qint16 testId)
     } else {
         // Steps S..last move up one together: the same outcome as moving
         // them one by one from the last down, in one pass over the table.
-        m_db.execute(
+        database().execute(
             QStringLiteral("UPDATE %1 SET \"Test Step\" = \"Test Step\" + 1 WHERE \"Test Step\" >= ? "
                            "AND \"Test Step\" <= ?")
                 .arg(planTable()),
@@ -236,15 +166,16 @@ void BuildTestPlan::DeleteTest(qint16 step)
 {
     if (step < 1)
         throw DatabaseError(DatabaseError::BadName, QStringLiteral("Step %1 cannot be deleted.").arg(step));
-    Database::Transaction transaction(m_db);
+    Database::Transaction transaction(database());
     const qint16 last = MaxTestStep();
     if (!stepExists(step))
         return;
-    m_db.execute(QStringLiteral("DELETE FROM %1 WHERE \"Test Step\" = ?").arg(planTable()), {step});
-    m_db.execute(QStringLiteral("UPDATE %1 SET \"Test Step\" = \"Test Step\" - 1 WHERE \"Test Step\" > ? "
-                                "AND \"Test Step\" <= ?")
-                     .arg(planTable()),
-                 {step, last});
+    database().execute(QStringLiteral("DELETE FROM %1 WHERE \"Test Step\" = ?").arg(planTable()), {step});
+    database().execute(
+        QStringLiteral("UPDATE %1 SET \"Test Step\" = \"Test Step\" - 1 WHERE \"Test Step\" > ? "
+                       "AND \"Test Step\" <= ?")
+            .arg(planTable()),
+        {step, last});
     transaction.commit();
 }
 
@@ -254,22 +185,22 @@ void BuildTestPlan::AddItem(qint16 step, qint16 testId)
 {
     if (m_currentPlan.isEmpty())
         return;
-    Database::Transaction transaction(m_db);
+    Database::Transaction transaction(database());
     const Database::Rows limits =
-        m_db.query(QStringLiteral("SELECT \"Spec ID\", \"LL\", \"UL\", \"Test Id\" FROM "
-                                  "\"Specs Per Test\" WHERE \"Test Id\" = ? ORDER BY rowid"),
-                   {testId});
+        database().query(QStringLiteral("SELECT \"Spec ID\", \"LL\", \"UL\", \"Test Id\" FROM "
+                                        "\"Specs Per Test\" WHERE \"Test Id\" = ? ORDER BY rowid"),
+                         {testId});
     const Database::Rows parms =
-        m_db.query(QStringLiteral("SELECT \"Parm ID\", \"Value\", \"Test Id\" FROM "
-                                  "\"Parms Per Test\" WHERE \"Test Id\" = ? ORDER BY rowid"),
-                   {testId});
+        database().query(QStringLiteral("SELECT \"Parm ID\", \"Value\", \"Test Id\" FROM "
+                                        "\"Parms Per Test\" WHERE \"Test Id\" = ? ORDER BY rowid"),
+                         {testId});
     // Parameters and limits side by side, by position; the shorter side is
     // filled with the placeholders (id 1, value "0", limits 0).
     const int rows = std::max({parms.size(), limits.size(), 1});
-    Database::Statement insert =
-        m_db.prepare(QStringLiteral("INSERT INTO %1 (\"Test Step\", \"Test ID\", \"Parm ID\", \"Spec ID\", "
-                                    "\"Parm Value\", \"Spec LL\", \"Spec UL\") VALUES (?, ?, ?, ?, ?, ?, ?)")
-                         .arg(planTable()));
+    Database::Statement insert = database().prepare(
+        QStringLiteral("INSERT INTO %1 (\"Test Step\", \"Test ID\", \"Parm ID\", \"Spec ID\", "
+                       "\"Parm Value\", \"Spec LL\", \"Spec UL\") VALUES (?, ?, ?, ?, ?, ?, ?)")
+            .arg(planTable()));
     for (int i = 0; i < rows; ++i) {
         const bool hasParm = i < parms.size();
         const bool hasLimit = i < limits.size();

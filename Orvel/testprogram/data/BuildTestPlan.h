@@ -1,13 +1,7 @@
 #pragma once
 
-#include "CatalogueText.h"
-#include "Database.h"
-#include "DatabaseCompactor.h"
-#include "ListedTable.h"
+#include "ListedTableStore.h"
 #include "TableNameRule.h"
-
-#include "common/Dialogs.h"
-#include "common/FixedText.h"
 
 namespace vesk {
 
@@ -20,14 +14,9 @@ namespace vesk {
 // Plan names name tables, so they are checked before they reach SQL: trimmed,
 // 1 to 25 characters, no "]" or control character, not a table or index the
 // file already has, and unique without regard to case.
-class BuildTestPlan {
+class BuildTestPlan : public ListedTableStore {
 public:
     BuildTestPlan(Dialogs &dialogs, CatalogueText catalogue);
-
-    // The last add, copy or delete failed (the store has told the operator).
-    VbBool DelAddFail() const { return m_delAddFail; }
-    // The name given to the last add or copy already existed.
-    VbBool Duplicate() const { return m_duplicate; }
 
     void CopyTestPlan(const QString &name);
     // An empty plan: its table, indexes and column limits and its name row,
@@ -42,18 +31,12 @@ public:
     // to the caller after the transaction was rolled back.
     void InsertTest(qint16 step, qint16 testId);
     void DeleteTest(qint16 step);
-    void CloseDb();
     void AddGlobals();
     void ClearTestPlan();
     void AddItem(qint16 step, qint16 testId);
     void AddTest(qint16 testId);
-    void Initialize(const QString &path);
     void setCurrentTestPlanName(const QString &name) { m_currentPlan = name.trimmed(); }
     QString CurrentTestPlanName() const { return m_currentPlan; }
-
-    // The store's own connection (tests and the compaction's callers use it).
-    Database &database() { return m_db; }
-    void setCompactionFaultHook(DatabaseCompactor::FaultHook hook) { m_compactionHook = std::move(hook); }
 
     // Throws a DatabaseError that says why a name cannot name a new plan.
     static void checkPlanName(const QString &trimmedName);
@@ -65,19 +48,10 @@ public:
 
 private:
     qint16 MaxTestStep();
-    bool TestPlanExists(const QString &name);
     bool stepExists(qint16 step);
     QString planTable() const;
-    void showError(const QString &description, int titleId);
 
-    Dialogs &m_dialogs;
-    CatalogueText m_catalogue;
-    Database m_db;
-    QString m_path;
     QString m_currentPlan;
-    VbBool m_duplicate = VbFalse;
-    VbBool m_delAddFail = VbFalse;
-    DatabaseCompactor::FaultHook m_compactionHook;
 };
 
 } // namespace vesk

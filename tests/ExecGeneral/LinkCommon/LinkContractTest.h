@@ -66,6 +66,24 @@ using LinkHarnessFactory = std::function<std::unique_ptr<LinkHarness>()>;
 void verifyOpeningWaits(const LinkHarnessFactory &makeHarness, double timeoutValue, qint64 waitMs,
                         double scale);
 
+// The base of a link's own test class: every test runs with the links' real
+// time-outs and without pauses, since the test set answers through a
+// pseudo-terminal or from a thread of its own, which a busy machine may serve
+// late. The calls meant to run out of time shrink their time-outs themselves.
+class RealTimeoutsTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RealTimeoutsTest(QObject *parent = nullptr) : QObject(parent) {}
+
+private slots:
+    void init() { m_realTimeouts.emplace(); }
+    void cleanup() { m_realTimeouts.reset(); }
+
+private:
+    std::optional<test::RealTimeouts> m_realTimeouts;
+};
+
 // The contract every link control keeps, run on any link through a factory:
 // answer splitting, output lines, time-out and error routing, the debug-mode
 // instrument check, refused values and refused nested calls. A link's test

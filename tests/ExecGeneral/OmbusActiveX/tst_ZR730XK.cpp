@@ -101,18 +101,10 @@ private:
 };
 } // namespace
 
-class TestZR730XK : public QObject {
+class TestZR730XK : public RealTimeoutsTest {
     Q_OBJECT
 
-    // Real time-outs, no pauses: the test set answers from a thread of its
-    // own, which a busy machine may not run for a while. The calls meant to
-    // run out of time shrink their time-outs themselves.
-    std::optional<test::RealTimeouts> m_realTimeouts;
-
 private slots:
-    void init() { m_realTimeouts.emplace(); }
-    void cleanup() { m_realTimeouts.reset(); }
-
     void defaults()
     {
         RecordingVisa visa;

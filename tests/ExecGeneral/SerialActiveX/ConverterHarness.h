@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExecGeneral/SerialActiveX/OmbusSerial.h"
-#include "LinkContractTest.h"
+#include "SerialLinkContractTest.h"
 #include "tools/testset-sim/ConverterFrontEnd.h"
 #include "tools/testset-sim/SimTestSet.h"
 
@@ -10,13 +10,13 @@ namespace vesk {
 // OmbusSerial on the terminal side of a pseudo-terminal, with the simulated
 // converter and test set on the other side.
 template <typename Link = OmbusSerial>
-class BasicConverterHarness : public LinkHarness {
+class BasicConverterHarness : public SerialLinkHarness {
 public:
     explicit BasicConverterHarness(qint16 address = 14) : m_converter(m_testSet, address)
     {
         QString error;
-        m_started = m_converter.start(&error);
-        m_startError = error;
+        const bool started = m_converter.start(&error);
+        setStarted(started, error);
         m_link.setObjectName(QStringLiteral("OmbusSerial1"));
         m_link.setPortDevice(m_converter.terminalPath());
         m_link.setInstrumentAddress(address);
@@ -26,21 +26,19 @@ public:
     }
     ~BasicConverterHarness() override { m_link.ClosePort(); }
 
-    LinkControl &link() override { return m_link; }
+    SerialLinkControl &link() override { return m_link; }
     sim::SimTestSet &testSet() override { return m_testSet; }
-    bool open() override { return m_started && m_link.OpenPort(); }
+    void unplug() override { m_converter.stop(); }
+    QByteArray rawReceived() const override { return m_converter.rawReceived(); }
+    void clearRawReceived() override { m_converter.clearRawReceived(); }
 
     OmbusSerial &serial() { return m_link; }
     sim::ConverterFrontEnd &converter() { return m_converter; }
-    bool started() const { return m_started; }
-    const QString &startError() const { return m_startError; }
 
 private:
     sim::SimTestSet m_testSet;
     sim::ConverterFrontEnd m_converter;
     Link m_link;
-    bool m_started = false;
-    QString m_startError;
 };
 
 // `Link` lets a test watch the link's own calls through a subclass.

@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <optional>
 
 using namespace vesk;
 
@@ -20,18 +19,10 @@ QByteArray openingBytes(const QByteArray &address, const QByteArray &flowFrames)
 }
 } // namespace
 
-class TestOmbusSerial : public QObject {
+class TestOmbusSerial : public RealTimeoutsTest {
     Q_OBJECT
 
-    // Real time-outs, no pauses: the converter answers through a
-    // pseudo-terminal, which a busy machine may serve late. The calls meant
-    // to run out of time shrink their time-outs themselves.
-    std::optional<test::RealTimeouts> m_realTimeouts;
-
 private slots:
-    void init() { m_realTimeouts.emplace(); }
-    void cleanup() { m_realTimeouts.reset(); }
-
     void queryWait_data()
     {
         QTest::addColumn<double>("timeoutValue");
@@ -216,56 +207,6 @@ private slots:
         QCOMPARE(harness.converter().rawReceived(), QByteArray("OA;14;\rOA;14;\rOA;14;*WAI\r"));
     }
 
-    void silentConverterFailsTheOpening()
-    {
-        ConverterHarness harness;
-        harness.testSet().faults().silent = true;
-        QSignalSpy timeouts(&harness.serial(), &LinkControl::Timeout);
-        QSignalSpy errors(&harness.serial(), &LinkControl::Error);
-
-        {
-            const test::ExpectTimeout fast;
-            QVERIFY(!harness.open());
-        }
-
-        const QString text =
-            QStringLiteral("Port to Serial Instrument failed to open properly. Port was closed.");
-        QCOMPARE(timeouts.size(), 0);
-        QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.at(0).at(0).toString(), text);
-        QCOMPARE(harness.serial().ErrorMessage(), text);
-        QVERIFY(!harness.serial().PortOpened());
-        // The port is closed: a query now fails at once instead of waiting.
-        harness.converter().clearRawReceived();
-        harness.serial().Enter(QStringLiteral("*IDN?"));
-        QVERIFY(harness.converter().rawReceived().isEmpty());
-    }
-
-    // The identification query of the opening waits the stretched time, but
-    // never longer than one 50 s slice. Each row's scale lets a wrong wait show:
-    // a shorter one (no stretch, a smaller slice) ends before the row's wait,
-    // a longer one (no slice, the slice taken before the stretch) takes an
-    // answer that comes half a second after it.
-    void openingWaitsOneSliceAtMost_data()
-    {
-        QTest::addColumn<double>("timeoutValue");
-        QTest::addColumn<qint64>("waitMs"); // nominal
-        QTest::addColumn<double>("scale");
-        QTest::newRow("3 s waits 8 s") << 3.0 << qint64(8000) << 0.05;
-        QTest::newRow("20 s waits 50 s") << 20.0 << qint64(50000) << 0.02;
-        QTest::newRow("25 s waits one slice") << 25.0 << qint64(50000) << 0.02;
-        QTest::newRow("29 s waits one slice, not 72 s") << 29.0 << qint64(50000) << 0.05;
-        QTest::newRow("60 s waits one slice") << 60.0 << qint64(50000) << 0.02;
-        QTest::newRow("600 s waits one slice") << 600.0 << qint64(50000) << 0.01;
-    }
-    void openingWaitsOneSliceAtMost()
-    {
-        QFETCH(double, timeoutValue);
-        QFETCH(qint64, waitMs);
-        QFETCH(double, scale);
-        verifyOpeningWaits([] { return std::make_unique<ConverterHarness>(); }, timeoutValue, waitMs, scale);
-    }
-
     void failedOpeningDoesNotSilenceLaterTimeouts()
     {
         ConverterHarness harness;
@@ -368,24 +309,6 @@ private slots:
         QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Query of serial information failed."));
     }
 
-    void unpluggedConverterIsReported()
-    {
-        ConverterHarness harness;
-        QVERIFY(harness.open());
-        QSignalSpy timeouts(&harness.serial(), &LinkControl::Timeout);
-        QSignalSpy errors(&harness.serial(), &LinkControl::Error);
-        harness.converter().stop();
-
-        QCOMPARE(harness.serial().Enter(QStringLiteral("*IDN?")).toString(), QStringLiteral("9.91E+37"));
-        harness.serial().Output(QStringLiteral("*CLS"));
-
-        // Failures of the link, not a test set that stays silent.
-        QCOMPARE(timeouts.size(), 0);
-        QCOMPARE(errors.size(), 2);
-        QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Query of serial information failed."));
-        QCOMPARE(errors.at(1).at(0).toString(), QStringLiteral("Sending of serial information failed."));
-    }
-
     void converterPluggedInAgainOpensAtOnce()
     {
         ConverterHarness harness;
@@ -400,41 +323,6 @@ private slots:
         QVERIFY(harness.open());
         QCOMPARE(harness.serial().Enter(QStringLiteral("*IDN?")).toString(), harness.testSet().identity());
         QCOMPARE(errors.size(), 0);
-    }
-
-    void converterUnpluggedDuringTheOpeningFailsIt_data()
-    {
-        QTest::addColumn<bool>("atTheStart");
-        QTest::newRow("while it learns the baud rate") << true;
-        QTest::newRow("after the set-up") << false;
-    }
-
-    void converterUnpluggedDuringTheOpeningFailsIt()
-    {
-        QFETCH(bool, atTheStart);
-        ConverterHarness harness;
-        harness.serial().setHandshaking(1);
-        QSignalSpy timeouts(&harness.serial(), &LinkControl::Timeout);
-        QSignalSpy errors(&harness.serial(), &LinkControl::Error);
-        const auto unplug = [&] { QTimer::singleShot(0, this, [&] { harness.converter().stop(); }); };
-        if (atTheStart)
-            unplug();
-        else
-            connect(&harness.testSet(), &sim::SimTestSet::lineReceived, this, [&](const QString &line) {
-                if (line == QStringLiteral("*CLS"))
-                    unplug();
-            });
-
-        QVERIFY(!harness.open());
-
-        QVERIFY(!harness.serial().PortOpened());
-        QCOMPARE(timeouts.size(), 0);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(
-            errors.at(0).at(0).toString().startsWith(QStringLiteral("Port Failed to open due to error: ")),
-            qPrintable(errors.at(0).at(0).toString()));
-        // The set-up's own flow control does not outlive the failed opening.
-        QCOMPARE(harness.serial().Handshaking(), 1);
     }
 
     void selfTestAndRevisionQuery()
@@ -465,18 +353,6 @@ private slots:
         QCOMPARE(debug.size(), 1);
         QCOMPARE(debug.at(0).at(0).toString(),
                  QStringLiteral("OmbusSerial1 : Timeout from serial query of information."));
-    }
-
-    void portThatDoesNotExistFailsTheOpening()
-    {
-        OmbusSerial link;
-        link.setPortDevice(QStringLiteral("/dev/no-such-converter"));
-        QSignalSpy errors(&link, &LinkControl::Error);
-        QVERIFY(!link.OpenPort());
-        QCOMPARE(errors.size(), 1);
-        QVERIFY(
-            errors.at(0).at(0).toString().startsWith(QStringLiteral("Port Failed to open due to error: ")));
-        QVERIFY(!link.PortOpened());
     }
 
     void closePortClosesTheLine()

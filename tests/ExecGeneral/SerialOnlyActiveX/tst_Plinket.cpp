@@ -5,7 +5,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <optional>
 
 using namespace vesk;
 
@@ -25,18 +24,10 @@ QByteArray rawAfterMarker(PlinketHarness &h)
 }
 } // namespace
 
-class TestPlinket : public QObject {
+class TestPlinket : public RealTimeoutsTest {
     Q_OBJECT
 
-    // Real time-outs, no pauses: the test set answers through a
-    // pseudo-terminal, which a busy machine may serve late. The calls meant
-    // to run out of time shrink their time-outs themselves.
-    std::optional<test::RealTimeouts> m_realTimeouts;
-
 private slots:
-    void init() { m_realTimeouts.emplace(); }
-    void cleanup() { m_realTimeouts.reset(); }
-
     void defaults()
     {
         Plinket link;
@@ -102,57 +93,6 @@ private slots:
             at = lines.indexOf(line, at);
             QVERIFY2(at >= 0, qPrintable(line + QStringLiteral(" not in order in:\n") + lines.join(u'\n')));
         }
-    }
-
-    void silentTestSetFailsTheOpeningWithoutTimeout()
-    {
-        PlinketHarness h;
-        h.testSet().faults().silent = true;
-        QSignalSpy errors(&h.link(), &LinkControl::Error);
-        QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
-        {
-            const test::ExpectTimeout fast;
-            QVERIFY(!h.open());
-        }
-        QVERIFY(!h.link().PortOpened());
-        QCOMPARE(timeouts.size(), 0);
-        QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.first().first().toString(),
-                 QStringLiteral("Port to Serial Instrument failed to open properly. Port was closed."));
-    }
-
-    // The identification query of the opening waits TimeoutValue, but never
-    // longer than one 50 s slice. Each row's scale lets a wrong wait show: a
-    // shorter one ends before the row's wait, a longer one (stretched, or going
-    // on to the next slice) takes an answer that comes half a second after it.
-    void openingWaitsOneSliceAtMost_data()
-    {
-        QTest::addColumn<double>("timeoutValue");
-        QTest::addColumn<qint64>("waitMs"); // nominal
-        QTest::addColumn<double>("scale");
-        QTest::newRow("3 s, not stretched") << 3.0 << qint64(3000) << 0.2;
-        QTest::newRow("20 s, not stretched") << 20.0 << qint64(20000) << 0.05;
-        QTest::newRow("25 s") << 25.0 << qint64(25000) << 0.02;
-        QTest::newRow("60 s waits one slice") << 60.0 << qint64(50000) << 0.02;
-        QTest::newRow("600 s waits one slice") << 600.0 << qint64(50000) << 0.01;
-    }
-    void openingWaitsOneSliceAtMost()
-    {
-        QFETCH(double, timeoutValue);
-        QFETCH(qint64, waitMs);
-        QFETCH(double, scale);
-        verifyOpeningWaits([] { return std::make_unique<PlinketHarness>(); }, timeoutValue, waitMs, scale);
-    }
-
-    void missingPortFailsTheOpening()
-    {
-        Plinket link;
-        link.setPortDevice(QStringLiteral("/dev/no-such-serial-port"));
-        QSignalSpy errors(&link, &LinkControl::Error);
-        QVERIFY(!link.OpenPort());
-        QCOMPARE(errors.size(), 1);
-        QVERIFY(errors.first().first().toString().startsWith(
-            QStringLiteral("Port Failed to open due to error: ")));
     }
 
     void linesEndInCrLfAndNothingElseIsWritten()
@@ -297,46 +237,6 @@ private slots:
         QCOMPARE(errors.size(), 2);
         QCOMPARE(link.Settings(), QStringLiteral("19200,e,7,2"));
         QCOMPARE(link.Handshaking(), 1);
-    }
-
-    void unpluggedLineIsReported()
-    {
-        PlinketHarness h;
-        QVERIFY(h.open());
-        QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
-        QSignalSpy errors(&h.link(), &LinkControl::Error);
-        h.frontEnd().stop();
-
-        QCOMPARE(h.link().Enter(QStringLiteral("*IDN?")).toString(), QStringLiteral("9.91E+37"));
-        h.link().Output(QStringLiteral("*CLS"));
-
-        // Failures of the link, not a test set that stays silent.
-        QCOMPARE(timeouts.size(), 0);
-        QCOMPARE(errors.size(), 2);
-        QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Query of serial information failed."));
-        QCOMPARE(errors.at(1).at(0).toString(), QStringLiteral("Sending of serial information failed."));
-    }
-
-    void lineUnpluggedDuringTheOpeningFailsIt()
-    {
-        PlinketHarness h;
-        // No identity comes back, so only the lost line can end the opening early.
-        h.testSet().faults().silent = true;
-        QSignalSpy timeouts(&h.link(), &LinkControl::Timeout);
-        QSignalSpy errors(&h.link(), &LinkControl::Error);
-        connect(&h.testSet(), &sim::SimTestSet::lineReceived, this, [&](const QString &line) {
-            if (line == QStringLiteral("*CLS"))
-                QTimer::singleShot(0, this, [&] { h.frontEnd().stop(); });
-        });
-
-        QVERIFY(!h.open());
-
-        QVERIFY(!h.link().PortOpened());
-        QCOMPARE(timeouts.size(), 0);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(
-            errors.at(0).at(0).toString().startsWith(QStringLiteral("Port Failed to open due to error: ")),
-            qPrintable(errors.at(0).at(0).toString()));
     }
 
     void settingsTheOpenPortRefusesLeaveItAsItWas()

@@ -14,12 +14,11 @@
 #include "tests/common/PeerTiming.h"
 #include "tests/common/TestFiles.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QUuid>
 
 #include <cerrno>
@@ -27,19 +26,16 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/wait.h>
-
 using namespace vesk;
 using namespace vesk::test;
 using Answer = Dialogs::Answer;
 
 namespace {
 
-struct Station {
-    explicit Station(qint32 lastRecord = 0)
+// The upkeep commands of a station over the results file at `path`.
+struct StationOnFile {
+    StationOnFile(const QString &file, qint32 lastRecord) : path(file)
     {
-        path = dir.filePath(QStringLiteral("results.mdb"));
-        makeResultsFile(path, lastRecord);
         publics.ResultPath = path;
         publics.ResultsDb.open(path);
         publics.LastRecord = lastRecord;
@@ -59,15 +55,6 @@ struct Station {
         for (int i = 0; i < n; ++i)
             store->SaveRunResults(run);
     }
-    // Three stored runs, and the file `command` replaces: the results
-    // database, or for "copy" another results file it is copied over.
-    QString fileReplacedBy(const QString &command)
-    {
-        saveRuns(3);
-        if (command != QLatin1String("copy"))
-            return path;
-        return makeResultsFile(dir.filePath(QStringLiteral("saved.mdb")), 5);
-    }
     // One of the commands that replace a file by a rename: "clear",
     // "compact" (as after a prune), "repair", or "copy" onto `copyTarget`.
     void replaceBy(const QString &command, const QString &copyTarget)
@@ -86,7 +73,6 @@ struct Station {
         }
     }
 
-    QTemporaryDir dir;
     QString path;
     DefPublics publics;
     std::unique_ptr<Lexdeck> catalogue = createCatalogue(QStringLiteral("LexdeckProject.Lexdeck"));
@@ -94,6 +80,51 @@ struct Station {
     std::unique_ptr<ResultsStore> store;
     std::unique_ptr<ResultsUpkeep> upkeep;
 };
+
+// The folder a station's files are made in (made before the station opens them).
+struct StationFolder {
+    QTemporaryDir dir;
+};
+
+// A station over a new results file in a folder of its own.
+struct Station : StationFolder, StationOnFile {
+    explicit Station(qint32 lastRecord = 0)
+        : StationOnFile(makeResultsFile(dir.filePath(QStringLiteral("results.mdb")), lastRecord), lastRecord)
+    {
+    }
+
+    // Three stored runs, and the file `command` replaces: the results
+    // database, or for "copy" another results file it is copied over.
+    QString fileReplacedBy(const QString &command)
+    {
+        saveRuns(3);
+        if (command != QLatin1String("copy"))
+            return path;
+        return makeResultsFile(dir.filePath(QStringLiteral("saved.mdb")), 5);
+    }
+};
+
+// The argument that starts this test program as a station whose command is
+// killed, followed by the command, the name of the file whose replacement
+// the kill comes before, the results file and the copy's target.
+const QString KilledCommandArgument = QStringLiteral("--killed-command");
+
+// The station started again by the test as a process of its own (a copy of a
+// process with threads, as fork() makes, may hang in the locks the other
+// threads held): runs the command and kills itself just before the file
+// `replaced` would take its new content.
+int runKilledCommand(const QStringList &arguments)
+{
+    const QString command = arguments.at(2);
+    const QString replaced = arguments.at(3);
+    StationOnFile station(arguments.at(4), 0);
+    station.upkeep->setReplaceHook([&](const QString &file) {
+        if (QFileInfo(file).fileName() == replaced)
+            ::raise(SIGKILL);
+    });
+    station.replaceBy(command, arguments.at(5));
+    return 3; // never reached the rename
+}
 
 // An index whose entries no longer match its definition: the engine's
 // integrity check reports it and a rebuild of the indexes mends it.
@@ -126,23 +157,6 @@ QStringList partsIn(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral(".*.part")},
                                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-// Waits for a child process to end, within a peer's waiting time (then it is
-// killed); its wait status, or nothing when it had to be killed.
-std::optional<int> waitForChild(pid_t child)
-{
-    const QDeadlineTimer deadline(test::PeerWaitMs);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (deadline.hasExpired()) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return std::nullopt;
-        }
-        QThread::msleep(5);
-    }
-    return status;
 }
 
 // The commands that replace a file by a rename, with the titles of their messages.
@@ -695,19 +709,18 @@ private slots:
             QVERIFY(setMode(copyTarget, 0600));
 
         // The station killed just before its copy would take the file's place.
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            s.upkeep->setReplaceHook([&](const QString &file) {
-                if (QFileInfo(file).fileName() == replaced)
-                    ::raise(SIGKILL);
-            });
-            s.replaceBy(command, copyTarget);
-            ::_exit(3); // never reached the rename
+        QProcess station;
+        station.setProcessChannelMode(QProcess::ForwardedChannels);
+        station.start(QCoreApplication::applicationFilePath(),
+                      {KilledCommandArgument, command, replaced, s.path, copyTarget});
+        QVERIFY2(station.waitForStarted(test::PeerWaitMs), qPrintable(station.errorString()));
+        if (!station.waitForFinished(test::PeerWaitMs)) {
+            station.kill();
+            station.waitForFinished(test::PeerWaitMs);
+            QFAIL("the command did not end within the peer's waiting time");
         }
-        const std::optional<int> status = waitForChild(child);
-        QVERIFY2(status, "the command did not end");
-        QVERIFY2(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL, "the command was not killed");
+        QVERIFY2(station.exitStatus() == QProcess::CrashExit && station.exitCode() == SIGKILL,
+                 qPrintable(QStringLiteral("the command was not killed (exit %1)").arg(station.exitCode())));
         const QStringList leftovers = partsIn(s.dir.path());
         QCOMPARE(leftovers.size(), 1);
         QVERIFY(DatabaseFiles::isPartName(leftovers.first(), replaced));
@@ -873,5 +886,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResultsUpkeep)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 6 && arguments.at(1) == KilledCommandArgument)
+        return runKilledCommand(arguments);
+    TestResultsUpkeep test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ResultsUpkeep.moc"

@@ -23,11 +23,20 @@
 #include <QTest>
 #include <QTimer>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using namespace vesk;
+
+#if defined(__SANITIZE_ADDRESS__)
+// A click handler's error that reaches the application's last handler crosses
+// Qt's widget code, which is built without unwinding: the copy that Qt's
+// delivery makes of the mouse event is never freed (a few hundred bytes of
+// Qt's own). Only what Qt allocates while it constructs a mouse event goes
+// unreported; everything else of the click, the application's own error
+// handler included, stays under the leak check. Qt's libraries keep no frame
+// pointers, so allocations are traced by their unwind tables, or the frame
+// that made the copy would not be seen.
+extern "C" const char *__lsan_default_suppressions() { return "leak:QMouseEvent::QMouseEvent\n"; }
+extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
 
 namespace {
 
@@ -54,18 +63,6 @@ struct Station : test::StationWindow {
 [[noreturn]] void failingHandler()
 {
     throw AppError(5, QStringLiteral("Invalid procedure call: the handler broke"));
-}
-
-// Clicks a button whose handler lets an error out. The error crosses Qt's
-// widget code, which is built without unwinding, so the copy of the mouse
-// event that Qt's delivery holds is never freed (a few hundred bytes of Qt's
-// own): the leak check does not count what is allocated during the click.
-void clickWithAnEscapingError(QWidget *button)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    const __lsan::ScopedDisabler qtsLeftoversOfTheError;
-#endif
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace
@@ -108,7 +105,7 @@ private slots:
         QSignalSpy nextClicks(next, &QPushButton::clicked);
         QObject::connect(failing, &QPushButton::clicked, &failingHandler);
 
-        clickWithAnEscapingError(failing);
+        QTest::mouseClick(failing, Qt::LeftButton);
 
         QCOMPARE(failingClicks.size(), 1);
         QCOMPARE(s.dialogs.messages(),
