@@ -33,6 +33,14 @@ const QStringList &SummaryColumns::names()
     return all;
 }
 
+std::optional<SummaryColumns::Column> SummaryColumns::column(const QString &name)
+{
+    const qsizetype index = names().indexOf(name);
+    if (index < 0)
+        return std::nullopt;
+    return Column(index);
+}
+
 std::optional<SummaryColumns::Column> SummaryColumns::customerField(int index)
 {
     if (index < 1 || index > CustomerFieldCount)

@@ -48,6 +48,8 @@ public:
     static QString name(Column column);
     // Every column's name, in the table's order.
     static const QStringList &names();
+    // The column a name spells exactly; none for a name not in the table.
+    static std::optional<Column> column(const QString &name);
 
     // The Run tab's customer fields (1 to 10, as RunResultsSource numbers
     // them) and the column each is stored in; none outside that range.

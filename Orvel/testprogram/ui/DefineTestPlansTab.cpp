@@ -5,6 +5,7 @@
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DatabaseErrorBox.h"
 #include "Orvel/testprogram/data/DefPublics.h"
+#include "Orvel/testprogram/data/NameRule.h"
 #include "Orvel/testprogram/data/TestPlanLists.h"
 #include "common/Dialogs.h"
 #include "common/EventWait.h"
@@ -114,8 +115,12 @@ QList<QWidget *> DefineTestPlansTab::planDependentControls() const
 bool DefineTestPlansTab::showPlanIn(QComboBox &combo, const QString &plan,
                                     const std::function<void()> &chosen)
 {
-    const int index = combo.findText(FixedText(plan.trimmed(), NameWidth), Qt::MatchFixedString);
-    if (index < 0)
+    // The lists hold names cut to the plan name's width.
+    const QString name = FixedText(plan.trimmed(), NameWidth);
+    int index = 0;
+    while (index < combo.count() && !NameRule::same(combo.itemText(index), name))
+        ++index;
+    if (index == combo.count())
         return false;
     if (combo.currentIndex() == index) {
         if (chosen)
@@ -233,8 +238,8 @@ void DefineTestPlansTab::cmbPlnTestPlans_Click()
     testPlanStore().setCurrentTestPlanName(m_publics->CurrentTestPlan);
     m_ui.cmdDefStopInst->hide();
     steps.show();
-    m_ui.cmdDefManTemp->setEnabled(m_publics->CurrentTestPlan.trimmed().compare(
-                                       PlanManagerCommands::TemporaryPlan, Qt::CaseInsensitive) != 0);
+    m_ui.cmdDefManTemp->setEnabled(
+        !NameRule::same(m_publics->CurrentTestPlan, PlanManagerCommands::TemporaryPlan));
 }
 
 void DefineTestPlansTab::cmdDefStepAdd_Click()

@@ -66,7 +66,7 @@ public:
     // do not switch insert mode on.
     bool StepListUpdating() const { return m_stepListUpdating; }
 
-    // Puts `plan` (compared without case and trailing blanks) into `combo`;
+    // Puts `plan` (the list's name that is the same name by NameRule) into `combo`;
     // runs `chosen` also when the combo already showed it, as choosing it
     // again would. False when the plan is not in the list.
     static bool showPlanIn(QComboBox &combo, const QString &plan, const std::function<void()> &chosen);

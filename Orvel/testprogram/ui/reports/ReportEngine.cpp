@@ -1,5 +1,6 @@
 #include "ReportEngine.h"
 
+#include "ColumnWidths.h"
 #include "ExportTypes.h"
 #include "FormulaTranslator.h"
 #include "ReportData.h"
@@ -19,7 +20,6 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTextOption>
 
 #include <algorithm>
@@ -56,23 +56,13 @@ QString saveWhole(const QString &path, const QByteArray &bytes)
     return {};
 }
 
-// The report's type size, and the smallest it is made to keep a table
-// within the page; in points.
+// The report's type size, and the smallest it is made to keep its words
+// whole within the page; in points.
 constexpr qreal ReportPointSize = 9;
 constexpr qreal SmallestPointSize = 6;
 constexpr qreal PointSizeStep = 0.5;
 // The printed page's margin, all round.
 constexpr qreal PageMarginMillimetres = 15;
-
-// The width of a laid out document's widest table. (A table's bounding
-// rectangle starts at its first cell, so its width is what tells.)
-qreal widestTable(QTextDocument &pages)
-{
-    qreal widest = 0;
-    for (QTextFrame *frame : pages.rootFrame()->childFrames())
-        widest = std::max(widest, pages.documentLayout()->frameBoundingRect(frame).width());
-    return widest;
-}
 
 } // namespace
 
@@ -97,8 +87,8 @@ std::unique_ptr<QTextDocument> ReportEngine::document(const ReportData &data)
     QFont font = document->defaultFont();
     font.setPointSizeF(ReportPointSize);
     document->setDefaultFont(font);
-    // Free text breaks between its words, never inside one; the columns
-    // are made wide enough for their longest word.
+    // Free text breaks between its words; a page breaks a word only where
+    // it is wider than its column can be (render).
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::WordWrap);
     document->setDefaultTextOption(option);
@@ -126,14 +116,16 @@ void ReportEngine::render(const QTextDocument &report, QPrinter &printer)
     const qreal footer = 2 * QFontMetricsF(font, &printer).lineSpacing();
     const QSizeF body(printer.width(), printer.height() - footer);
     pages->setPageSize(body);
-    // Too wide a table (beyond the rounding of its column widths) sets the
-    // report smaller: by the proportion it is too wide, then a step at a
-    // time, as the cells' padding does not shrink with the type.
-    for (qreal widest = widestTable(*pages);
-         widest > body.width() * 1.001 && font.pointSizeF() - PointSizeStep >= SmallestPointSize;
-         widest = widestTable(*pages)) {
-        const qreal scaled =
-            std::floor(font.pointSizeF() * body.width() / widest / PointSizeStep) * PointSizeStep;
+    // Where the tables' words do not fit whole across the page, the report
+    // is set smaller: by the share they lack, a step at least, as the cells'
+    // padding does not shrink with the type. At the smallest size the words
+    // that still do not fit break at their column's edge.
+    for (;;) {
+        const bool smallest = font.pointSizeF() - PointSizeStep < SmallestPointSize;
+        const qreal room = ColumnWidths::fit(*pages, body.width(), smallest);
+        if (room >= 1 || smallest)
+            break;
+        const qreal scaled = std::floor(font.pointSizeF() * room / PointSizeStep) * PointSizeStep;
         font.setPointSizeF(std::clamp(scaled, SmallestPointSize, font.pointSizeF() - PointSizeStep));
         pages->setDefaultFont(font);
     }

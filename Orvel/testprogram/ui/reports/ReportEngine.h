@@ -73,8 +73,9 @@ public:
     static void setUpPage(QPrinter &printer, const ReportData &data);
     // Puts a report's document on the printer's pages, numbered at their
     // foot; the preview draws its pages with it too. The tables span the
-    // page's printable width; where a table's headings and unbroken values
-    // need more than that, the whole report is set in a smaller type.
+    // page's printable width and never run past it (ColumnWidths); where
+    // their words do not fit whole, the whole report is set in a smaller
+    // type, and below the smallest the words that still do not fit break.
     static void render(const QTextDocument &report, QPrinter &printer);
 
 private:

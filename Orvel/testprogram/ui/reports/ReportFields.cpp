@@ -42,39 +42,64 @@ QString ReportFields::sql(const Field &field)
 
 namespace {
 
-struct ColumnKind {
-    QLatin1String column;
-    ReportFields::ValueKind kind;
-    bool storedAsText;
-};
+using Kind = ReportFields::ValueKind;
 
-// Every column whose values are not free text; the rest are.
-const ColumnKind *kindOf(const ReportFields::Field &field)
+// Every column is named, so that a column added to the table needs a kind.
+Kind summaryKind(SummaryColumns::Column column)
 {
-    using Kind = ReportFields::ValueKind;
-    static const ColumnKind kinds[] = {
-        {QLatin1String("RunID"), Kind::Number, false},     {QLatin1String("TotalPass"), Kind::Number, false},
-        {QLatin1String("TotalFail"), Kind::Number, false}, {QLatin1String("Measured"), Kind::Number, true},
-        {QLatin1String("LowerLimit"), Kind::Number, true}, {QLatin1String("UpperLimit"), Kind::Number, true},
-        {QLatin1String("Date"), Kind::Date, false},        {QLatin1String("TestTime"), Kind::Time, false},
-        {QLatin1String("PhoneNumber"), Kind::Code, true},  {QLatin1String("AltPhoneNum"), Kind::Code, true},
-        {QLatin1String("PhoneSN"), Kind::Code, true},      {QLatin1String("TSSN"), Kind::Code, true},
-        {QLatin1String("TSFW"), Kind::Code, true},         {QLatin1String("Zip"), Kind::Code, true},
-        {QLatin1String("Extension"), Kind::Code, true},    {QLatin1String("Pass"), Kind::Code, true},
-        {QLatin1String("TestAborted"), Kind::Code, true}};
-    for (const ColumnKind &kind : kinds) {
-        if (field.column == kind.column)
-            return &kind;
+    switch (column) {
+    case SummaryColumns::RunID:
+    case SummaryColumns::TotalPass:
+    case SummaryColumns::TotalFail: return Kind::Number;
+    case SummaryColumns::Date: return Kind::Date;
+    case SummaryColumns::TestTime: return Kind::Time;
+    case SummaryColumns::PhoneNumber:
+    case SummaryColumns::AltPhoneNum:
+    case SummaryColumns::PhoneSN:
+    case SummaryColumns::TSSN:
+    case SummaryColumns::TSFW:
+    case SummaryColumns::Zip:
+    case SummaryColumns::Extension:
+    case SummaryColumns::TestAborted: return Kind::Code;
+    case SummaryColumns::PhoneType:
+    case SummaryColumns::FirstName:
+    case SummaryColumns::LastName:
+    case SummaryColumns::Address1:
+    case SummaryColumns::Address2:
+    case SummaryColumns::City:
+    case SummaryColumns::State:
+    case SummaryColumns::PhoneModel:
+    case SummaryColumns::Comments:
+    case SummaryColumns::StoreID:
+    case SummaryColumns::OperatorName:
+    case SummaryColumns::TestPlan:
+    case SummaryColumns::TSModel:
+    case SummaryColumns::Count: break;
     }
-    return nullptr;
+    return Kind::Text;
+}
+
+// A result line's run number is a number; its measured value and limits are
+// numbers written as text, with their unit; its pass word is a code; its
+// title is free text.
+Kind resultKind(const QString &column)
+{
+    if (column == QLatin1String("RunID") || column == QLatin1String("Measured") ||
+        column == QLatin1String("LowerLimit") || column == QLatin1String("UpperLimit"))
+        return Kind::Number;
+    if (column == QLatin1String("Pass"))
+        return Kind::Code;
+    return Kind::Text;
 }
 
 } // namespace
 
 bool ReportFields::isText(const Field &field)
 {
-    const ColumnKind *kind = kindOf(field);
-    return !kind || kind->storedAsText;
+    if (field.table == Table::TestResults)
+        return field.column != QLatin1String("RunID");
+    const ValueKind kind = valueKind(field);
+    return kind == ValueKind::Text || kind == ValueKind::Code;
 }
 
 bool ReportFields::isMaskedPhone(const Field &field)
@@ -86,8 +111,10 @@ bool ReportFields::isMaskedPhone(const Field &field)
 
 ReportFields::ValueKind ReportFields::valueKind(const Field &field)
 {
-    const ColumnKind *kind = kindOf(field);
-    return kind ? kind->kind : ValueKind::Text;
+    if (field.table == Table::TestResults)
+        return resultKind(field.column);
+    const std::optional<SummaryColumns::Column> column = SummaryColumns::column(field.column);
+    return column ? summaryKind(*column) : ValueKind::Text;
 }
 
 } // namespace vesk

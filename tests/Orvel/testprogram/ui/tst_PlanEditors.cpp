@@ -193,6 +193,13 @@ void tst_PlanEditors::fourPlanListsInNameOrder()
     QCOMPARE(s.form.publics().CurrentTestPlan, FixedText("A&B", 25));
     QCOMPARE(s.find<QComboBox>("cmbRunTestPlans")->currentIndex(), 0);
     QVERIFY(s.dialogs.asked().isEmpty());
+
+    // A current plan is the listed plan of the same name: letter case and
+    // blanks at either end do not count.
+    s.form.publics().CurrentTestPlan = "  cdma QUICK check";
+    s.form.defineTab().FillTestPlanCombos();
+    QCOMPARE(s.form.publics().CurrentTestPlan, FixedText("CDMA Quick Check", 25));
+    QCOMPARE(s.find<QComboBox>("cmbRunTestPlans")->currentText(), FixedText("CDMA Quick Check", 25));
 }
 
 void tst_PlanEditors::noPlansDisablesWhatNeedsOne()

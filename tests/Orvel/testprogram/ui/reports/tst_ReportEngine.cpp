@@ -184,6 +184,11 @@ QList<QStringList> trimmed(QList<QStringList> rows, const QList<int> &widths)
     return rows;
 }
 
+// A last name, an operator and a store, each one word too long for its column.
+const char *const LongWords[] = {"Wolfeschlegelsteinhausenbergerdorff",
+                                 "alexandra.konstantinopoulou@example.com",
+                                 "STORE_NORTHGATE_SHOPPING_CENTRE_0042"};
+
 // Runs as a busy counter stores them: long names, plan, store and test
 // titles, and the dates, times, phone numbers, serial numbers and values that
 // a printed page must keep whole.
@@ -204,6 +209,9 @@ void addLongRuns(ReportStation &station)
          "2026-01-02", "07:45:01", "(212) 555-0147", "Quick Check", "Marie-Claire Dubois"},
         {8, "Annabelle", "Fitzgerald", "00A1B2C3D4E5F6 ESN", "Airport Terminal 2 Kiosk", "2025-10-31",
          "18:30:12", "(808) 555-3321", "Receiver Sensitivity Low, Middle and High Band", "Sam Lee"},
+        // Words that no column of a page holds whole.
+        {9, "Griselda", LongWords[0], "SN-20261214-0000009", LongWords[2], "2026-12-14", "09:15:00",
+         "(123) 555-0101", "Quick Check", LongWords[1]},
     };
     for (const LongRun &run : runs) {
         station.addRun(run.id, run.first, run.last, run.serial, run.store, run.date, run.phone, 12, 3, "No",
@@ -219,12 +227,16 @@ void addLongRuns(ReportStation &station)
     }
 }
 
-// A PDF's text as `pdftotext -layout` lays it out.
+// A PDF's text in the order it was drawn, a table cell's lines one after the
+// other, with ligatures written as their letters ("ff" for the one glyph).
 QString pdfText(const QString &pdf)
 {
     return QString::fromUtf8(
-        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+               toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}))
+        .normalized(QString::NormalizationForm_KC);
 }
+
+QString withoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
 
 // A PDF's pages as pictures, 72 pixels to the inch.
 QList<QImage> pdfPages(const QString &pdf)
@@ -257,6 +269,23 @@ std::pair<int, int> inkedColumns(const QImage &page, int rows)
     return {first, last};
 }
 
+// Which page of a PDF, if any, has ink past its right margin, taken to be as
+// wide as the left one (where the ink starts).
+QString pastTheMargin(const QList<QImage> &pages)
+{
+    for (int p = 0; p < pages.size(); ++p) {
+        const QImage &page = pages.at(p);
+        const auto [left, right] = inkedColumns(page, int(page.height()));
+        const int margin = int(page.width()) - 1 - left;
+        if (right > margin + 2)
+            return QStringLiteral("page %1 reaches %2 past the margin at %3")
+                .arg(p + 1)
+                .arg(right)
+                .arg(margin);
+    }
+    return {};
+}
+
 } // namespace
 
 class tst_ReportEngine : public QObject {
@@ -284,6 +313,7 @@ private slots:
     void summaryGoesAcrossTheLandscapePage();
     void printedPagesKeepValuesWhole_data();
     void printedPagesKeepValuesWhole();
+    void valueWiderThanThePageStillPrinted();
 };
 
 void tst_ReportEngine::recordCountsPerFormula_data()
@@ -761,23 +791,35 @@ void tst_ReportEngine::summaryGoesAcrossTheLandscapePage()
 void tst_ReportEngine::printedPagesKeepValuesWhole_data()
 {
     QTest::addColumn<QString>("layout");
-    QTest::addColumn<QString>("headings"); // the table's heading line, in order
+    QTest::addColumn<QString>("headings");    // the table's heading line, in order
+    QTest::addColumn<QStringList>("whole");   // the columns whose values stay on one line
+    QTest::addColumn<QStringList>("mayWrap"); // the columns whose values may take lines
     QTest::newRow("summary") << QStringLiteral("summary")
-                             << QStringLiteral(
-                                    "Run.*Date.*Time.*First.*Last.*Phone.*Model.*Serial No.*Test Plan.*"
-                                    "Passed.*Failed.*Aborted.*Operator.*Store");
+                             << QStringLiteral("Run Date Time First Last Phone Model Serial No. Test Plan "
+                                               "Passed Failed Aborted Operator Store")
+                             << QStringList{"Run",        "Date",   "Time",   "Phone",
+                                            "Serial No.", "Passed", "Failed", "Aborted"}
+                             << QStringList{"First", "Last", "Model", "Test Plan", "Operator", "Store"};
     QTest::newRow("results") << QStringLiteral("results")
-                             << QStringLiteral("Test.*Measured.*Lower.*Upper.*Result");
+                             << QStringLiteral("Test Measured Lower Upper Result")
+                             << QStringList{"Run",        "Date",     "Time",         "Phone",
+                                            "Serial No.", "Firmware", "Test Set No.", "Measured",
+                                            "Lower",      "Upper",    "Result"}
+                             << QStringList{"First", "Last", "Model", "Test Plan", "Test Set", "Test"};
 }
 
 // The reports as the printer puts them on paper (a PDF stands in for it),
-// read back by a PDF reader: every date, time, number, phone number and
-// serial number stays whole on one line, free text breaks only between its
-// words, and the table spans the page from margin to margin.
+// read back by a PDF reader: a date, a time, a count, a measured value, a
+// phone number and a serial number stay whole on one line; names, plan,
+// store, operator and test titles may take several lines and are all there,
+// each word whole but for the few wider than any column; and the table spans
+// the page from margin to margin.
 void tst_ReportEngine::printedPagesKeepValuesWhole()
 {
     QFETCH(QString, layout);
     QFETCH(QString, headings);
+    QFETCH(QStringList, whole);
+    QFETCH(QStringList, mayWrap);
     ReportStation station;
     addLongRuns(station);
     ReportEngine engine(station.db);
@@ -788,29 +830,56 @@ void tst_ReportEngine::printedPagesKeepValuesWhole()
     const ReportOutcome shown =
         engine.run(request(layout, QString(), ReportRequest::Preview, station.folder()));
     const ReportData &data = *shown.data;
+    for (const QString &heading : data.headings)
+        QVERIFY2(whole.contains(heading) != mayWrap.contains(heading),
+                 qPrintable(heading + QStringLiteral(": say whether it stays whole")));
 
     const QString text = pdfText(pdf);
-    QVERIFY2(text.contains(QRegularExpression(headings)), qPrintable(text));
-    // Each value, or each word of free text (which may break after a blank
-    // or a hyphen), is found whole as many times as the report shows it: a
-    // run's header once a run, the rest once a row.
-    static const QRegularExpression wordEnd(QStringLiteral("\\s+|(?<=-)"));
-    QHash<QString, int> times;
+    const QStringList lines = text.split(u'\n');
+    QVERIFY2(lines.contains(headings), qPrintable(text));
+    const QString joined = withoutBlanks(text);
+    // Each value is found as many times as the report shows it: a run's
+    // header once a run, the rest once a row. A value kept whole is on one
+    // line; free text is there when its lines are joined, and each of its
+    // words stands on one line unless it is one of the long words.
+    QHash<QString, int> onOneLine;
+    QHash<QString, int> acrossLines;
     for (int r = 0; r < data.rows.size(); ++r) {
         for (int c = data.startsRun(r) ? 0 : data.headerColumns; c < data.rows.at(r).size(); ++c) {
             const QString value = data.rows.at(r).at(c).trimmed();
             if (value.isEmpty())
                 continue;
-            const QStringList pieces = ReportFields::wraps(data.kinds.at(c))
-                                           ? value.split(wordEnd, Qt::SkipEmptyParts)
-                                           : QStringList{value};
-            for (const QString &piece : pieces)
-                ++times[piece];
+            if (whole.contains(data.headings.at(c))) {
+                ++onOneLine[value];
+                continue;
+            }
+            ++acrossLines[withoutBlanks(value)];
+            static const QRegularExpression wordEnd(QStringLiteral("\\s+|(?<=-)"));
+            for (const QString &word : value.split(wordEnd, Qt::SkipEmptyParts)) {
+                if (!std::any_of(std::begin(LongWords), std::end(LongWords),
+                                 [&](const char *longWord) { return word == QLatin1String(longWord); }))
+                    ++onOneLine[word];
+            }
         }
     }
-    for (auto piece = times.cbegin(); piece != times.cend(); ++piece)
-        QVERIFY2(text.count(piece.key()) >= piece.value(),
-                 qPrintable(QStringLiteral("'%1' is broken:\n").arg(piece.key()) + text));
+    auto linesHolding = [&](const QString &piece) {
+        int times = 0;
+        for (const QString &line : lines)
+            times += int(line.count(piece));
+        return times;
+    };
+    for (auto value = onOneLine.cbegin(); value != onOneLine.cend(); ++value)
+        QVERIFY2(linesHolding(value.key()) >= value.value(),
+                 qPrintable(QStringLiteral("'%1' is broken:\n").arg(value.key()) + text));
+    for (auto value = acrossLines.cbegin(); value != acrossLines.cend(); ++value)
+        QVERIFY2(joined.count(value.key()) >= value.value(),
+                 qPrintable(QStringLiteral("'%1' is not all there:\n").arg(value.key()) + text));
+    // The long words of the runs, whole once their lines are joined.
+    for (const char *longWord : LongWords) {
+        if (std::any_of(data.rows.cbegin(), data.rows.cend(),
+                        [&](const QStringList &row) { return row.contains(QLatin1String(longWord)); }))
+            QVERIFY2(joined.contains(QLatin1String(longWord)), longWord);
+    }
 
     // The page's margins are the same left and right: the table starts at
     // the left one and ends at the right one, within 3% of the page's width
@@ -818,15 +887,7 @@ void tst_ReportEngine::printedPagesKeepValuesWhole()
     // nothing on any page reaches past it.
     const QList<QImage> pages = pdfPages(pdf);
     QVERIFY(!pages.isEmpty());
-    for (int p = 0; p < pages.size(); ++p) {
-        const QImage &page = pages.at(p);
-        const auto [left, right] = inkedColumns(page, int(page.height()));
-        const int margin = int(page.width()) - 1 - left;
-        QVERIFY2(right <= margin + 2, qPrintable(QStringLiteral("page %1 reaches %2 past the margin at %3")
-                                                     .arg(p + 1)
-                                                     .arg(right)
-                                                     .arg(margin)));
-    }
+    QCOMPARE(pastTheMargin(pages), QString());
     const auto [left, right] = inkedColumns(pages.first(), int(pages.first().height() / 2));
     const int width = int(pages.first().width());
     const int margin = width - 1 - left;
@@ -835,6 +896,31 @@ void tst_ReportEngine::printedPagesKeepValuesWhole()
                             .arg(right)
                             .arg(margin)
                             .arg(width)));
+}
+
+// A value that is never broken but wider than the page even in the smallest
+// type (a layout file can ask for such a column) wraps rather than being cut
+// at the page's edge.
+void tst_ReportEngine::valueWiderThanThePageStillPrinted()
+{
+    ReportData data;
+    data.title = QStringLiteral("Test Summary");
+    data.headings = {QStringLiteral("Run"), QStringLiteral("Serial No.")};
+    data.widths = {6, 20};
+    data.kinds = {ReportFields::ValueKind::Number, ReportFields::ValueKind::Code};
+    const QString serial = QStringLiteral("0123456789").repeated(30);
+    data.rows = {{QStringLiteral("1"), serial}};
+    data.runIds = {1};
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("wide.pdf"));
+    {
+        const std::unique_ptr<QPrinter> printer = pdfPrinter(pdf)();
+        ReportEngine::setUpPage(*printer, data);
+        ReportEngine::render(*ReportEngine::document(data), *printer);
+    }
+    QVERIFY(withoutBlanks(pdfText(pdf)).contains(serial));
+    QCOMPARE(pastTheMargin(pdfPages(pdf)), QString());
 }
 
 QTEST_MAIN(tst_ReportEngine)

@@ -1,55 +1,53 @@
-#include "Orvel/testprogram/ui/reports/ReportFields.h"
+#include "ReportFixtures.h"
+
+#include "Orvel/testprogram/ui/reports/FormulaTranslator.h"
+#include "Orvel/testprogram/ui/reports/ReportData.h"
+#include "Orvel/testprogram/ui/reports/ReportLayout.h"
 
 #include <QTest>
 
 using namespace vesk;
+using namespace vesk::test;
 
 class tst_ReportFields : public QObject {
     Q_OBJECT
 
 private slots:
-    // Every column of both tables: whether a search compares it as text, and
-    // what its values are to a spreadsheet and a printed page.
-    void everyColumnHasItsKind_data()
+    // What a column's kind does to a search: names and codes are compared
+    // as text, whatever their case, also with one another; run numbers and
+    // counts as numbers, so 9 comes before 10; dates as dates. (How each
+    // kind is printed and written to a spreadsheet is checked on the page
+    // and in the workbook by tst_ReportEngine.)
+    void searchComparesByKind_data()
     {
-        using Kind = ReportFields::ValueKind;
-        QTest::addColumn<ReportFields::Table>("table");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<bool>("text");
-        QTest::addColumn<Kind>("kind");
-        const QHash<QString, std::pair<bool, Kind>> notPlainText = {
-            {"RunID", {false, Kind::Number}},     {"TotalPass", {false, Kind::Number}},
-            {"TotalFail", {false, Kind::Number}}, {"Measured", {true, Kind::Number}},
-            {"LowerLimit", {true, Kind::Number}}, {"UpperLimit", {true, Kind::Number}},
-            {"Date", {false, Kind::Date}},        {"TestTime", {false, Kind::Time}},
-            {"PhoneNumber", {true, Kind::Code}},  {"AltPhoneNum", {true, Kind::Code}},
-            {"PhoneSN", {true, Kind::Code}},      {"TSSN", {true, Kind::Code}},
-            {"TSFW", {true, Kind::Code}},         {"Zip", {true, Kind::Code}},
-            {"Extension", {true, Kind::Code}},    {"Pass", {true, Kind::Code}},
-            {"TestAborted", {true, Kind::Code}}};
-        for (const auto table : {ReportFields::Table::Summary, ReportFields::Table::TestResults}) {
-            const QStringList &columns = table == ReportFields::Table::Summary
-                                             ? ReportFields::summaryColumns()
-                                             : ReportFields::resultColumns();
-            for (const QString &column : columns) {
-                const auto [text, kind] = notPlainText.value(column, {true, Kind::Text});
-                QTest::addRow("%s.%s", table == ReportFields::Table::Summary ? "Summary" : "TestResults",
-                              qPrintable(column))
-                    << table << column << text << kind;
-            }
-        }
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QList<qint64>>("runs");
+        QTest::newRow("names as text") << "{Summary.FirstName} = {Summary.LastName}" << QList<qint64>{3};
+        QTest::newRow("codes as text") << "{Summary.PhoneSN} = {Summary.TSSN}" << QList<qint64>{2};
+        QTest::newRow("count as number") << "{Summary.TotalPass} > 9" << QList<qint64>{3};
+        QTest::newRow("run number as number") << "{Summary.RunID} < 10" << QList<qint64>{1, 2, 3, 4};
+        QTest::newRow("result's run number as number")
+            << "{TestResults.RunID} < 10" << QList<qint64>{1, 2, 3, 4};
+        QTest::newRow("date as date") << "{Summary.Date} > Date(2026,12,5)" << QList<qint64>{1, 4};
     }
-    void everyColumnHasItsKind()
+    void searchComparesByKind()
     {
-        QFETCH(ReportFields::Table, table);
-        QFETCH(QString, column);
-        QFETCH(bool, text);
-        QFETCH(ReportFields::ValueKind, kind);
-        const ReportFields::Field field{table, column};
-        QCOMPARE(ReportFields::isText(field), text);
-        QCOMPARE(ReportFields::valueKind(field), kind);
+        QFETCH(QString, formula);
+        QFETCH(QList<qint64>, runs);
+        ReportStation station;
+        // Run 3: first name Dov, last name DOV, passed 10; run 2: its
+        // serial number in small letters as the test set's.
+        station.db.execute(
+            QStringLiteral("UPDATE Summary SET TotalPass = 10, LastName = 'DOV' WHERE RunID = 3"));
+        station.db.execute(QStringLiteral("UPDATE Summary SET TSSN = '987abc123 hex' WHERE RunID = 2"));
+        const FormulaTranslator::Condition condition =
+            FormulaTranslator::translate(formula, FormulaTranslator::Scope::Summary, QDate(2026, 12, 12));
+        QCOMPARE(condition.error, QString());
+        const ReportData found = ReportData::select(
+            station.db, ReportLayout::load(station.dir.filePath(QStringLiteral("summary.json"))), condition);
+        QCOMPARE(found.runIds, runs);
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ReportFields)
+QTEST_MAIN(tst_ReportFields)
 #include "tst_ReportFields.moc"

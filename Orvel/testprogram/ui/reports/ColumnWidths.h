@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+
+#include <optional>
+
+class QTextDocument;
+
+namespace vesk {
+
+// How a printed report's tables share the page's width among their columns.
+// What never breaks (a heading, a date, a number, a code) keeps its whole
+// width; free text gets its longest word where the page has room and wraps
+// between its words; only a word wider than the share the page can give its
+// column is broken inside, at the column's edge.
+class ColumnWidths {
+public:
+    // What one column asks for, as widths of text (its cells' padding apart).
+    struct Needs {
+        qreal least = 0;       // what never breaks: its heading and its unbroken values
+        qreal word = 0;        // its widest word of free text (at least `least`)
+        qreal whole = 0;       // its widest value on one line (at least `word`)
+        bool freeText = false; // whether it holds text that may wrap
+    };
+
+    // The columns' widths within `width`. Where every value fits on one
+    // line, each column has that and the columns of free text (or, with
+    // none, all) share the room left alike. Else each
+    // column has its widest word and the room left is shared by what the
+    // columns lack of their whole values; where the words do not all fit,
+    // the widest give way alike: each breaks into as few pieces as the page
+    // allows and its column asks for one piece. None when the columns'
+    // least alone are wider than `width`.
+    static std::optional<QList<qreal>> share(const QList<Needs> &columns, qreal width);
+
+    // Measures every table of a document laid out on its paint device (the
+    // tables span `width` of it) and sets its columns' widths by share().
+    // Returns the share of their widest words that the tables can give
+    // whole: 1 or more when every word fits, less when one has to break.
+    // A table whose unbroken values do not fit is left as it is, unless
+    // `lastSize`: then, so that no value is lost at the page's edge, even
+    // those values wrap.
+    static qreal fit(QTextDocument &document, qreal width, bool lastSize);
+};
+
+} // namespace vesk
