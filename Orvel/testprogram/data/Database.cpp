@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 
 #include <sqlite3.h>
@@ -380,8 +381,9 @@ QList<QVariantList> Database::engineRows(const QString &sql, bool hooked)
         m_schemaNames.reset();
         fail(code, QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle))));
     };
-    if (const int code =
-            sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement, nullptr);
+    // The engine reads statements in UTF-8; handing it UTF-16 makes it convert them itself, more slowly.
+    const QByteArray text = sql.toUtf8();
+    if (const int code = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr);
         code != SQLITE_OK)
         failed(code);
     QList<QVariantList> rows;
@@ -402,6 +404,14 @@ QList<QVariantList> Database::engineRows(const QString &sql, bool hooked)
                 break;
             }
             default: {
+                // ASCII reads the same whoever converts it, and most texts
+                // are; any other text is converted by the engine, as Qt has it.
+                const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+                const qsizetype size = sqlite3_column_bytes(statement, i);
+                if (std::all_of(utf8, utf8 + size, [](char c) { return uchar(c) < 0x80; })) {
+                    row.emplaceBack(QString::fromLatin1(utf8, size));
+                    break;
+                }
                 const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, i));
                 row.emplaceBack(
                     QString(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
@@ -469,11 +479,12 @@ void Database::checkIdentifier(const QString &name)
     };
     if (name.isEmpty())
         refuse(QStringLiteral("it is empty"));
-    if (characterCount(name) > 64)
-        refuse(QStringLiteral("it is longer than 64 characters"));
     // Judged character by character: a character beyond the basic plane is
     // one character (two UTF-16 halves), while a half on its own is refused.
-    for (const char32_t c : characters(name)) {
+    const QList<char32_t> judged = characters(name);
+    if (judged.size() > 64)
+        refuse(QStringLiteral("it is longer than 64 characters"));
+    for (const char32_t c : judged) {
         const QChar::Category category = c == loneHalf ? QChar::Other_Surrogate : QChar::category(c);
         if (category == QChar::Other_Control || category == QChar::Other_Format ||
             category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned)

@@ -220,6 +220,9 @@ void tst_Database::readRowsGivesEachKindOfValue_data()
     QTest::newRow("text holding a zero character")
         << "'a' || char(0) || 'b'" << QVariant(QString::fromUtf16(u"a\0b", 3));
     QTest::newRow("empty text") << "''" << QVariant(QString(""));
+    // Bytes that are no UTF-8 in a text read as the engine converts them (for Qt as well).
+    QTest::newRow("text that is no UTF-8")
+        << "CAST(x'ff41' AS TEXT)" << QVariant(QString::fromUtf16(u"\uFFFDA"));
     QTest::newRow("bytes") << "x'00ff41'" << QVariant(QByteArray("\x00\xff\x41", 3));
 }
 
