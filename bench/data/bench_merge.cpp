@@ -1,12 +1,13 @@
-// Times a merge of test-plan databases against the work it has to do: a
-// 200-plan source (100 plans the target lacks, 100 identical to the
-// target's) merged into a 200-plan target, against making the same 100 new
-// plans' schema objects (each table with its column limits and its three
-// indexes) and copying their rows with INSERT ... SELECT, in this program
-// through SQLite in one transaction (goal: at most 1.5 times). Beside it the
-// sqlite3 shell's plain copy of the same rows into bare tables.
+// Times a merge of test-plan databases against the work it has to do: an
+// n-plan source (n/2 plans the target lacks, n/2 identical to the target's)
+// merged into an n-plan target, against making the same n/2 new plans'
+// schema objects (each table with its column limits and its three indexes)
+// and copying their rows with INSERT ... SELECT, in this program through
+// SQLite in one transaction (goal: at most 1.5 times). Beside it the sqlite3
+// shell's plain copy of the same rows into bare tables. Each size is
+// measured on its own, 200 and 1,600 plans unless --plans names others.
 //
-// bench_merge [--rounds N] [--work DIR]
+// bench_merge [--plans N[,N...]] [--rounds N] [--work DIR]
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/MergeAppDB.h"
 #include "bench/BenchStats.h"
@@ -40,7 +41,7 @@ const QString planColumns = "(\"Test Step\" INTEGER, \"Test ID\" LONG, \"Parm ID
 
 QString catalogue(int id) { return QStringLiteral("<%1>").arg(id); }
 
-QString planName(int n) { return QStringLiteral("Plan %1").arg(n, 3, 10, QChar(u'0')); }
+QString planName(int n) { return QStringLiteral("Plan %1").arg(n, 4, 10, QChar(u'0')); }
 
 // Tests 2..11, each with three parameters and one limit; the globals (test 1) two parameters.
 void makeAppDatabase(const QString &path, int firstPlan, int plans)
@@ -71,18 +72,20 @@ INSERT INTO "Parms Per Test" VALUES (1, 3, '1');
             db.execute("INSERT INTO \"Parms Per Test\" VALUES (?, ?, '5')", {test, 10 * test + p});
         db.execute("INSERT INTO \"Specs Per Test\" VALUES (?, ?, -1, 1)", {test, test});
     }
+    Database::Statement listPlan = db.prepare("INSERT INTO \"Test Plan Names\" VALUES (?)");
     for (int n = firstPlan; n < firstPlan + plans; ++n) {
         const QString table = Database::quoteIdentifier(planName(n));
         db.execute(QStringLiteral("CREATE TABLE %1 %2").arg(table, planColumns));
-        db.execute("INSERT INTO \"Test Plan Names\" VALUES (?)", {planName(n)});
-        const QString insert = QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table);
-        db.execute(insert, {0, 1, 2, 1, "384", 0, 0});
-        db.execute(insert, {0, 1, 3, 1, "1", 0, 0});
+        listPlan.execute({planName(n)});
+        Database::Statement insert =
+            db.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table));
+        insert.execute({0, 1, 2, 1, "384", 0, 0});
+        insert.execute({0, 1, 3, 1, "1", 0, 0});
         for (int step = 1; step <= Tests; ++step) {
             const int test = 1 + step;
-            db.execute(insert, {step, test, 10 * test, test, "5", -1, 1});
-            db.execute(insert, {step, test, 10 * test + 1, 1, "5", 0, 0});
-            db.execute(insert, {step, test, 10 * test + 2, 1, "5", 0, 0});
+            insert.execute({step, test, 10 * test, test, "5", -1, 1});
+            insert.execute({step, test, 10 * test + 1, 1, "5", 0, 0});
+            insert.execute({step, test, 10 * test + 2, 1, "5", 0, 0});
         }
     }
     t.commit();
@@ -123,33 +126,20 @@ void copyInProcess(const QString &target, const QString &source, int firstNew, i
     db.execute("DETACH DATABASE s");
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// One size: an n-plan source (n/2 new, n/2 identical) into an n-plan target.
+void measure(int plans, int rounds, const QString &shell, const QString &work)
 {
-    QCoreApplication app(argc, argv);
-    int rounds = 5;
-    QString work;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == "--rounds")
-            rounds = std::max(1, args.at(i + 1).toInt());
-        else if (args.at(i) == "--work")
-            work = args.at(i + 1);
-    }
-    const QString shell = QStandardPaths::findExecutable("sqlite3");
-    if (shell.isEmpty())
-        qFatal("the sqlite3 shell is needed (scripts/install-deps.sh installs it)");
     QTemporaryDir dir(work.isEmpty() ? QDir::tempPath() + "/bench_merge-XXXXXX"
                                      : work + "/bench_merge-XXXXXX");
     if (!dir.isValid())
         qFatal("no work folder");
+    const int half = plans / 2;
     const QString pristine = dir.filePath("pristine.mdb");
     const QString source = dir.filePath("source.mdb");
     const QString target = dir.filePath("Orvel.mdb");
-    makeAppDatabase(pristine, 0, 200);
-    makeAppDatabase(source, 100, 200);
-    const QString script = shellCopyScript(source, 200, 100);
+    makeAppDatabase(pristine, 0, plans);
+    makeAppDatabase(source, half, plans);
+    const QString script = shellCopyScript(source, plans, half);
 
     // The three take turns going first, so a slow spell falls on all alike.
     // Each is timed by the clock and by its own CPU time (this thread's, or
@@ -159,11 +149,18 @@ int main(int argc, char *argv[])
     };
     Side merge, floor, shellCopy;
     QElapsedTimer timer;
-    for (int round = 0; round < rounds; ++round) {
+    // An untimed round goes first: whichever side went first would pay for
+    // loading the database driver and reading the files into the cache.
+    for (int round = -1; round < rounds; ++round) {
+        if (round == 0) {
+            merge = {};
+            floor = {};
+            shellCopy = {};
+        }
         for (int turn = 0; turn < 3; ++turn) {
             QFile::remove(target);
             QFile::copy(pristine, target);
-            const int side = (round + turn) % 3;
+            const int side = (round + 1 + turn) % 3;
             if (side == 0) {
                 ScriptedDialogs dialogs;
                 MergeAppDB merger(dialogs, catalogue);
@@ -177,7 +174,7 @@ int main(int argc, char *argv[])
             } else if (side == 1) {
                 const double cpu = threadCpuMs();
                 timer.start();
-                copyInProcess(target, source, 200, 100);
+                copyInProcess(target, source, plans, half);
                 floor.wall.push_back(timer.nsecsElapsed() / 1e6);
                 floor.cpu.push_back(threadCpuMs() - cpu);
             } else {
@@ -197,7 +194,7 @@ int main(int argc, char *argv[])
     }
     const double mw = median(merge.wall), mc = median(merge.cpu), fw = median(floor.wall),
                  fc = median(floor.cpu), sw = median(shellCopy.wall), sc = median(shellCopy.cpu);
-    out << QString("merge of 200 plans into 200 (100 new, 100 identical), medians of %1 rounds:\n"
+    out << QString("merge of %12 plans into %12 (%13 new, %13 identical), medians of %1 rounds:\n"
                    "                                              wall clock      CPU\n"
                    "  the merge                                   %2 ms %3 ms\n"
                    "  the same schema objects and rows in-process %4 ms %5 ms\n"
@@ -214,6 +211,39 @@ int main(int argc, char *argv[])
                .arg(mw / fw, 0, 'f', 2)
                .arg(mc / fc, 0, 'f', 2)
                .arg(mw / sw, 0, 'f', 1)
-               .arg(mc / sc, 0, 'f', 1);
+               .arg(mc / sc, 0, 'f', 1)
+               .arg(plans)
+               .arg(half);
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rounds = 5;
+    QString work;
+    QList<int> sizes{200, 1600};
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == "--rounds") {
+            rounds = std::max(1, args.at(i + 1).toInt());
+        } else if (args.at(i) == "--work") {
+            work = args.at(i + 1);
+        } else if (args.at(i) == "--plans") {
+            sizes.clear();
+            for (const QString &size : args.at(i + 1).split(u','))
+                sizes << size.toInt();
+        }
+    }
+    // Plan names have four digits; the source's new half follows the target's plans.
+    if (std::any_of(sizes.begin(), sizes.end(), [](int n) { return n < 2 || n % 2 || n > 6000; }))
+        qFatal("--plans takes even counts from 2 to 6000");
+    const QString shell = QStandardPaths::findExecutable("sqlite3");
+    if (shell.isEmpty())
+        qFatal("the sqlite3 shell is needed (scripts/install-deps.sh installs it)");
+    for (int plans : sizes)
+        measure(plans, rounds, shell, work);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "DatabaseError.h"
 
+#include <algorithm>
+#include <compare>
 #include <optional>
 
 namespace vesk {
@@ -16,22 +18,34 @@ QString table(const QString &plan) { return QStringLiteral("main.") + quoted(pla
 
 // An id or step as the number the definition tables hold; the text "5 " of
 // an old file reads as 5. A value that is no number is an error of the file.
-QVariant number(const QVariant &value)
+double numeric(const QVariant &value)
 {
     // A stored number reads as itself (its text would read back to the same
     // double); only a text needs reading.
     const int type = value.isNull() ? QMetaType::UnknownType : value.typeId();
-    bool ok = type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
-    const double read = !ok                         ? value.toString().trimmed().toDouble(&ok)
-                        : type == QMetaType::Double ? value.toDouble()
-                                                    : double(value.toLongLong());
+    if (type == QMetaType::LongLong || type == QMetaType::Int)
+        return double(value.toLongLong());
+    if (type == QMetaType::Double)
+        return value.toDouble();
+    bool ok = false;
+    const double read = value.toString().trimmed().toDouble(&ok);
     if (!ok)
         throw DatabaseError(
             DatabaseError::Engine,
             QStringLiteral("Data type mismatch: '%1' is not a number.").arg(value.toString()));
+    return read;
+}
+
+// The same as a whole number where it is one (as the log names ids).
+QVariant number(const QVariant &value)
+{
+    const double read = numeric(value);
     const qint64 whole = qint64(read);
     return double(whole) == read ? QVariant(whole) : QVariant(read);
 }
+
+// The log names a parameter, limit or test by its id as a 32-bit number.
+qint32 logId(const QVariant &value) { return number(value).toInt(); }
 
 } // namespace
 
@@ -62,6 +76,39 @@ const QString &ConformPlan::planOrder()
     return order;
 }
 
+Database::Rows ConformPlan::planRows(Database &db, const QString &table)
+{
+    const QString read = QStringLiteral("SELECT %1, rowid FROM %2").arg(planFieldList(), table);
+    QList<QVariantList> rows = db.readRows(read);
+    // Whole numbers order alike here and in the engine, and putting a
+    // plan's few rows in order here costs a fraction of the engine's sort.
+    // Keys of any other kind (a text, a fraction, a Null) are left to the
+    // engine's own order.
+    struct Keys {
+        qint64 step, parm, spec, rowId;
+        qsizetype row;
+        auto operator<=>(const Keys &) const = default;
+    };
+    QList<Keys> order;
+    order.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariantList &row = rows.at(i);
+        for (const int key : {TestStep, ParmId, SpecId, FieldCount}) {
+            if (row.at(key).typeId() != QMetaType::LongLong)
+                return Database::Rows{{}, db.readRows(read + planOrder())};
+        }
+        order.append(Keys{row.at(TestStep).toLongLong(), row.at(ParmId).toLongLong(),
+                          row.at(SpecId).toLongLong(), row.at(FieldCount).toLongLong(), i});
+    }
+    // Row ids are unique: no two rows tie.
+    std::sort(order.begin(), order.end());
+    Database::Rows sorted;
+    sorted.rows.reserve(rows.size());
+    for (const Keys &keys : std::as_const(order))
+        sorted.rows.append(std::move(rows[keys.row]));
+    return sorted;
+}
+
 ConformPlan::ConformPlan(Database &target, MergeLog &log, CatalogueText catalogue)
     : m_db(target), m_log(log), m_catalogue(std::move(catalogue))
 {
@@ -75,7 +122,7 @@ void ConformPlan::refuse(qint32 number, int textId) const
 bool ConformPlan::IsNullRecord(const QVariantList &row)
 {
     for (int i = 0; i < FieldCount; ++i) {
-        if (!row.value(i).isNull())
+        if (i < row.size() && !row.at(i).isNull())
             return false;
     }
     return true;
@@ -84,7 +131,7 @@ bool ConformPlan::IsNullRecord(const QVariantList &row)
 bool ConformPlan::HasNullField(const QVariantList &row)
 {
     for (int i = 0; i < FieldCount; ++i) {
-        if (row.value(i).isNull())
+        if (i >= row.size() || row.at(i).isNull())
             return true;
     }
     return false;
@@ -101,11 +148,23 @@ bool ConformPlan::isCode(const QString &value, const QString &codes)
 
 bool ConformPlan::CheckParmValue(const QVariantList &row) const
 {
-    const auto coded = m_definitions.codes.constFind(number(row.at(ParmId)).toDouble());
+    return refusedValue(numeric(row.at(ParmId)), row.at(ParmValue));
+}
+
+bool ConformPlan::refusedValue(double parm, const QVariant &value) const
+{
+    const auto coded = m_definitions.codes.constFind(parm);
     // A coded parameter without a list of codes accepts every value.
     if (coded == m_definitions.codes.constEnd() || coded->isNull())
         return false;
-    return !isCode(row.at(ParmValue).toString(), coded->toString());
+    return !isCode(value.toString(), coded->toString());
+}
+
+bool ConformPlan::defines(const QHash<double, QList<Default>> &defaults, double test, double id)
+{
+    const auto ofTest = defaults.constFind(test);
+    return ofTest != defaults.constEnd() &&
+           std::any_of(ofTest->cbegin(), ofTest->cend(), [&](const Default &d) { return d.id == id; });
 }
 
 bool ConformPlan::CheckStepSequence(const QString &plan)
@@ -117,8 +176,8 @@ bool ConformPlan::CheckStepSequence(const QString &plan)
 bool ConformPlan::hasStepGap(const Database::Rows &rowsByStep)
 {
     for (int i = 1; i < rowsByStep.size(); ++i) {
-        const double previous = number(rowsByStep.rows.at(i - 1).at(TestStep)).toDouble();
-        const double step = number(rowsByStep.rows.at(i).at(TestStep)).toDouble();
+        const double previous = numeric(rowsByStep.rows.at(i - 1).at(TestStep));
+        const double step = numeric(rowsByStep.rows.at(i).at(TestStep));
         if (step != previous && step != previous + 1)
             return true;
     }
@@ -128,36 +187,30 @@ bool ConformPlan::hasStepGap(const Database::Rows &rowsByStep)
 void ConformPlan::readDefinitions()
 {
     m_definitions = {};
-    // A definition row without its ids defines nothing.
-    auto ids = [](const QVariantList &row) {
-        return !row.at(0).isNull() && !row.at(1).isNull()
-                   ? std::optional(std::pair(number(row.at(0)).toDouble(), number(row.at(1)).toDouble()))
-                   : std::nullopt;
+    // A definition row without its ids defines nothing. The ids are read
+    // as numbers once here, not at every row that is checked against them.
+    auto add = [](QHash<double, QList<Default>> &defaults, const QVariantList &row) {
+        if (row.at(0).isNull() || row.at(1).isNull())
+            return;
+        const double test = numeric(row.at(0));
+        defaults[test].append(Default{numeric(row.at(1)), row.mid(1)});
     };
     for (const QVariantList &row :
          m_db.query(QStringLiteral("SELECT \"Test Id\", \"Parm ID\", \"Value\" FROM main.\"Parms Per Test\" "
                                    "ORDER BY rowid"))
-             .rows) {
-        if (const auto key = ids(row)) {
-            m_definitions.parms[key->first].append(row.mid(1));
-            m_definitions.parmOfTest.insert(*key);
-        }
-    }
+             .rows)
+        add(m_definitions.parms, row);
     for (const QVariantList &row :
          m_db.query(QStringLiteral(
                         "SELECT \"Test Id\", \"Spec ID\", \"LL\", \"UL\" FROM main.\"Specs Per Test\" "
                         "ORDER BY rowid"))
-             .rows) {
-        if (const auto key = ids(row)) {
-            m_definitions.specs[key->first].append(row.mid(1));
-            m_definitions.specOfTest.insert(*key);
-        }
-    }
+             .rows)
+        add(m_definitions.specs, row);
     for (const QVariantList &row :
          m_db.query(QStringLiteral("SELECT \"Parm ID\", \"Code Parm Info\" FROM main.\"Parm Names\" WHERE "
                                    "trim(\"Parm Type\") = '2' AND \"Parm ID\" IS NOT NULL ORDER BY rowid"))
              .rows) {
-        const double parm = number(row.at(0)).toDouble();
+        const double parm = numeric(row.at(0));
         if (!m_definitions.codes.contains(parm))
             m_definitions.codes.insert(parm, row.at(1));
     }
@@ -165,13 +218,17 @@ void ConformPlan::readDefinitions()
 
 std::optional<Database::Rows> ConformPlan::checkRows(const QString &plan)
 {
-    Database::Rows rows = m_db.query(
-        QStringLiteral("SELECT %1, rowid FROM %2").arg(planFieldList(), table(plan)) + planOrder());
+    Database::Rows rows = planRows(m_db, table(plan));
     bool changed = false;
+    // Each kind of change is one statement, compiled at its first use.
+    std::optional<Database::Statement> deleteRow;
+    std::optional<Database::Statement> updates[3];
     for (const QVariantList &row : std::as_const(rows.rows)) {
         const QVariant rowId = row.at(FieldCount);
         if (IsNullRecord(row)) {
-            m_db.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table(plan)), {rowId});
+            if (!deleteRow)
+                deleteRow = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table(plan)));
+            deleteRow->execute({rowId});
             m_log.WriteMergeLog(QStringLiteral("General"), QStringLiteral("NullRecord"));
             changed = true;
             continue;
@@ -180,37 +237,37 @@ std::optional<Database::Rows> ConformPlan::checkRows(const QString &plan)
             m_log.WriteMergeLog(QStringLiteral("General"), QStringLiteral("NullField"));
             refuse(NullFieldError, 13496);
         }
-        const QVariant test = number(row.at(TestId));
-        const QVariant parm = number(row.at(ParmId));
-        const QVariant spec = number(row.at(SpecId));
-        if (CheckParmValue(row)) {
-            m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("ParmValue"), parm.toInt(),
-                                test.toInt());
+        const double test = numeric(row.at(TestId));
+        const double parm = numeric(row.at(ParmId));
+        const double spec = numeric(row.at(SpecId));
+        if (refusedValue(parm, row.at(ParmValue))) {
+            m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("ParmValue"), logId(row.at(ParmId)),
+                                logId(row.at(TestId)));
             refuse(ParmValueError, 13497);
         }
         // Id 1 is the placeholder: "no parameter" or "no limit" in this row.
-        const bool parmValid =
-            parm.toDouble() == 1 || m_definitions.parmOfTest.contains({test.toDouble(), parm.toDouble()});
+        const bool parmValid = parm == 1 || defines(m_definitions.parms, test, parm);
         if (!parmValid)
-            m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Removed"), parm.toInt(),
-                                test.toInt());
-        const bool specValid =
-            spec.toDouble() == 1 || m_definitions.specOfTest.contains({test.toDouble(), spec.toDouble()});
+            m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Removed"), logId(row.at(ParmId)),
+                                logId(row.at(TestId)));
+        const bool specValid = spec == 1 || defines(m_definitions.specs, test, spec);
         if (!specValid)
-            m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Removed"), spec.toInt(),
-                                test.toInt());
-
-        QStringList assignments;
-        if (!specValid)
-            assignments << QStringLiteral("\"Spec ID\" = 1, \"Spec LL\" = 0, \"Spec UL\" = 0");
-        if (!parmValid)
-            assignments << QStringLiteral("\"Parm ID\" = 1, \"Parm Value\" = '0'");
-        if (!assignments.isEmpty()) {
-            m_db.execute(
-                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table(plan), assignments.join(u", ")),
-                {rowId});
-            changed = true;
+            m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Removed"), logId(row.at(SpecId)),
+                                logId(row.at(TestId)));
+        if (parmValid && specValid)
+            continue;
+        const int change = !specValid && !parmValid ? 0 : !specValid ? 1 : 2;
+        if (!updates[change]) {
+            QStringList assignments;
+            if (!specValid)
+                assignments << QStringLiteral("\"Spec ID\" = 1, \"Spec LL\" = 0, \"Spec UL\" = 0");
+            if (!parmValid)
+                assignments << QStringLiteral("\"Parm ID\" = 1, \"Parm Value\" = '0'");
+            updates[change] = m_db.prepare(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table(plan), assignments.join(u", ")));
         }
+        updates[change]->execute({rowId});
+        changed = true;
     }
     if (changed)
         return std::nullopt;
@@ -219,48 +276,64 @@ std::optional<Database::Rows> ConformPlan::checkRows(const QString &plan)
 
 void ConformPlan::addMissingDefaults(const QString &plan, const Database::Rows &rows)
 {
-    // What each step holds for its test: (step, test) -> parameter and limit ids.
+    // What each step holds for its test: (step, test) -> parameter and limit
+    // ids, in the order the steps' tests first come.
     using StepTest = std::pair<double, double>;
+    struct Held {
+        StepTest key;
+        QList<double> parms;
+        QList<double> specs;
+    };
     QList<StepTest> order;
-    QHash<StepTest, QSet<double>> parmsAt;
-    QHash<StepTest, QSet<double>> specsAt;
+    QList<Held> held;
+    auto heldAt = [&](const StepTest &key) -> Held & {
+        const auto found =
+            std::find_if(held.begin(), held.end(), [&](const Held &h) { return h.key == key; });
+        return found != held.end() ? *found : held.emplaceBack(Held{key, {}, {}});
+    };
     for (const QVariantList &row : rows.rows) {
-        const StepTest key{number(row.at(TestStep)).toDouble(), number(row.at(TestId)).toDouble()};
+        const StepTest key{numeric(row.at(TestStep)), numeric(row.at(TestId))};
         if (order.isEmpty() || order.last() != key)
             order.append(key);
-        parmsAt[key].insert(number(row.at(ParmId)).toDouble());
-        specsAt[key].insert(number(row.at(SpecId)).toDouble());
+        Held &h = heldAt(key);
+        h.parms.append(numeric(row.at(ParmId)));
+        h.specs.append(numeric(row.at(SpecId)));
     }
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(table(plan), planFieldList());
+    std::optional<Database::Statement> insert;
+    const QList<Default> none;
     // Each step where a test runs gets the test's full set, not only the first.
-    for (const StepTest &key : order) {
+    for (const StepTest &key : std::as_const(order)) {
         const auto [step, test] = key;
-        const QList<QVariantList> parms = m_definitions.parms.value(test);
-        const QList<QVariantList> limits = m_definitions.specs.value(test);
+        const auto parmsOfTest = m_definitions.parms.constFind(test);
+        const auto limitsOfTest = m_definitions.specs.constFind(test);
+        const QList<Default> &parms = parmsOfTest != m_definitions.parms.constEnd() ? *parmsOfTest : none;
+        const QList<Default> &limits = limitsOfTest != m_definitions.specs.constEnd() ? *limitsOfTest : none;
+        Held &h = heldAt(key);
         // The k-th parameter and the k-th limit share a row, as when a test is added to a plan.
         for (int k = 0; k < std::max(parms.size(), limits.size()); ++k) {
-            const QVariantList parm = k < parms.size() ? parms.at(k) : QVariantList{};
-            const QVariantList limit = k < limits.size() ? limits.at(k) : QVariantList{};
-            const bool parmMissing = !parm.isEmpty() && !parmsAt[key].contains(number(parm.at(0)).toDouble());
-            const bool limitMissing =
-                !limit.isEmpty() && !specsAt[key].contains(number(limit.at(0)).toDouble());
+            const Default *parm = k < parms.size() ? &parms.at(k) : nullptr;
+            const Default *limit = k < limits.size() ? &limits.at(k) : nullptr;
+            const bool parmMissing = parm && !h.parms.contains(parm->id);
+            const bool limitMissing = limit && !h.specs.contains(limit->id);
             if (!parmMissing && !limitMissing)
                 continue;
-            m_db.execute(insert, {step, test, parmMissing ? parm.at(0) : QVariant(1),
-                                  limitMissing ? limit.at(0) : QVariant(1),
-                                  parmMissing ? parm.at(1) : QVariant(QStringLiteral("0")),
-                                  limitMissing ? limit.at(1) : QVariant(0),
-                                  limitMissing ? limit.at(2) : QVariant(0)});
+            if (!insert)
+                insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                                          .arg(table(plan), planFieldList()));
+            insert->execute({step, test, parmMissing ? parm->stored.at(0) : QVariant(1),
+                             limitMissing ? limit->stored.at(0) : QVariant(1),
+                             parmMissing ? parm->stored.at(1) : QVariant(QStringLiteral("0")),
+                             limitMissing ? limit->stored.at(1) : QVariant(0),
+                             limitMissing ? limit->stored.at(2) : QVariant(0)});
             if (parmMissing) {
-                parmsAt[key].insert(number(parm.at(0)).toDouble());
+                h.parms.append(parm->id);
                 m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Added"),
-                                    number(parm.at(0)).toInt(), int(test));
+                                    logId(parm->stored.at(0)), int(test));
             }
             if (limitMissing) {
-                specsAt[key].insert(number(limit.at(0)).toDouble());
+                h.specs.append(limit->id);
                 m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Added"),
-                                    number(limit.at(0)).toInt(), int(test));
+                                    logId(limit->stored.at(0)), int(test));
             }
         }
     }
@@ -280,8 +353,7 @@ void ConformPlan::run(const QString &plan)
     // read again.
     std::optional<Database::Rows> rows = checkRows(plan);
     if (!rows)
-        rows =
-            m_db.query(QStringLiteral("SELECT %1 FROM %2").arg(planFieldList(), table(plan)) + planOrder());
+        rows = planRows(m_db, table(plan));
     // The merge's order sorts by step first: its steps are in step order.
     if (hasStepGap(*rows)) {
         m_log.WriteMergeLog(QStringLiteral("General"), QStringLiteral("TestStepSeq"));

@@ -5,7 +5,6 @@
 #include "MergeLog.h"
 
 #include <QHash>
-#include <QSet>
 #include <QVariantList>
 
 #include <optional>
@@ -34,6 +33,9 @@ public:
     // The order in which a merge reads a plan: the same on both sides, so equal
     // plans compare row by row; the row id settles ties as the rows were written.
     static const QString &planOrder();
+    // The rows of a plan table (schema-qualified and quoted) in that order:
+    // the seven fields, then the row id.
+    static Database::Rows planRows(Database &db, const QString &table);
 
     // One object serves one merge: it reads the target's definitions once.
     ConformPlan(Database &target, MergeLog &log, CatalogueText catalogue);
@@ -54,18 +56,24 @@ public:
     static bool isCode(const QString &value, const QString &codes);
 
 private:
+    // A parameter or limit the target defines for a test: its id as a
+    // number, and the stored id and default value(s) as read.
+    struct Default {
+        double id;
+        QVariantList stored; // {Parm ID, Value} or {Spec ID, LL, UL}
+    };
     // The target's definitions, read at the first plan rather than for each
     // plan or row.
     struct Definitions {
-        // Per test, in stored order: {Parm ID, Value} and {Spec ID, LL, UL}.
-        QHash<double, QList<QVariantList>> parms;
-        QHash<double, QList<QVariantList>> specs;
-        QSet<std::pair<double, double>> parmOfTest; // (test, parm)
-        QSet<std::pair<double, double>> specOfTest; // (test, spec)
+        // Per test, in stored order.
+        QHash<double, QList<Default>> parms;
+        QHash<double, QList<Default>> specs;
         // [Code Parm Info] of each coded parameter.
         QHash<double, QVariant> codes;
     };
 
+    static bool defines(const QHash<double, QList<Default>> &defaults, double test, double id);
+    bool refusedValue(double parm, const QVariant &value) const;
     void readDefinitions();
     // The first walk; returns the rows it read when it changed none of them.
     std::optional<Database::Rows> checkRows(const QString &plan);

@@ -13,7 +13,10 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
+
+#include <sqlite3.h>
 
 namespace vesk {
 
@@ -258,6 +261,11 @@ void Database::fail(const QSqlError &error) const
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
+    fail(engineNumber(error), text);
+}
+
+void Database::fail(qint32 number, const QString &text) const
+{
     // A refusal raised by the file's own triggers carries its error number
     // before a "|" (the engine passes the trigger's text on unchanged); a
     // table's own constraint is named so, and the engine puts its words before.
@@ -266,7 +274,7 @@ void Database::fail(const QSqlError &error) const
         QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch())
         throw DatabaseError(m.captured(1).toInt(), m.captured(2));
-    throw DatabaseError(engineNumber(error), text);
+    throw DatabaseError(number, text);
 }
 
 QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool hooked)
@@ -357,6 +365,65 @@ Database::Rows Database::query(const QString &sql, const QVariantList &values)
     return rows;
 }
 
+QList<QVariantList> Database::readRows(const QString &sql) { return engineRows(sql, true); }
+
+QList<QVariantList> Database::engineRows(const QString &sql, bool hooked)
+{
+    requireOpen();
+    if (hooked && m_hook)
+        m_hook(sql);
+    auto *handle = static_cast<sqlite3 *>(engineHandle());
+    sqlite3_stmt *statement = nullptr;
+    // Finished whatever happens, so no read lock outlives the call.
+    const auto finish = qScopeGuard([&] { sqlite3_finalize(statement); });
+    auto failed = [&](int code) {
+        // As for a statement run through Qt: names are not kept across a failure.
+        m_schemaNames.reset();
+        fail(code, QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle))));
+    };
+    // The engine reads statements in UTF-8; handing it UTF-16 makes it convert them itself, more slowly.
+    const QByteArray text = sql.toUtf8();
+    if (const int code = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr);
+        code != SQLITE_OK)
+        failed(code);
+    QList<QVariantList> rows;
+    const int columns = sqlite3_column_count(statement);
+    int code = SQLITE_DONE;
+    // Each value as Qt's driver gives it, so that both readers agree.
+    while (statement && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+        QVariantList &row = rows.emplaceBack();
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER: row.emplaceBack(qlonglong(sqlite3_column_int64(statement, i))); break;
+            case SQLITE_FLOAT: row.emplaceBack(sqlite3_column_double(statement, i)); break;
+            case SQLITE_NULL: row.emplaceBack(QMetaType::fromType<QString>()); break;
+            case SQLITE_BLOB: {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, i));
+                row.emplaceBack(QByteArray(bytes, sqlite3_column_bytes(statement, i)));
+                break;
+            }
+            default: {
+                // ASCII reads the same whoever converts it, and most texts
+                // are; any other text is converted by the engine, as Qt has it.
+                const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
+                const qsizetype size = sqlite3_column_bytes(statement, i);
+                if (std::all_of(utf8, utf8 + size, [](char c) { return uchar(c) < 0x80; })) {
+                    row.emplaceBack(QString::fromLatin1(utf8, size));
+                    break;
+                }
+                const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, i));
+                row.emplaceBack(
+                    QString(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
+            }
+            }
+        }
+    }
+    if (code != SQLITE_DONE)
+        failed(code);
+    return rows;
+}
+
 QVariant Database::scalar(const QString &sql, const QVariantList &values)
 {
     const Rows rows = query(sql, values);
@@ -412,11 +479,12 @@ void Database::checkIdentifier(const QString &name)
     };
     if (name.isEmpty())
         refuse(QStringLiteral("it is empty"));
-    if (characterCount(name) > 64)
-        refuse(QStringLiteral("it is longer than 64 characters"));
     // Judged character by character: a character beyond the basic plane is
     // one character (two UTF-16 halves), while a half on its own is refused.
-    for (const char32_t c : characters(name)) {
+    const QList<char32_t> judged = characters(name);
+    if (judged.size() > 64)
+        refuse(QStringLiteral("it is longer than 64 characters"));
+    for (const char32_t c : judged) {
         const QChar::Category category = c == loneHalf ? QChar::Other_Surrogate : QChar::category(c);
         if (category == QChar::Other_Control || category == QChar::Other_Format ||
             category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned)
@@ -466,18 +534,23 @@ bool Database::nameInUse(const QString &name)
 
 qint64 Database::schemaVersion() { return setting(QStringLiteral("schema_version")); }
 
-void Database::executeCreating(const QString &sql, const QString &name)
+void Database::executeCreating(const QString &sql, const QString &name) { executeCreating({{name, sql}}); }
+
+void Database::executeCreating(const QList<Creation> &statements)
 {
-    execute(sql);
+    for (const Creation &statement : statements)
+        execute(statement.sql);
     if (!m_schemaNames)
         return;
     // Every change of the schema, by any connection, steps the version by
-    // one: a single step since the names were read is this statement alone,
-    // and its name joins them. Any other count means other changes too (or a
-    // stale list); the names are then read again at the next check.
+    // one: as many steps since the names were read as statements run are
+    // these statements alone, and their names join them. Any other count
+    // means other changes too (or a stale list); the names are then read
+    // again at the next check.
     const qint64 after = schemaVersion();
-    if (after == m_schemaNames->version + 1) {
-        m_schemaNames->names.insert(NameRule::key(name));
+    if (after == m_schemaNames->version + statements.size()) {
+        for (const Creation &statement : statements)
+            m_schemaNames->names.insert(NameRule::key(statement.name));
         m_schemaNames->version = after;
     }
 }
@@ -514,6 +587,33 @@ QList<Database::Column> Database::columns(const QString &table)
 bool Database::hasColumn(const QString &table, const QString &column)
 {
     return hasColumn(columns(table), column);
+}
+
+std::optional<QStringList> Database::lackedColumns(const QString &schema, const QString &table,
+                                                   const QStringList &columns)
+{
+    requireOpen();
+    auto *handle = static_cast<sqlite3 *>(engineHandle());
+    const QByteArray database = schema.toUtf8();
+    const QByteArray name = table.toUtf8();
+    auto has = [&](const char *column) {
+        const int code = sqlite3_table_column_metadata(handle, database.constData(), name.constData(), column,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr);
+        // The plain error is the engine's "no such table column"; any other
+        // is a failure to read the schema at all.
+        if (code != SQLITE_OK && code != SQLITE_ERROR)
+            fail(code, QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(handle))));
+        return code == SQLITE_OK;
+    };
+    // Without a column the engine only looks the table up.
+    if (!has(nullptr))
+        return std::nullopt;
+    QStringList lacked;
+    for (const QString &column : columns) {
+        if (!has(column.toUtf8().constData()))
+            lacked << column;
+    }
+    return lacked;
 }
 
 bool Database::hasColumn(const QList<Column> &columns, const QString &column)
@@ -558,10 +658,9 @@ QString Database::checkVerdict(const QString &pragma)
 
 qint64 Database::setting(const QString &pragma)
 {
-    QSqlQuery q = run(QStringLiteral("PRAGMA ") + pragma, {}, false);
-    const qint64 value = q.next() ? q.value(0).toLongLong() : -1;
-    q.finish();
-    return value;
+    // Read often (the schema's version at each name check): straight from the engine.
+    const QList<QVariantList> rows = engineRows(QStringLiteral("PRAGMA ") + pragma, false);
+    return rows.isEmpty() || rows.first().isEmpty() ? -1 : rows.first().first().toLongLong();
 }
 
 void Database::compactInto(const QString &target, CopySync sync)

@@ -109,11 +109,24 @@ public:
     };
     Statement prepare(const QString &sql);
     Rows query(const QString &sql, const QVariantList &values = {});
+    // The rows query() gives for a statement without values (the same
+    // values, Null among them), without field names, read from the engine
+    // directly: on a small result Qt's result cache and column description
+    // cost as much again as the engine's own work, which adds up where a
+    // merge reads hundreds of plans.
+    QList<QVariantList> readRows(const QString &sql);
     // Runs a statement that creates the one table, index, view or trigger
     // `name`, keeping the names nameInUse() read in step without reading the
     // schema again: a table made with its indexes costs no schema read at the
-    // next check (only the version number after each statement).
+    // next check (only the version number after the statements).
     void executeCreating(const QString &sql, const QString &name);
+    // A statement that creates the one table, index, view or trigger `name`.
+    struct Creation {
+        QString name;
+        QString sql;
+    };
+    // The same for several statements in a row, with one look at the version.
+    void executeCreating(const QList<Creation> &statements);
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     // Runs statements separated by ";" (quotes and comments respected), for
@@ -141,6 +154,13 @@ public:
     QStringList tableNames();
     QList<Column> columns(const QString &table);
     bool hasColumn(const QString &table, const QString &column);
+    // Which of `columns` the table `table` of the database `schema` (main,
+    // or an attached one) lacks, found by name as the engine's statements
+    // find tables and columns; no value when it has no table of that name
+    // (a view is none). Reads nothing but the schema; throws when the
+    // engine cannot read that.
+    std::optional<QStringList> lackedColumns(const QString &schema, const QString &table,
+                                             const QStringList &columns);
     // The same test on columns already read.
     static bool hasColumn(const QList<Column> &columns, const QString &column);
     QList<Index> indexes(const QString &table);
@@ -192,10 +212,12 @@ private:
     // The value of a pragma that answers one number (-1 when it answers none).
     qint64 setting(const QString &pragma);
     QSqlQuery run(const QString &sql, const QVariantList &values, bool hooked = true);
+    QList<QVariantList> engineRows(const QString &sql, bool hooked);
     // Throws the statement's error, finished, when it was not done.
     void requireDone(bool done, QSqlQuery &q);
     void control(const QString &sql);
     [[noreturn]] void fail(const QSqlError &error) const;
+    [[noreturn]] void fail(qint32 number, const QString &text) const;
 
     QString m_connectionName;
     QSqlDatabase m_db;

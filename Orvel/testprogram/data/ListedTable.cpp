@@ -69,8 +69,7 @@ void create(Database &db, const QString &list, const QString &field, const QStri
     // Checked before any statement is made of it: the rule says best why a
     // name cannot serve.
     TableNameRule::checkNewTable(db, name, ownTables, kind);
-    for (const Creation &statement : createStatements(name))
-        db.executeCreating(statement.sql, statement.name);
+    db.executeCreating(createStatements(name));
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
                    .arg(Database::quoteIdentifier(list), Database::quoteIdentifier(field)),
                {name});

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "Database.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace vesk {
-class Database;
-}
 
 // Tables that a name list of the file lists, one row per table (plans in
 // [Test Plan Names], paths in [PathNames]).
 namespace vesk::ListedTable {
 
 // A statement that creates the one table or index `name`.
-struct Creation {
-    QString name;
-    QString sql;
-};
+using Creation = Database::Creation;
 
 // The name as `list` spells it (trimmed) in its first row whose `field`,
 // trimmed, is `name` (trimmed) without regard to case; empty when none is.

@@ -11,8 +11,6 @@
 #include "common/NumberText.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -132,49 +130,27 @@ void MergeAppDB::removeTargetPlan(const QString &name)
 
 Database::Rows MergeAppDB::planRows(Side side, const QString &plan)
 {
-    return target().query(
-        QStringLiteral("SELECT %1 FROM %2").arg(ConformPlan::planFieldList(), tableOf(side, plan)) +
-        ConformPlan::planOrder());
+    return ConformPlan::planRows(target(), tableOf(side, plan));
 }
 
 bool MergeAppDB::sourceHasRows(const QString &plan)
 {
-    return target()
-        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(tableOf(Side::Source, plan)))
-        .toBool();
+    return !target()
+                .readRows(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tableOf(Side::Source, plan)))
+                .isEmpty();
 }
 
-void MergeAppDB::readSourceTables(const QStringList &plans)
+QString MergeAppDB::sourcePlanProblem(const QString &plan)
 {
-    // One statement for every plan's columns: asking the schema once per
-    // plan cost as much as comparing the plans. The engine's own folding of
-    // names (NOCASE) finds the table each name reaches in the statements
-    // that read the plan.
-    m_sourceTables.clear();
-    QStringList names = plans;
-    names.removeDuplicates();
-    const Database::Rows columns = target().query(
-        QStringLiteral("SELECT n.value, p.name FROM json_each(?) AS n JOIN %1.sqlite_master AS m "
-                       "ON m.type = 'table' AND m.name = n.value COLLATE NOCASE, "
-                       "pragma_table_info(m.name, '%1') AS p")
-            .arg(QLatin1String(SourceSchema)),
-        {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact))});
-    for (const QVariantList &row : columns.rows)
-        m_sourceTables[row.at(0).toString()].append(row.at(1).toString());
-}
-
-QString MergeAppDB::sourcePlanProblem(const QString &plan) const
-{
-    const auto table = m_sourceTables.constFind(plan);
-    if (table == m_sourceTables.constEnd())
+    // The engine says which table a listed name reaches (it folds ASCII
+    // letters only) and which of the fields that table has, as the
+    // statements that read the plan will find them.
+    const std::optional<QStringList> missing =
+        target().lackedColumns(QLatin1String(SourceSchema), plan, ConformPlan::planFields());
+    if (!missing)
         return QStringLiteral("the source database has no table of that name.");
-    QStringList missing;
-    for (const QString &field : ConformPlan::planFields()) {
-        if (!table->contains(field, Qt::CaseInsensitive))
-            missing << field;
-    }
-    if (!missing.isEmpty())
-        return QStringLiteral("its table lacks the fields %1.").arg(missing.join(QStringLiteral(", ")));
+    if (!missing->isEmpty())
+        return QStringLiteral("its table lacks the fields %1.").arg(missing->join(QStringLiteral(", ")));
     return {};
 }
 
@@ -288,7 +264,6 @@ MergeAppDB::Outcome MergeAppDB::mergePlans(MergeLog &log, ConformPlan &conform)
                         .arg(QLatin1String(SourceSchema)))
              .rows)
         names << row.first().toString().trimmed();
-    readSourceTables(names);
     for (const QString &name : std::as_const(names)) {
         try {
             BuildTestPlan::checkPlanName(name);

@@ -79,9 +79,7 @@ private:
     bool sourceHasRows(const QString &plan);
     // Why a plan the source lists cannot be read from it (no table of its
     // name, or one without the plan fields); empty when it can.
-    QString sourcePlanProblem(const QString &plan) const;
-    // Reads the columns of the tables the listed plans reach, once per merge.
-    void readSourceTables(const QStringList &plans);
+    QString sourcePlanProblem(const QString &plan);
     static bool ComparePlanRecord(const QVariantList &source, const QVariantList &target);
     bool CopyPlan(const QString &name);
     bool DeleteTargetPlan(const QString &targetName);
@@ -103,10 +101,6 @@ private:
     // The target's plan names while a merge runs, in stored order, by their
     // NameRule key (names that are the same name are found as one).
     QHash<QString, QStringList> m_targetPlans;
-    // The columns of the source's table that each listed plan name reaches,
-    // as the engine itself resolves the name; a name that reaches no table
-    // has no entry.
-    QHash<QString, QStringList> m_sourceTables;
     QString m_sourcePath;
     QString m_targetPath;
     bool m_sourceAttached = false;

@@ -9,8 +9,9 @@ namespace vesk::TableNameRule {
 
 bool isOwnTable(const QString &name, const QStringList &ownTables)
 {
+    const QString key = NameRule::key(name);
     return std::any_of(ownTables.begin(), ownTables.end(),
-                       [&](const QString &own) { return NameRule::same(own, name); });
+                       [&](const QString &own) { return NameRule::key(own) == key; });
 }
 
 void check(const QString &name, const QStringList &ownTables, const QString &kind)

@@ -15,6 +15,8 @@ private slots:
     void wholeCodes();
     void conform_data();
     void conform();
+    void planRowsInMergeOrder_data();
+    void planRowsInMergeOrder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -173,6 +175,55 @@ void tst_ConformPlan::conform()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), expectedLog);
     }
+}
+
+void tst_ConformPlan::planRowsInMergeOrder_data()
+{
+    // Rows as SQL values, written in this order (row ids 1, 2, ...) into a
+    // table whose fields keep whatever they are given.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<qlonglong>>("order"); // row ids: step, parameter, limit, then as written
+
+    QTest::newRow("whole numbers out of order")
+        << QStringList{"2, 5, 3, 1, '10', 20, 30", "1, 5, 4, 1, 'Yes', 0, 0", "1, 5, 3, 2, '10', 20, 30",
+                       "1, 5, 3, 1, '10', 20, 30", "0, 1, 2, 1, '384', 0, 0"}
+        << QList<qlonglong>{5, 4, 3, 2, 1};
+    QTest::newRow("ties keep the written order")
+        << QStringList{"1, 5, 3, 1, 'b', 0, 0", "1, 7, 3, 1, 'a', 0, 0", "1, 5, 3, 1, 'c', 0, 0"}
+        << QList<qlonglong>{1, 2, 3};
+    QTest::newRow("large and negative numbers")
+        << QStringList{"4294967296, 5, 3, 1, '', 0, 0", "-1, 5, 3, 1, '', 0, 0", "7, 5, 3, 1, '', 0, 0"}
+        << QList<qlonglong>{2, 3, 1};
+    QTest::newRow("a fraction") << QStringList{"2.4, 5, 3, 1, '', 0, 0", "2, 5, 3, 1, '', 0, 0",
+                                               "3, 5, 3, 1, '', 0, 0"}
+                                << QList<qlonglong>{2, 1, 3};
+    QTest::newRow("texts after numbers, by their characters")
+        << QStringList{"'10', 5, 3, 1, '', 0, 0", "9, 5, 3, 1, '', 0, 0", "'2', 5, 3, 1, '', 0, 0"}
+        << QList<qlonglong>{2, 1, 3};
+    QTest::newRow("a Null limit before a negative one")
+        << QStringList{"1, 5, 3, -1, '', 0, 0", "1, 5, 3, NULL, '', 0, 0"} << QList<qlonglong>{2, 1};
+    QTest::newRow("no rows") << QStringList{} << QList<qlonglong>{};
+}
+
+void tst_ConformPlan::planRowsInMergeOrder()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QList<qlonglong>, order);
+    Database db;
+    db.open(m_file);
+    db.execute("CREATE TABLE \"Loose\" (\"Test Step\", \"Test ID\", \"Parm ID\", \"Spec ID\", "
+               "\"Parm Value\", \"Spec LL\", \"Spec UL\")");
+    for (const QString &row : rows)
+        db.execute("INSERT INTO \"Loose\" VALUES (" + row + ")");
+
+    const Database::Rows read = ConformPlan::planRows(db, "main.\"Loose\"");
+
+    QList<qlonglong> ids;
+    for (const QVariantList &row : read.rows) {
+        QCOMPARE(row.size(), 8); // the seven fields, then the row id
+        ids << row.at(7).toLongLong();
+    }
+    QCOMPARE(ids, order);
 }
 
 QTEST_GUILESS_MAIN(tst_ConformPlan)

@@ -26,6 +26,11 @@ private slots:
     void readOnlyAttachRefusesWrites();
     void replacingThroughALinkKeepsTheLink();
     void valuesAreBoundAndNullStaysNull();
+    void readRowsGivesEachKindOfValue_data();
+    void readRowsGivesEachKindOfValue();
+    void readRowsFailsCleanly();
+    void lackedColumns_data();
+    void lackedColumns();
     void quoteIdentifier_data();
     void quoteIdentifier();
     void transactionsRollBackUnlessCommitted();
@@ -201,6 +206,122 @@ void tst_Database::valuesAreBoundAndNullStaysNull()
     // Max over no rows is Null, not 0.
     QVERIFY(db.scalar("SELECT max(n) FROM t WHERE n > 5").isNull());
     QVERIFY_THROWS_EXCEPTION(DatabaseError, rows.value(0, "nosuchfield"));
+}
+
+void tst_Database::readRowsGivesEachKindOfValue_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QVariant>("expected"); // compared by type and value
+
+    QTest::newRow("whole number") << "-42" << QVariant(qlonglong(-42));
+    QTest::newRow("beyond 32 bits") << "4294967296" << QVariant(qlonglong(4294967296LL));
+    QTest::newRow("fraction") << "0.1" << QVariant(0.1);
+    QTest::newRow("text beyond ASCII") << "'Ölplan ✓'" << QVariant(QStringLiteral("Ölplan ✓"));
+    QTest::newRow("text holding a zero character")
+        << "'a' || char(0) || 'b'" << QVariant(QString::fromUtf16(u"a\0b", 3));
+    QTest::newRow("empty text") << "''" << QVariant(QString(""));
+    // Bytes that are no UTF-8 in a text read as the engine converts them (for Qt as well).
+    QTest::newRow("text that is no UTF-8")
+        << "CAST(x'ff41' AS TEXT)" << QVariant(QString::fromUtf16(u"\uFFFDA"));
+    QTest::newRow("bytes") << "x'00ff41'" << QVariant(QByteArray("\x00\xff\x41", 3));
+}
+
+void tst_Database::readRowsGivesEachKindOfValue()
+{
+    QFETCH(QString, expression);
+    QFETCH(QVariant, expected);
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE t (v);");
+    Database db;
+    db.open(file);
+    db.execute("INSERT INTO t VALUES (" + expression + ")");
+    db.execute("INSERT INTO t VALUES (NULL)");
+
+    const QList<QVariantList> rows = db.readRows("SELECT v, rowid FROM t ORDER BY rowid");
+
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).size(), 2);
+    QCOMPARE(rows.at(0).at(0).typeId(), expected.typeId());
+    QCOMPARE(rows.at(0).at(0), expected);
+    QCOMPARE(rows.at(0).at(1), QVariant(qlonglong(1)));
+    QVERIFY(rows.at(1).at(0).isNull());
+    QVERIFY(db.readRows("SELECT v FROM t WHERE 0").isEmpty());
+}
+
+void tst_Database::readRowsFailsCleanly()
+{
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE t (x INTEGER);"
+                                                           "INSERT INTO t VALUES (1);"
+                                                           "INSERT INTO t VALUES (2);");
+    Database db;
+    db.open(file);
+    QStringList seen;
+    db.setStatementHook([&](const QString &sql) { seen << sql; });
+    try {
+        db.readRows("SELECT nosuchcolumn FROM t");
+        QFAIL("a statement the engine refuses gave rows");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.description().contains("no such column: nosuchcolumn"),
+                 qPrintable(error.description()));
+    }
+    // A run-time failure after the first row is one too (integer overflow).
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.readRows("SELECT abs(-9223372036854775806 - x) FROM t"));
+    QCOMPARE(seen.size(), 2);
+    // Nothing is left open: the table can be dropped at once.
+    QCOMPARE(db.readRows("SELECT x FROM t").size(), 2);
+    db.execute("DROP TABLE t");
+    QVERIFY(!db.tableExists("t"));
+}
+
+void tst_Database::lackedColumns_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("lacked"); // {"none"}: no such table
+
+    const QStringList noTable{"none"};
+    QTest::newRow("all there") << "main"
+                               << "Plan A" << QStringList{};
+    QTest::newRow("other ASCII case of the table") << "main"
+                                                   << "PLAN a" << QStringList{};
+    QTest::newRow("other case of other letters") << "main"
+                                                 << "ölplan" << noTable;
+    QTest::newRow("own case of other letters") << "main"
+                                               << "Ölplan" << QStringList{"Spec ID"};
+    QTest::newRow("some lacked, in the order asked") << "main"
+                                                     << "Thin" << QStringList{"Parm ID", "Spec ID"};
+    QTest::newRow("a view is no table") << "main"
+                                        << "Looks Like One" << noTable;
+    QTest::newRow("no such name") << "main"
+                                  << "Ghost" << noTable;
+    QTest::newRow("attached file") << "other"
+                                   << "Plan B" << QStringList{"Parm ID"};
+    QTest::newRow("name of the other file's table") << "main"
+                                                    << "Plan B" << noTable;
+}
+
+void tst_Database::lackedColumns()
+{
+    QFETCH(QString, schema);
+    QFETCH(QString, table);
+    QFETCH(QStringList, lacked);
+    const QString file =
+        test::makeDatabase(path("a.mdb"), "CREATE TABLE \"Plan A\" (\"test id\" LONG, \"PARM ID\" LONG, "
+                                          "\"Spec ID\" LONG);"
+                                          "CREATE TABLE \"Ölplan\" (\"Test ID\" LONG, \"Parm ID\" LONG);"
+                                          "CREATE TABLE Thin (\"Test ID\" LONG);"
+                                          "CREATE VIEW \"Looks Like One\" AS SELECT * FROM \"Plan A\";");
+    const QString other =
+        test::makeDatabase(path("b.mdb"), "CREATE TABLE \"Plan B\" (\"Test ID\" LONG, \"Spec ID\" LONG);");
+    Database db;
+    db.open(file);
+    db.attach(other, "other", Database::Mode::ReadOnly);
+
+    const std::optional<QStringList> found =
+        db.lackedColumns(schema, table, {"Test ID", "Parm ID", "Spec ID"});
+
+    QCOMPARE(found.has_value(), lacked != QStringList{"none"});
+    if (found)
+        QCOMPARE(*found, lacked);
 }
 
 void tst_Database::quoteIdentifier_data()
@@ -439,6 +560,19 @@ void tst_Database::namesCreatedAreKnownWithoutReadingAgain()
     // A statement that fails adds nothing.
     QVERIFY_THROWS_EXCEPTION(DatabaseError, db.executeCreating("CREATE TABLE y (a LONG)", "w"));
     QVERIFY(!db.nameInUse("w"));
+    QCOMPARE(reads.size(), 4);
+
+    // Several in a row: all their names are known, nothing is read again.
+    db.executeCreating({{"s", "CREATE TABLE s (a LONG)"}, {"s index", "CREATE INDEX \"s index\" ON s (a)"}});
+    QVERIFY(db.nameInUse("S"));
+    QVERIFY(db.nameInUse("s INDEX"));
+    QCOMPARE(reads.size(), 4);
+    // Unless another change came in between.
+    other.execute("CREATE TABLE r (a LONG)");
+    db.executeCreating({{"q", "CREATE TABLE q (a LONG)"}, {"q index", "CREATE INDEX \"q index\" ON q (a)"}});
+    QVERIFY(db.nameInUse("r"));
+    QVERIFY(db.nameInUse("q index"));
+    QCOMPARE(reads.size(), 5);
 }
 
 void tst_Database::recordsetFindsWithoutRegardToCase()

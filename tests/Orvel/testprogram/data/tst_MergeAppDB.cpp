@@ -28,6 +28,8 @@ class tst_MergeAppDB : public QObject {
 private slots:
     void init();
     void newPlanCopiedIdenticalPlanUntouched();
+    void equalPlansStoredDifferentlyAreLeftAlone_data();
+    void equalPlansStoredDifferentlyAreLeftAlone();
     void duplicateAnswer_data();
     void duplicateAnswer();
     void stepListsStopAtFirstGap();
@@ -113,6 +115,56 @@ void tst_MergeAppDB::newPlanCopiedIdenticalPlanUntouched()
     QCOMPARE(m_dialogs.busyDepth(), 0);
     QCOMPARE(m_progress.texts, QStringList{"Merging Databases.  Please wait. . ."});
     QVERIFY(!m_progress.shown);
+}
+
+void tst_MergeAppDB::equalPlansStoredDifferentlyAreLeftAlone_data()
+{
+    // The source's rows as SQL values, in the order written, into a table
+    // whose fields keep whatever they are given; the target holds
+    // globalsAndMaxPower as the store writes it.
+    QTest::addColumn<QStringList>("sourceRows");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("written in another order")
+        << QStringList{"1, 5, 4, 1, 'Yes', 0, 0", "1, 5, 3, 2, '10', 20, 30", "0, 1, 2, 1, '384', 0, 0"}
+        << false;
+    QTest::newRow("numbers held as texts, blanks after them")
+        << QStringList{"'1', '5', '4', '1', 'Yes', '0', '0'", "'0 ', '1', '2', '1', '384 ', '0', '0'",
+                       "'1', '5', '3', '2', '10', '20', '30'"}
+        << false;
+    QTest::newRow("whole numbers held as fractions")
+        << QStringList{"0.0, 1.0, 2.0, 1.0, 384, 0.0, 0.0", "1.0, 5.0, 3.0, 2.0, 10, 20.0, 30.0",
+                       "1.0, 5.0, 4.0, 1.0, 'Yes', 0.0, 0.0"}
+        << false;
+    QTest::newRow("rows swapped between steps")
+        << QStringList{"0, 1, 2, 1, '384', 0, 0", "1, 5, 4, 1, 'Yes', 0, 0", "2, 5, 3, 2, '10', 20, 30"}
+        << true;
+}
+
+void tst_MergeAppDB::equalPlansStoredDifferentlyAreLeftAlone()
+{
+    QFETCH(QStringList, sourceRows);
+    QFETCH(bool, asked);
+    test::addPlan(m_target, "Dup", globalsAndMaxPower);
+    {
+        Database db;
+        db.open(m_source);
+        db.execute("CREATE TABLE \"Dup\" (\"Test Step\", \"Test ID\", \"Parm ID\", \"Spec ID\", "
+                   "\"Parm Value\", \"Spec LL\", \"Spec UL\")");
+        db.execute("INSERT INTO \"Test Plan Names\" (\"Test Plan\") VALUES ('Dup')");
+        for (const QString &row : sourceRows)
+            db.execute("INSERT INTO \"Dup\" VALUES (" + row + ")");
+    }
+    const QByteArray before = test::dump(m_target);
+    m_chooser.answers.enqueue("Target");
+
+    QCOMPARE(merge(), MergeAppDB::Outcome::Merged);
+
+    QCOMPARE(m_chooser.asked.size(), asked ? 1 : 0);
+    if (!asked) {
+        QCOMPARE(test::dump(m_target), before);
+        QCOMPARE(targetFolder(), QStringList{"Orvel.mdb"}); // nothing logged
+    }
 }
 
 void tst_MergeAppDB::duplicateAnswer_data()
