@@ -113,19 +113,21 @@ struct RunStamp {
     QString aborted;
 };
 
-// The rows a run is stored as: its Summary row (SummaryColumns' order) and
-// one TestResults row per line (ResultColumns::written()'s order).
-struct RunRows {
-    QVariantList summary;
-    QList<QVariantList> lines;
+// The widths of the two tables a run is stored in, read once for a save.
+struct StoreWidths {
+    explicit StoreWidths(Database &db)
+        : summary(db, QStringLiteral("Summary")), lines(db, QStringLiteral("TestResults"))
+    {
+    }
+    ColumnWidths summary;
+    ColumnWidths lines;
 };
 
-RunRows rowsOf(Database &db, qint32 runId, const RunResultsSource &run, const RunStamp &stamp)
+// A run's Summary row, in SummaryColumns' order.
+QVariantList summaryRow(const ColumnWidths &widths, qint32 runId, const RunResultsSource &run,
+                        const RunStamp &stamp)
 {
-    const ColumnWidths summaryWidths(db, QStringLiteral("Summary"));
-    RunRows rows;
-    QVariantList &row = rows.summary;
-    row.resize(SummaryColumns::Count);
+    QVariantList row(SummaryColumns::Count);
     const auto text = [&row](SummaryColumns::Column column, const QString &value) {
         row[column] = ResultsStore::storesNullWhenEmpty(column) ? unlessEmpty(value) : always(value);
     };
@@ -149,14 +151,44 @@ RunRows rowsOf(Database &db, qint32 runId, const RunResultsSource &run, const Ru
     for (const auto &[column, value] : {std::pair{SummaryColumns::TSModel, run.testSetModel()},
                                         std::pair{SummaryColumns::TSFW, run.testSetFirmware()},
                                         std::pair{SummaryColumns::TSSN, run.testSetSerial()}})
-        text(column, cutTo(value, summaryWidths.of(column)));
+        text(column, cutTo(value, widths.of(column)));
     text(SummaryColumns::TestAborted, stamp.aborted);
+    return row;
+}
 
-    // Each width is looked up once for all the lines.
-    const ColumnWidths lineWidths(db, QStringLiteral("TestResults"));
-    const bool storeMeasured = !run.doNotShowMeasuredValue();
-    const bool storeLimits = !run.doNotShowLimits();
-    // A line's texts: where each goes, cut to what width, and whether it is stored at all.
+// How a run's result lines become TestResults rows (in ResultColumns::
+// written()'s order): each column's width and rule looked up once for all
+// the lines of the run.
+class LineRows {
+public:
+    LineRows(const ColumnWidths &widths, const RunResultsSource &run, qint32 runId)
+        : m_runId(runId), m_cells{Cell(ResultColumns::Title, true, widths),
+                                  Cell(ResultColumns::Measured, !run.doNotShowMeasuredValue(), widths),
+                                  Cell(ResultColumns::LowerLimit, !run.doNotShowLimits(), widths),
+                                  Cell(ResultColumns::UpperLimit, !run.doNotShowLimits(), widths),
+                                  Cell(ResultColumns::Pass, true, widths)}
+    {
+    }
+
+    QVariantList operator()(const ResultLine &line) const
+    {
+        const std::array<const QString *, 5> texts{&line.title, &line.measured, &line.lowerLimit,
+                                                   &line.upperLimit, &line.verdict};
+        QVariantList row(ColumnsWritten);
+        row[place(ResultColumns::RunID)] = m_runId;
+        for (std::size_t c = 0; c < m_cells.size(); ++c) {
+            const Cell &cell = m_cells[c];
+            const QString stored = cutTo(*texts[c], cell.width);
+            row[place(cell.column)] = !cell.stored         ? QVariant()
+                                      : cell.nullWhenEmpty ? unlessEmpty(stored)
+                                                           : always(stored);
+        }
+        row[place(ResultColumns::TitleType)] = line.smallIcon == 0 ? NoIconTitleType : line.smallIcon;
+        return row;
+    }
+
+private:
+    // A line's text: where it goes, cut to what width, and whether it is stored at all.
     struct Cell {
         ResultColumns::Column column;
         bool stored;
@@ -168,33 +200,13 @@ RunRows rowsOf(Database &db, qint32 runId, const RunResultsSource &run, const Ru
         {
         }
     };
-    const std::array<Cell, 5> cells{Cell(ResultColumns::Title, true, lineWidths),
-                                    Cell(ResultColumns::Measured, storeMeasured, lineWidths),
-                                    Cell(ResultColumns::LowerLimit, storeLimits, lineWidths),
-                                    Cell(ResultColumns::UpperLimit, storeLimits, lineWidths),
-                                    Cell(ResultColumns::Pass, true, lineWidths)};
-    // A column's place among those a run writes (all but the key, which comes first).
-    const auto place = [](ResultColumns::Column column) { return column - ResultColumns::RunID; };
-    const int lines = run.resultLineCount();
-    rows.lines.reserve(lines);
-    for (int i = 0; i < lines; ++i) {
-        const ResultLine line = run.resultLine(i);
-        const std::array<const QString *, 5> texts{&line.title, &line.measured, &line.lowerLimit,
-                                                   &line.upperLimit, &line.verdict};
-        QVariantList values(ResultColumns::written().size());
-        values[place(ResultColumns::RunID)] = runId;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            const Cell &cell = cells[c];
-            const QString stored = cutTo(*texts[c], cell.width);
-            values[place(cell.column)] = !cell.stored         ? QVariant()
-                                         : cell.nullWhenEmpty ? unlessEmpty(stored)
-                                                              : always(stored);
-        }
-        values[place(ResultColumns::TitleType)] = line.smallIcon == 0 ? NoIconTitleType : line.smallIcon;
-        rows.lines << values;
-    }
-    return rows;
-}
+    // Every column but the key, which comes first.
+    static constexpr int ColumnsWritten = ResultColumns::Count - ResultColumns::RunID;
+    static constexpr int place(ResultColumns::Column column) { return column - ResultColumns::RunID; }
+
+    qint32 m_runId;
+    std::array<Cell, 5> m_cells;
+};
 
 // "a", "b" and "c" as SQL names, joined.
 QString quotedList(const QStringList &names)
@@ -212,16 +224,19 @@ QString placeholders(qsizetype count)
 
 // Adds a run's rows, inside the caller's transaction; the lines through one
 // statement compiled once.
-void insertRows(Database &db, const RunRows &rows)
+void insertRun(Database &db, const StoreWidths &widths, qint32 runId, const RunResultsSource &run,
+               const RunStamp &stamp)
 {
     db.execute(QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
                    .arg(quotedList(SummaryColumns::names()), placeholders(SummaryColumns::Count)),
-               rows.summary);
+               summaryRow(widths.summary, runId, run, stamp));
     const QStringList &written = ResultColumns::written();
     Database::Statement insertLine = db.prepare(QStringLiteral("INSERT INTO TestResults (%1) VALUES (%2)")
                                                     .arg(quotedList(written), placeholders(written.size())));
-    for (const QVariantList &line : rows.lines)
-        insertLine.execute(line);
+    const LineRows lineRow(widths.lines, run, runId);
+    const int lines = run.resultLineCount();
+    for (int i = 0; i < lines; ++i)
+        insertLine.execute(lineRow(run.resultLine(i)));
 }
 
 // --- The trial save of the start-up check ---
@@ -238,12 +253,11 @@ QString widest(std::optional<int> width) { return QString(width.value_or(Unbound
 // result lines of each kind, a blank line and a repeated step among them.
 class WidestRun : public RunResultsSource {
 public:
-    WidestRun(Database &db, const CatalogueText &catalogue)
+    WidestRun(const ColumnWidths &summary, const CatalogueText &catalogue)
     {
-        const ResultsStore::CustomerWidths customer = ResultsStore::customerWidths(db);
-        for (const std::optional<int> &width : customer.fields)
-            m_customer << widest(width);
-        m_state = widest(customer.state);
+        for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index)
+            m_customer << widest(summary.of(*SummaryColumns::customerField(index)));
+        m_state = widest(summary.of(SummaryColumns::State));
         // The test application's technologies and the phone-number masks they
         // give; the masks hold digits and the literals between them.
         for (const QString &technology :
@@ -421,7 +435,7 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
         }
         db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"),
                    {runId, qint32(first), config.rowid});
-        insertRows(db, rowsOf(db, runId, run, stamp));
+        insertRun(db, StoreWidths(db), runId, run, stamp);
 
         if (pruned) {
             // Whole runs only: the summary and every result row below the new first run.
@@ -460,24 +474,30 @@ QString ResultsStore::whyARunCannotBeSaved(Database &db, const CatalogueText &ca
         // runs, which the trial could not tell from runs lost.
         db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = ? WHERE rowid = ?"),
                    {runId, config.rowid});
-        const WidestRun run(db, catalogue);
+        const StoreWidths widths(db);
+        const WidestRun run(widths.summary, catalogue);
         const RunStamp stamp{QDateTime::currentDateTime(), QString(PlanNameWidth, u'W'),
-                             widest(ColumnWidths(db, summary).of(SummaryColumns::PhoneModel)),
+                             widest(widths.summary.of(SummaryColumns::PhoneModel)),
                              catalogue(run.terminatedByError() ? TextYes : TextNo)};
-        const RunRows rows = rowsOf(db, runId, run, stamp);
-        insertRows(db, rows);
+        insertRun(db, widths, runId, run, stamp);
         const qint64 changed = changes() - changesBefore;
 
+        // What the save wrote, made again.
+        const QList<QVariantList> summaryWritten{summaryRow(widths.summary, runId, run, stamp)};
+        QList<QVariantList> linesWritten;
+        const LineRows lineRow(widths.lines, run, runId);
+        for (int i = 0; i < run.resultLineCount(); ++i)
+            linesWritten << lineRow(run.resultLine(i));
         QStringList problems;
         if (ReadConfiguration(db).lastRecord != runId)
             problems << QStringLiteral("the table \"Configuration\" did not keep the run's number");
-        problems << readBack(db, summary, SummaryColumns::names(), {rows.summary}, runId, summariesBefore);
-        problems << readBack(db, lines, ResultColumns::written(), rows.lines, runId, linesBefore);
+        problems << readBack(db, summary, SummaryColumns::names(), summaryWritten, runId, summariesBefore);
+        problems << readBack(db, lines, ResultColumns::written(), linesWritten, runId, linesBefore);
         problems.removeAll(QString());
         // The file changed exactly the rows the save did (the engine's count
         // includes what triggers changed); else the other runs' rows are
         // counted with the run and, the trial undone, without it.
-        if (problems.isEmpty() && changed != 2 + rows.lines.size()) {
+        if (problems.isEmpty() && changed != 2 + linesWritten.size()) {
             const std::array<QString, 2> tables{summary, lines};
             std::array<qint64, 2> with{};
             for (std::size_t t = 0; t < tables.size(); ++t)

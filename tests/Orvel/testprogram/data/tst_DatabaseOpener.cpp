@@ -41,6 +41,8 @@ private slots:
     void aWriteCutShortIsMendedOnceAccepted();
     void aCheckCutShortLeavesNothingAfterTheNextStart_data();
     void aCheckCutShortLeavesNothingAfterTheNextStart();
+    void aFileWithNothingToApplyIsCheckedItself_data();
+    void aFileWithNothingToApplyIsCheckedItself();
     void theCheckRefusesWhatARunsSaveWouldBreak_data();
     void theCheckRefusesWhatARunsSaveWouldBreak();
     void anUpgradeNeverShowsItsWorkTable();
@@ -766,6 +768,42 @@ void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart()
     QCOMPARE(m_publics.LastRecord, lastRecord);
     m_publics.ResultsDb.close();
     QCOMPARE(checkedCopiesOf(file), QStringList());
+}
+
+void tst_DatabaseOpener::aFileWithNothingToApplyIsCheckedItself_data()
+{
+    QTest::addColumn<bool>("writeAheadLog");
+    QTest::newRow("as the station keeps it") << false;
+    // Its log went with the last program that had it open.
+    QTest::newRow("in write-ahead-log mode") << true;
+}
+
+void tst_DatabaseOpener::aFileWithNothingToApplyIsCheckedItself()
+{
+    QFETCH(bool, writeAheadLog);
+    const QString file = test::makeResultsFile(m_dir->filePath("results.mdb"), 57);
+    if (writeAheadLog) {
+        Database db;
+        db.open(file);
+        db.execute("PRAGMA journal_mode = WAL");
+    }
+    // Where each statement of the start runs.
+    QStringList where;
+    m_publics.ResultsDb.setStatementHook([this, &where](const QString &) {
+        if (!where.contains(m_publics.ResultsDb.path()))
+            where << m_publics.ResultsDb.path();
+    });
+    const auto unhook = qScopeGuard([this] { m_publics.ResultsDb.setStatementHook({}); });
+    ScriptedDialogs dialogs;
+    m_publics.ResultPath = file;
+    DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
+
+    QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
+    QVERIFY2(dialogs.asked().isEmpty(), qPrintable(dialogs.messages().join(u'\n')));
+    QCOMPARE(where, QStringList{file});
+    QCOMPARE(m_publics.LastRecord, 57);
+    m_publics.ResultsDb.close();
+    QCOMPARE(folderEntries(m_dir->path()), QStringList{"results.mdb"});
 }
 
 void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak_data()
