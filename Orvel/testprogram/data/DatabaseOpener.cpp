@@ -24,13 +24,13 @@ namespace {
 // reads it: a rollback journal is put back, a write-ahead log read in.
 constexpr std::array<const char *, 2> SideFilesToApply{"-journal", "-wal"};
 
-// The private copy a file is checked on while the engine keeps side files
-// beside it (the journal of a write cut short, a write-ahead log): the engine
-// must first apply them, which it cannot do on a file it only reads, and the
-// file stays as it is until it is accepted. The copy lies beside the file
-// under a name of the station's own leftovers (DatabaseFiles::partPath), so
-// that one a kill leaves behind goes at the next start; it is thrown away,
-// so nothing of it waits for the disk. What is said about it names the file.
+// The private copy a file is checked on where the engine must first apply
+// what a write left beside it (the journal of a write cut short, a
+// write-ahead log), which it cannot do on a file it only reads; the file
+// stays as it is until it is accepted. The copy lies beside the file under a
+// name of the station's own leftovers (DatabaseFiles::partPath), so that one
+// a kill leaves behind goes at the next start; it is thrown away, so nothing
+// of it waits for the disk. What is said about it names the file.
 class CheckedCopy {
 public:
     CheckedCopy(Database &database, const QString &file)
@@ -64,9 +64,10 @@ public:
             }
         } catch (const DatabaseError &error) {
             throw DatabaseError(error.number(),
-                                QStringLiteral("'%1' has the database engine's side files beside it (a write "
-                                               "cut short, or one still going on), and it cannot be checked "
-                                               "without a copy, which could not be made: %2")
+                                QStringLiteral("'%1' has a journal or log beside it that the database engine "
+                                               "must apply first (a write cut short, or one going on), and "
+                                               "it cannot be checked without a copy, which could not be "
+                                               "made: %2")
                                     .arg(m_file, named(error.description())));
         }
         try {
@@ -86,14 +87,26 @@ private:
     QString m_copy;
 };
 
-// Opens the file at path for its check: read only as it stands, or, while
-// the engine keeps side files beside it, a private copy.
+// Whether the engine may have to apply something beside the file before it
+// reads it: a write-ahead log with content, or a journal whose header is
+// written. The engine writes a journal's header when it syncs the journal,
+// so the journal of a write cut short before that begins with a zero byte
+// and is never played back; nor is an empty one.
+bool somethingToApply(const QString &path)
+{
+    if (QFileInfo(path + QLatin1String("-wal")).size() > 0)
+        return true;
+    QFile journal(path + QLatin1String("-journal"));
+    char first = 0;
+    return journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0;
+}
+
+// Opens the file at path for its check: read only as it stands, or, where
+// the engine has something to apply to it first, a private copy.
 void openForCheck(Database &database, const QString &path, std::optional<CheckedCopy> &copy)
 {
     Database::checkDatabaseFile(path);
-    const QStringList &endings = DatabaseFiles::engineSideFileEndings();
-    if (std::none_of(endings.begin(), endings.end(),
-                     [&](const QString &ending) { return QFileInfo::exists(path + ending); })) {
+    if (!somethingToApply(path)) {
         database.open(path, Database::Mode::ReadOnly);
         return;
     }

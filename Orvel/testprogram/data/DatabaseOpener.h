@@ -41,8 +41,8 @@ public:
     // back; a file that cannot be used, is damaged or is no database at all
     // is told with its name and the reason, and is left exactly as it was,
     // side files and all, with none added: it is only read until it passes
-    // the check (or, while the engine keeps a journal or log beside it, a
-    // private copy beside it is checked instead). Only a configured or
+    // the check (or, where the engine must first apply a journal or log
+    // beside it, a private copy beside it is checked instead). Only a configured or
     // default path that leads to no file goes to the file dialog without a
     // word. An accepted file loses what a check, clear, repair or copy cut
     // short left beside it.

@@ -164,20 +164,21 @@ QStringList checkedCopiesOf(const QString &file)
 // of the results file named next.
 constexpr char KilledDuringTheCheck[] = "--killed-during-the-check";
 
-// The station's start, killed as soon as its check of `file` works on a copy.
+// The station's start, killed as its check of `file` saves its trial run
+// (on a copy of the file, where it has one).
 int checkUntilKilled(const QString &file)
 {
     DefPublics publics;
     publics.Catalogue = test::catalogueText;
     publics.ResultPath = file;
-    publics.ResultsDb.setStatementHook([&publics, file](const QString &) {
-        if (publics.ResultsDb.path() != file)
+    publics.ResultsDb.setStatementHook([](const QString &sql) {
+        if (sql.startsWith(QLatin1String("INSERT INTO \"Summary\"")))
             ::raise(SIGKILL);
     });
     ScriptedDialogs dialogs;
     DatabaseOpener opener(publics, dialogs, "Orvel", QFileInfo(file).path());
     opener.OpenResultsDb();
-    return 3; // never worked on a copy
+    return 3; // never came to its trial save
 }
 
 } // namespace
@@ -645,8 +646,10 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
         QVERIFY(whole.resize(whole.size() / 2));
     }
     if (damage == "!truncate-journal") {
+        // One the engine would play back: its header is written.
         QFile journal(file + "-journal");
         QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\x5a'));
     }
     if (damage == "!readonly") {
         QVERIFY(test::openFolderToAll(m_dir->path()));
@@ -741,6 +744,8 @@ void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart_data()
 {
     // Each leaves the check a copy to work on.
     aWriteCutShortIsMendedOnceAccepted_data();
+    // The trial save runs on the file itself, and leaves its journal.
+    QTest::newRow("nothing to apply") << "none" << 57;
 }
 
 void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart()
@@ -748,16 +753,22 @@ void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart()
     QFETCH(QString, kind);
     QFETCH(int, lastRecord);
     const QString file = m_dir->filePath("results.mdb");
-    leaveASaveCutShort(file, kind);
+    if (kind == QLatin1String("none"))
+        test::makeResultsFile(file, 57);
+    else
+        leaveASaveCutShort(file, kind);
 
-    // The station killed while its check works on the copy.
+    // The station killed in the middle of its check.
     QProcess station;
     station.start(QCoreApplication::applicationFilePath(), {QLatin1String(KilledDuringTheCheck), file});
     QVERIFY(station.waitForFinished(test::PeerWaitMs));
     QCOMPARE(station.exitStatus(), QProcess::CrashExit);
     const QStringList left = checkedCopiesOf(file);
-    QVERIFY2(!left.filter(QRegularExpression(QStringLiteral("\\.part$"))).isEmpty(),
-             qPrintable(left.join(u' ')));
+    if (kind == QLatin1String("none"))
+        QVERIFY(left.isEmpty() && QFile::exists(file + "-journal"));
+    else
+        QVERIFY2(!left.filter(QRegularExpression(QStringLiteral("\\.part$"))).isEmpty(),
+                 qPrintable(left.join(u' ')));
 
     // The next start.
     ScriptedDialogs dialogs;
@@ -766,26 +777,40 @@ void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart()
     QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
     QVERIFY2(dialogs.asked().isEmpty(), qPrintable(dialogs.messages().join(u'\n')));
     QCOMPARE(m_publics.LastRecord, lastRecord);
+    // Nothing of the trial run either.
+    QCOMPARE(m_publics.ResultsDb.scalar("SELECT count(*) FROM TestResults").toInt(), 0);
     m_publics.ResultsDb.close();
     QCOMPARE(checkedCopiesOf(file), QStringList());
+    QCOMPARE(QDir(m_dir->path()).entryList({"results.mdb", "results.mdb-*"}, QDir::Files | QDir::Hidden),
+             QStringList{"results.mdb"});
 }
 
 void tst_DatabaseOpener::aFileWithNothingToApplyIsCheckedItself_data()
 {
     QTest::addColumn<bool>("writeAheadLog");
-    QTest::newRow("as the station keeps it") << false;
+    QTest::addColumn<QString>("beside"); // a side file the engine never applies
+    QTest::newRow("as the station keeps it") << false << "";
     // Its log went with the last program that had it open.
-    QTest::newRow("in write-ahead-log mode") << true;
+    QTest::newRow("in write-ahead-log mode") << true << "";
+    QTest::newRow("in write-ahead-log mode, its log empty") << true << "-wal";
+    // A write cut short before its journal was synced: the header is still zeros.
+    QTest::newRow("beside a journal never synced") << false << "-journal";
 }
 
 void tst_DatabaseOpener::aFileWithNothingToApplyIsCheckedItself()
 {
     QFETCH(bool, writeAheadLog);
+    QFETCH(QString, beside);
     const QString file = test::makeResultsFile(m_dir->filePath("results.mdb"), 57);
     if (writeAheadLog) {
         Database db;
         db.open(file);
         db.execute("PRAGMA journal_mode = WAL");
+    }
+    if (!beside.isEmpty()) {
+        QFile side(file + beside);
+        QVERIFY(side.open(QIODevice::WriteOnly));
+        side.write(QByteArray(beside == "-journal" ? 512 : 0, '\0'));
     }
     // Where each statement of the start runs.
     QStringList where;
