@@ -2,10 +2,10 @@
 // runs or a million result rows; a 2,000-line save is measured against the
 // same rows written through one prepared statement in one transaction (goal:
 // at most 1.5 times); clearing a large store is measured against copying its
-// file, the disk's floor for the backup the clear keeps; opening a store of a
-// million result rows at start-up (its check, a trial save among it, its
-// upgrade step and its run numbering) is timed on its own, to compare
-// versions of the program by.
+// file, the disk's floor for the backup the clear keeps; opening a store at
+// start-up (its check, a trial save among it, its upgrade step and its run
+// numbering) is timed on its own, on ten runs and on a million result rows,
+// to compare versions of the program by and to show what the size adds.
 
 #include "Orvel/testprogram/data/ColumnLimits.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
@@ -318,6 +318,10 @@ BENCHMARK_CAPTURE(BM_SaveRunPruning, full_store_1000_runs, 1000, LinesPerRun)
     ->Iterations(5);
 // Goal: save_to_floor at most 1.5.
 BENCHMARK(BM_Save2000AgainstPreparedOnce)->Unit(benchmark::kMillisecond)->Iterations(15);
+// The same on a store of ten runs: what the store's size adds.
+BENCHMARK_CAPTURE(BM_OpenResultsStore, store_10_runs, 10, LinesPerRun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 BENCHMARK_CAPTURE(BM_OpenResultsStore, store_1M_rows, 3334, LinesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(21);
