@@ -106,24 +106,26 @@ struct RowsAdded {
     QStringList distinct;
 };
 
+// The columns of a table a run may leave Null, as the save chooses them
+// (Columns: SummaryColumns or ResultColumns).
+template <typename Columns>
+QStringList leftNullByARun()
+{
+    QStringList names;
+    for (int column = 0; column < Columns::Count; ++column) {
+        if (ResultsStore::storesNullWhenEmpty(typename Columns::Column(column)))
+            names << Columns::name(typename Columns::Column(column));
+    }
+    return names;
+}
+
 std::optional<RowsAdded> rowsARunAdds(const Table &table)
 {
-    if (table.name == QLatin1String("Summary")) {
-        QStringList mayBeNull;
-        for (int column = 0; column < SummaryColumns::Count; ++column) {
-            if (ResultsStore::storesNullWhenEmpty(SummaryColumns::Column(column)))
-                mayBeNull << SummaryColumns::name(SummaryColumns::Column(column));
-        }
-        return RowsAdded{table.columns, mayBeNull, {SummaryColumns::name(SummaryColumns::RunID)}};
-    }
-    if (table.name == QLatin1String("TestResults")) {
-        QStringList mayBeNull;
-        for (int column = 0; column < ResultColumns::Count; ++column) {
-            if (ResultsStore::storesNullWhenEmpty(ResultColumns::Column(column)))
-                mayBeNull << ResultColumns::name(ResultColumns::Column(column));
-        }
-        return RowsAdded{table.columns, mayBeNull, {}};
-    }
+    if (table.name == QLatin1String("Summary"))
+        return RowsAdded{
+            table.columns, leftNullByARun<SummaryColumns>(), {SummaryColumns::name(SummaryColumns::RunID)}};
+    if (table.name == QLatin1String("TestResults"))
+        return RowsAdded{table.columns, leftNullByARun<ResultColumns>(), {}};
     return std::nullopt;
 }
 
