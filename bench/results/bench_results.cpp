@@ -2,9 +2,13 @@
 // runs or a million result rows; a 2,000-line save is measured against the
 // same rows written through one prepared statement in one transaction (goal:
 // at most 1.5 times); clearing a large store is measured against copying its
-// file, the disk's floor for the backup the clear keeps.
+// file, the disk's floor for the backup the clear keeps; opening a store at
+// start-up (its check, a trial save among it, its upgrade step and its run
+// numbering) is timed on its own, on ten runs and on a million result rows,
+// to compare versions of the program by and to show what the size adds.
 
 #include "Orvel/testprogram/data/ColumnLimits.h"
+#include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/ResultsUpkeep.h"
@@ -278,6 +282,32 @@ void BM_Save2000AgainstPreparedOnce(benchmark::State &state)
     state.counters["save_to_floor"] = save / floor;
 }
 
+// Start-up's opening of a results store, main-thread CPU time, median: the
+// same file every round, its pages in the system's cache after the first.
+void BM_OpenResultsStore(benchmark::State &state, qint64 runs, qint64 lines)
+{
+    const QString path = workDir().filePath(QStringLiteral("opened.mdb"));
+    QFile::remove(path);
+    QFile::copy(pristineStore(runs, lines, ResultsStore::MaxRecordsLimit), path);
+    const std::unique_ptr<Lexdeck> catalogue = createCatalogue(QString::fromLatin1(LexdeckProgId));
+    DefPublics publics;
+    publics.Catalogue = [&catalogue](int id) { return catalogue->LxdLoadString(id); };
+    ScriptedDialogs dialogs;
+    std::vector<double> openMs;
+    for (auto _ : state) {
+        publics.ResultPath = path;
+        DatabaseOpener opener(publics, dialogs, QStringLiteral("Orvel"), workDir().path());
+        const double start = vesk::bench::threadCpuMs();
+        if (opener.OpenResultsDb() != DatabaseOpener::Outcome::Found)
+            state.SkipWithError("the store was refused");
+        openMs.push_back(vesk::bench::threadCpuMs() - start);
+        publics.ResultsDb.close();
+    }
+    QFile::remove(path);
+    state.counters["rows_in_store"] = double(runs * lines);
+    state.counters["open_cpu_ms"] = vesk::bench::median(openMs);
+}
+
 } // namespace
 
 // 1,000 runs of 300 lines, and 1,000,000 result rows (3,334 runs).
@@ -288,6 +318,13 @@ BENCHMARK_CAPTURE(BM_SaveRunPruning, full_store_1000_runs, 1000, LinesPerRun)
     ->Iterations(5);
 // Goal: save_to_floor at most 1.5.
 BENCHMARK(BM_Save2000AgainstPreparedOnce)->Unit(benchmark::kMillisecond)->Iterations(15);
+// The same on a store of ten runs: what the store's size adds.
+BENCHMARK_CAPTURE(BM_OpenResultsStore, store_10_runs, 10, LinesPerRun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+BENCHMARK_CAPTURE(BM_OpenResultsStore, store_1M_rows, 3334, LinesPerRun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 BENCHMARK_CAPTURE(BM_ClearAgainstCopy, store_1M_rows, 3334, LinesPerRun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

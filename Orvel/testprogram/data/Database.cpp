@@ -22,15 +22,33 @@ namespace vesk {
 
 namespace {
 
+// Whether the file is kept in write-ahead-log mode (the read and write
+// versions of its header are 2) with no log beside it, or an empty one:
+// every change is then in the file itself.
+bool loggedWithoutLog(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path + QLatin1String("-wal")).size() > 0 || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && head.at(18) == 2 && head.at(19) == 2;
+}
+
 // The engine's name for a file: a URI whose mode makes the engine itself
 // refuse to create the file, should it vanish between a check and the open,
 // and, read-only, refuse any write to it or to its side files: the index of
-// a write-ahead log is then read, never rebuilt or made.
+// a write-ahead log is then read, never rebuilt or made. A file in that mode
+// whose log is gone (or empty) is read as it stands: asked to read it
+// otherwise, the engine would create an empty log beside it, and fail.
 QString fileUri(const QString &path, Database::Mode mode)
 {
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(mode == Database::Mode::ReadOnly ? QStringLiteral("mode=ro&readonly_shm=1")
-                                                  : QStringLiteral("mode=rw"));
+    if (mode == Database::Mode::ReadWrite)
+        uri.setQuery(QStringLiteral("mode=rw"));
+    else if (loggedWithoutLog(path))
+        uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
+    else
+        uri.setQuery(QStringLiteral("mode=ro&readonly_shm=1"));
     return uri.toString(QUrl::FullyEncoded);
 }
 

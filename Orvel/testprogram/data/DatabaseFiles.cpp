@@ -151,7 +151,7 @@ QString siblingPath(const QString &path, const QString &ending)
 
 void createLike(const QString &path, const QString &model) { ::close(createOpenLike(path, model)); }
 
-void copyInto(const QString &source, const QString &target, const QString &model)
+void copyInto(const QString &source, const QString &target, const QString &model, Sync sync)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -176,7 +176,7 @@ void copyInto(const QString &source, const QString &target, const QString &model
     }
     // On the disk before anything relies on it; some file systems tell of a
     // full disk only here.
-    if (problem.isEmpty() && ::fdatasync(fd) != 0)
+    if (problem.isEmpty() && sync == Sync::ToDisk && ::fdatasync(fd) != 0)
         problem = systemMessage(errno);
     out.close();
     if (!problem.isEmpty()) {
@@ -204,14 +204,29 @@ bool isPartName(const QString &name, const QString &targetName)
     return !targetName.isEmpty() && shape.match(name).hasMatch();
 }
 
+const QStringList &engineSideFileEndings()
+{
+    static const QStringList endings{QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                     QStringLiteral("-shm")};
+    return endings;
+}
+
 void removeLeftoverParts(const QString &target)
 {
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
     const QStringList names =
         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // A copy the engine had open may have its side files beside it.
+    const auto copyOf = [&info](const QString &name) {
+        for (const QString &ending : engineSideFileEndings()) {
+            if (name.endsWith(ending))
+                return isPartName(name.chopped(ending.size()), info.fileName());
+        }
+        return isPartName(name, info.fileName());
+    };
     for (const QString &name : names) {
-        if (!isPartName(name, info.fileName()))
+        if (!copyOf(name))
             continue;
         const QByteArray path = QFile::encodeName(folder.filePath(name));
         // A plain file, as the copy makes it; never what a link leads to.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 
 // Names and identities of the files that stand beside a database: its
@@ -51,10 +52,15 @@ QString siblingPath(const QString &path, const QString &ending);
 // refused. Throws a DatabaseError (FileError) when it cannot.
 void createLike(const QString &path, const QString &model);
 
+// Whether a copy must be on the disk before the call returns: a copy that
+// is to take a file's place or be kept must, a throwaway copy need not.
+enum class Sync { ToDisk, None };
+
 // Copies `source` into the new file `target`, made as createLike(target,
-// model) makes it, and waits until the copy is on the disk. A failure removes
-// the target and throws a DatabaseError (FileError) with the system's reason.
-void copyInto(const QString &source, const QString &target, const QString &model);
+// model) makes it, and with Sync::ToDisk waits until the copy is on the disk.
+// A failure removes the target and throws a DatabaseError (FileError) with
+// the system's reason.
+void copyInto(const QString &source, const QString &target, const QString &model, Sync sync = Sync::ToDisk);
 
 // The hidden file a copy is written to beside `target` before a rename puts
 // it in the target's place: "." + the target's name + "." + a new random
@@ -65,9 +71,14 @@ QString partPath(const QString &target);
 // a target named `targetName`: exactly that shape, around a well-formed uuid.
 bool isPartName(const QString &name, const QString &targetName);
 
+// The side files the engine keeps beside a database it has open ("-journal",
+// "-wal", "-shm" after the database's name).
+const QStringList &engineSideFileEndings();
+
 // Removes the copies an interrupted command left beside `target`: the plain
-// files whose names partPath gives for it. Nothing else is touched: no other
-// name, and no link or folder of such a name.
+// files whose names partPath gives for it, and the side files the engine
+// keeps beside such a copy while it has it open. Nothing else is touched: no
+// other name, and no link or folder of such a name.
 void removeLeftoverParts(const QString &target);
 
 } // namespace vesk::DatabaseFiles

@@ -9,18 +9,121 @@
 #include "common/EventWait.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace vesk {
 
 namespace {
 
-// The side files whose content the engine applies to a file before it reads
-// it: a rollback journal is put back, a write-ahead log read through its index.
-constexpr std::array<const char *, 2> SideFilesToMend{"-journal", "-wal"};
+// The side files whose content the engine applies to a database before it
+// reads it: a rollback journal is put back, a write-ahead log read in.
+constexpr std::array<const char *, 2> SideFilesToApply{"-journal", "-wal"};
+
+// The private copy a file is checked on where the engine must first apply
+// what a write left beside it (the journal of a write cut short, a
+// write-ahead log), which it cannot do on a file it only reads; the file
+// stays as it is until it is accepted. The copy lies beside the file under a
+// name of the station's own leftovers (DatabaseFiles::partPath), so that one
+// a kill leaves behind goes at the next start; it is thrown away, so nothing
+// of it waits for the disk. What is said about it names the file.
+class CheckedCopy {
+public:
+    CheckedCopy(Database &database, const QString &file)
+        : m_database(database), m_file(file), m_copy(DatabaseFiles::partPath(DatabaseFiles::realFile(file)))
+    {
+    }
+    ~CheckedCopy()
+    {
+        if (m_database.isOpen() && m_database.path() == m_copy)
+            m_database.close();
+        QFile::remove(m_copy);
+        for (const QString &ending : DatabaseFiles::engineSideFileEndings())
+            QFile::remove(m_copy + ending);
+    }
+    CheckedCopy(const CheckedCopy &) = delete;
+    CheckedCopy &operator=(const CheckedCopy &) = delete;
+
+    // Copies the file and its side files and opens the copy, which the engine
+    // mends as it opens it.
+    void open()
+    {
+        // Room first: the copies of checks and commands that were cut short.
+        DatabaseFiles::removeLeftoverParts(DatabaseFiles::realFile(m_file));
+        try {
+            DatabaseFiles::copyInto(m_file, m_copy, m_file, DatabaseFiles::Sync::None);
+            for (const char *side : SideFilesToApply) {
+                const QString sideFile = m_file + QLatin1String(side);
+                if (QFileInfo::exists(sideFile))
+                    DatabaseFiles::copyInto(sideFile, m_copy + QLatin1String(side), sideFile,
+                                            DatabaseFiles::Sync::None);
+            }
+        } catch (const DatabaseError &error) {
+            throw DatabaseError(error.number(),
+                                QStringLiteral("'%1' has a journal or log beside it that the database engine "
+                                               "must apply first (a write cut short, or one going on), and "
+                                               "it cannot be checked without a copy, which could not be "
+                                               "made: %2")
+                                    .arg(m_file, named(error.description())));
+        }
+        try {
+            m_database.open(m_copy);
+            m_database.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        } catch (const DatabaseError &error) {
+            throw DatabaseError(error.number(), named(error.description()));
+        }
+    }
+
+    // A text about the copy, naming the file instead.
+    QString named(QString text) const { return text.replace(m_copy, m_file); }
+
+private:
+    Database &m_database;
+    QString m_file;
+    QString m_copy;
+};
+
+// Whether the engine may have to apply something beside the file before it
+// reads it: a write-ahead log with content, or a journal whose header is
+// written. The engine writes a journal's header when it syncs the journal,
+// so the journal of a write cut short before that begins with a zero byte
+// and is never played back; nor is an empty one.
+bool somethingToApply(const QString &path)
+{
+    if (QFileInfo(path + QLatin1String("-wal")).size() > 0)
+        return true;
+    QFile journal(path + QLatin1String("-journal"));
+    char first = 0;
+    return journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0;
+}
+
+// Opens the file at path for its check: read only as it stands, or, where
+// the engine has something to apply to it first, a private copy.
+void openForCheck(Database &database, const QString &path, std::optional<CheckedCopy> &copy)
+{
+    Database::checkDatabaseFile(path);
+    if (!somethingToApply(path)) {
+        database.open(path, Database::Mode::ReadOnly);
+        return;
+    }
+    copy.emplace(database, path);
+    copy->open();
+}
+
+// Opens the file at path for writing; why it cannot be, or nothing.
+QString openForWriting(Database &database, const QString &path)
+{
+    try {
+        database.open(path);
+        return {};
+    } catch (const DatabaseError &error) {
+        return error.description();
+    }
+}
 
 } // namespace
 
@@ -63,44 +166,6 @@ QString DatabaseOpener::readIdentity(Database &database)
     return QString();
 }
 
-void DatabaseOpener::openForCheck(Database &database, const QString &path,
-                                  std::unique_ptr<QTemporaryDir> &checkedCopy)
-{
-    try {
-        database.open(path, Database::Mode::ReadOnly);
-        return;
-    } catch (const DatabaseError &) {
-        // The journal of a write cut short, or a write-ahead log, beside it:
-        // what the engine must first put back or mend, which it cannot do
-        // read-only. Anything else is why the file cannot be read.
-        const bool mendable =
-            std::any_of(SideFilesToMend.begin(), SideFilesToMend.end(),
-                        [&](const char *side) { return QFileInfo::exists(path + QLatin1String(side)); });
-        if (!mendable)
-            throw;
-    }
-    // Mended in a private copy, so that the file and its side files stay as
-    // they are until the file is accepted.
-    checkedCopy = std::make_unique<QTemporaryDir>();
-    const QString copy = checkedCopy->filePath(QStringLiteral("checked.mdb"));
-    try {
-        if (!checkedCopy->isValid())
-            throw DatabaseError(DatabaseError::FileError, checkedCopy->errorString());
-        DatabaseFiles::copyInto(path, copy, path);
-        for (const char *side : SideFilesToMend) {
-            const QString sideFile = path + QLatin1String(side);
-            if (QFileInfo::exists(sideFile))
-                DatabaseFiles::copyInto(sideFile, copy + QLatin1String(side), sideFile);
-        }
-    } catch (const DatabaseError &error) {
-        throw DatabaseError(error.number(),
-                            QStringLiteral("'%1' holds a write that was cut short, and it cannot be checked "
-                                           "without a copy, which could not be made: %2")
-                                .arg(path, error.description()));
-    }
-    database.open(copy);
-}
-
 DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QString &defaultPath,
                                                      Database &database, const QString &description,
                                                      const QString &expectedName, VbBool &opened,
@@ -122,10 +187,11 @@ DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QStrin
     for (;;) {
         if (!nothingToTry) {
             bool openedFile = false;
-            // Where a file the engine must mend before it reads it is checked.
-            std::unique_ptr<QTemporaryDir> checkedCopy;
+            // Where a file whose side files the engine must apply is checked.
+            std::optional<CheckedCopy> copy;
+            const auto named = [&copy](const QString &text) { return copy ? copy->named(text) : text; };
             try {
-                openForCheck(database, path, checkedCopy);
+                openForCheck(database, path, copy);
                 openedFile = true;
             } catch (const DatabaseError &error) {
                 setVisible(false);
@@ -140,16 +206,20 @@ DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QStrin
                 const QString found = readIdentity(database);
                 if (found == expectedName) {
                     // Nothing in the file changes until it is found usable.
-                    QString unusable = StationFileCheck::whyUnusable(database, kind, path);
+                    QString unusable = named(StationFileCheck::whyUnusable(database, kind, path));
+                    // Only now is anything written: the trial of a save, always
+                    // rolled back, on the copy or on the file opened for writing.
+                    if (unusable.isEmpty() && !copy)
+                        unusable = openForWriting(database, path);
+                    if (unusable.isEmpty())
+                        unusable = named(StationFileCheck::whyRunsCannotBeSaved(database, kind, path,
+                                                                                m_publics.Catalogue));
+                    // Accepted: the file itself, where the engine applies what
+                    // it applied to the copy.
+                    if (unusable.isEmpty() && copy)
+                        unusable = openForWriting(database, path);
                     if (unusable.isEmpty()) {
-                        // Accepted, and only now open for writing.
-                        try {
-                            database.open(path);
-                        } catch (const DatabaseError &error) {
-                            unusable = error.description();
-                        }
-                    }
-                    if (unusable.isEmpty()) {
+                        copy.reset();
                         ResultsUpkeep::removeLeftovers(path);
                         opened = VbTrue;
                         setVisible(true);

@@ -7,9 +7,6 @@
 #include "common/Dialogs.h"
 
 #include <functional>
-#include <memory>
-
-class QTemporaryDir;
 
 namespace vesk {
 
@@ -40,12 +37,15 @@ public:
     static QString InstallRoot(const QString &programDir);
 
     // A file whose identity matches is also checked as `kind` before it is
-    // accepted; a file that cannot be used, is damaged or is no
-    // database at all is told with its name and the reason, and is left
-    // exactly as it was, side files and all: it is read only until it is
-    // accepted. Only a configured or default path that leads to no
-    // file goes to the file dialog without a word. An accepted file loses
-    // what a clear, repair or copy cut short left beside it.
+    // accepted, and a results file must take a trial save, always rolled
+    // back; a file that cannot be used, is damaged or is no database at all
+    // is told with its name and the reason, and is left exactly as it was,
+    // side files and all, with none added: it is only read until it passes
+    // the check (or, where the engine must first apply a journal or log
+    // beside it, a private copy beside it is checked instead). Only a configured or
+    // default path that leads to no file goes to the file dialog without a
+    // word. An accepted file loses what a check, clear, repair or copy cut
+    // short left beside it.
     Outcome FindDatabase(QString &path, const QString &defaultPath, Database &database,
                          const QString &description, const QString &expectedName, VbBool &opened,
                          StationFileCheck::Kind kind);
@@ -67,11 +67,6 @@ public:
 private:
     QString text(int id) const;
     void setVisible(bool visible);
-    // Opens the file at path read-only for its check. A file that the engine
-    // must mend before it can read it (a write cut short) is copied into
-    // checkedCopy, a private folder, and the copy opened and mended instead.
-    static void openForCheck(Database &database, const QString &path,
-                             std::unique_ptr<QTemporaryDir> &checkedCopy);
     // DBName of the first DatabaseID row; empty when it cannot be read.
     static QString readIdentity(Database &database);
 

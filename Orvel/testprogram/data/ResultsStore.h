@@ -1,5 +1,9 @@
 #pragma once
 
+#include "CatalogueText.h"
+#include "ResultColumns.h"
+#include "SummaryColumns.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -41,6 +45,21 @@ public:
     // the widths their columns declare.
     void SaveRunResults(const RunResultsSource &run);
     void SaveRunResults(const RunResultsSource &run, const QDateTime &now);
+
+    // Whether the save stores Null for this column when the run's field is
+    // empty (the customer's fields, the state and the phone model of a run,
+    // the texts of a result line), rather than what the field holds.
+    static bool storesNullWhenEmpty(SummaryColumns::Column column);
+    static bool storesNullWhenEmpty(ResultColumns::Column column);
+
+    // Why a run cannot be saved in the results file open in `db` (writable,
+    // and as the program's upgrade leaves it): empty when it can. The file is
+    // asked itself: the widest run the station can make (every field at the
+    // most the station stores in it) is saved without pruning, as the save
+    // writes it, in a transaction that is always rolled back, then read back
+    // and compared, and the other runs' rows must be as they were. The reason
+    // is the engine's own where it refused the run.
+    static QString whyARunCannotBeSaved(Database &db, const CatalogueText &catalogue);
 
     // The most characters each customer field (1 to 10) and the customer's
     // state or province are stored with: the width their Summary column

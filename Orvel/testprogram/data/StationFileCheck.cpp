@@ -2,6 +2,8 @@
 
 #include "Database.h"
 #include "DatabaseFiles.h"
+#include "DatabaseUpgrades.h"
+#include "ResultColumns.h"
 #include "ResultsStore.h"
 #include "SummaryColumns.h"
 
@@ -34,13 +36,11 @@ QList<Table> tablesOf(StationFileCheck::Kind kind)
                         {QStringLiteral("Info Item"), QStringLiteral("Info Value")}};
         break;
     case Kind::Results:
-        tables
-            << Table{QStringLiteral("Configuration"),
-                     {QStringLiteral("LastRecord"), QStringLiteral("FirstRecord"),
-                      QStringLiteral("MaxRecords")}}
-            << Table{QStringLiteral("Summary"), SummaryColumns::names()}
-            << Table{QStringLiteral("TestResults"),
-                     QStringLiteral("RunID Title Measured LowerLimit UpperLimit Pass TitleType").split(u' ')};
+        tables << Table{QStringLiteral("Configuration"),
+                        {QStringLiteral("LastRecord"), QStringLiteral("FirstRecord"),
+                         QStringLiteral("MaxRecords")}}
+               << Table{QStringLiteral("Summary"), SummaryColumns::names()}
+               << Table{QStringLiteral("TestResults"), ResultColumns::written()};
         break;
     case Kind::PathLoss:
         tables << Table{QStringLiteral("PathNames"), {QStringLiteral("Paths")}}
@@ -106,20 +106,26 @@ struct RowsAdded {
     QStringList distinct;
 };
 
+// The columns of a table a run may leave Null, as the save chooses them
+// (Columns: SummaryColumns or ResultColumns).
+template <typename Columns>
+QStringList leftNullByARun()
+{
+    QStringList names;
+    for (int column = 0; column < Columns::Count; ++column) {
+        if (ResultsStore::storesNullWhenEmpty(typename Columns::Column(column)))
+            names << Columns::name(typename Columns::Column(column));
+    }
+    return names;
+}
+
 std::optional<RowsAdded> rowsARunAdds(const Table &table)
 {
-    if (table.name == QLatin1String("Summary")) {
-        QStringList mayBeNull{SummaryColumns::name(SummaryColumns::State),
-                              SummaryColumns::name(SummaryColumns::PhoneModel)};
-        for (int field = 1; field <= SummaryColumns::CustomerFieldCount; ++field)
-            mayBeNull << SummaryColumns::name(*SummaryColumns::customerField(field));
-        return RowsAdded{table.columns, mayBeNull, {QStringLiteral("RunID")}};
-    }
+    if (table.name == QLatin1String("Summary"))
+        return RowsAdded{
+            table.columns, leftNullByARun<SummaryColumns>(), {SummaryColumns::name(SummaryColumns::RunID)}};
     if (table.name == QLatin1String("TestResults"))
-        return RowsAdded{table.columns,
-                         {QStringLiteral("Title"), QStringLiteral("Measured"), QStringLiteral("LowerLimit"),
-                          QStringLiteral("UpperLimit"), QStringLiteral("Pass")},
-                         {}};
+        return RowsAdded{table.columns, leftNullByARun<ResultColumns>(), {}};
     return std::nullopt;
 }
 
@@ -200,6 +206,18 @@ QStringList breakableConstraints(Database &db, const QString &table, const RowsA
     return problems;
 }
 
+// The refusal of the file at `path` for its problems; empty when there are none.
+QString refusal(const QString &path, const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return {};
+    QString why = problems.join(QStringLiteral("; "));
+    // An engine's reason may end its own sentence.
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    return QStringLiteral("'%1' cannot be used: %2. The file was left as it is.").arg(path, why);
+}
+
 } // namespace
 
 QString StationFileCheck::whyUnusable(Database &db, Kind kind, const QString &path)
@@ -246,10 +264,29 @@ QString StationFileCheck::whyUnusable(Database &db, Kind kind, const QString &pa
         if (const std::optional<RowsAdded> rows = rowsARunAdds(table))
             problems << breakableConstraints(db, table.name, *rows, *columns, problems.size() > told);
     }
-    if (problems.isEmpty())
+    return refusal(path, problems);
+}
+
+QString StationFileCheck::whyRunsCannotBeSaved(Database &db, Kind kind, const QString &path,
+                                               const CatalogueText &catalogue)
+{
+    if (kind != Kind::Results)
         return {};
-    return QStringLiteral("'%1' cannot be used: %2. The file was left as it is.")
-        .arg(path, problems.join(QStringLiteral("; ")));
+    QString why;
+    {
+        // The file as the program's upgrade leaves it, which is what a save
+        // meets (a key, the column limits); undone with the trial.
+        Database::Transaction upgraded(db);
+        try {
+            DatabaseUpgrades::UpgradeResultsDatabase(db);
+            why = ResultsStore::whyARunCannotBeSaved(db, catalogue);
+        } catch (const AppError &error) {
+            why = QStringLiteral("the program cannot bring it up to date: %1").arg(error.description());
+        }
+    }
+    if (why.isEmpty())
+        return {};
+    return refusal(path, {QStringLiteral("a run cannot be saved in it: %1").arg(why)});
 }
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #include "ReportFields.h"
 
 #include "Orvel/testprogram/data/Database.h"
+#include "Orvel/testprogram/data/ResultColumns.h"
 #include "Orvel/testprogram/data/SummaryColumns.h"
 
 namespace vesk {
@@ -9,9 +10,12 @@ const QStringList &ReportFields::summaryColumns() { return SummaryColumns::names
 
 const QStringList &ReportFields::resultColumns()
 {
-    static const QStringList columns = {QStringLiteral("RunID"),      QStringLiteral("Title"),
-                                        QStringLiteral("Measured"),   QStringLiteral("LowerLimit"),
-                                        QStringLiteral("UpperLimit"), QStringLiteral("Pass")};
+    // What a run writes, but for the line's kind: the results list's own mark.
+    static const QStringList columns = [] {
+        QStringList written = ResultColumns::written();
+        written.removeOne(ResultColumns::name(ResultColumns::TitleType));
+        return written;
+    }();
     return columns;
 }
 

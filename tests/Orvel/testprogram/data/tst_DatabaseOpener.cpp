@@ -4,13 +4,19 @@
 #include "ResultsFixtures.h"
 
 #include "common/ScriptedDialogs.h"
+#include "tests/common/PeerTiming.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace vesk;
 
@@ -33,6 +39,10 @@ private slots:
     void unusableFilesAreToldAndLeftAlone();
     void aWriteCutShortIsMendedOnceAccepted_data();
     void aWriteCutShortIsMendedOnceAccepted();
+    void aCheckCutShortLeavesNothingAfterTheNextStart_data();
+    void aCheckCutShortLeavesNothingAfterTheNextStart();
+    void aFileWithNothingToApplyIsCheckedItself_data();
+    void aFileWithNothingToApplyIsCheckedItself();
     void theCheckRefusesWhatARunsSaveWouldBreak_data();
     void theCheckRefusesWhatARunsSaveWouldBreak();
     void anUpgradeNeverShowsItsWorkTable();
@@ -101,6 +111,19 @@ void leaveAWriteCutShort(const QString &path, const QString &schema, const QStri
         QVERIFY2(QFile::copy(live + side, path + side), qPrintable(live + side));
 }
 
+// A results file (LastRecord 57) beside what the save of run 58 left when it
+// was cut short: with "wal" kinds the save committed to the log, with
+// "journal" its pages part-way into the file and the old ones in a hot journal.
+void leaveASaveCutShort(const QString &file, const QString &kind)
+{
+    const QString save =
+        QStringLiteral("UPDATE Configuration SET LastRecord = 58; INSERT INTO Summary (RunID) VALUES (58)");
+    if (kind == QLatin1String("journal"))
+        leaveAWriteCutShort(file, "results", "TEST RESULTS", kind, QString(), save);
+    else
+        leaveAWriteCutShort(file, "results", "TEST RESULTS", kind, save);
+}
+
 // The results schema with one change to the Summary table's definition.
 QString summaryChanged(const QString &from, const QString &to)
 {
@@ -108,6 +131,54 @@ QString summaryChanged(const QString &from, const QString &to)
     QString create = summary.match(test::stationSchema(QStringLiteral("results"))).captured(0);
     create.replace(from, to);
     return QStringLiteral("DROP TABLE Summary; ") + create;
+}
+
+// Runs statements separated by ";" on a file; a trigger, whose body holds
+// semicolons of its own, comes last and runs as one statement.
+void changeFile(Database &db, const QString &script)
+{
+    const qsizetype trigger = script.indexOf("CREATE TRIGGER");
+    db.executeScript(script.left(trigger));
+    if (trigger >= 0)
+        db.execute(script.mid(trigger));
+}
+
+// Everything in a folder, hidden files included.
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The copies a check of `file` leaves beside it while it runs, with the
+// engine's side files of each.
+QStringList checkedCopiesOf(const QString &file)
+{
+    const QFileInfo info(file);
+    return QDir(info.path())
+        .entryList({u'.' + info.fileName() + QStringLiteral(".*.part*")},
+                   QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// The argument that makes this program the station killed during its check
+// of the results file named next.
+constexpr char KilledDuringTheCheck[] = "--killed-during-the-check";
+
+// The station's start, killed as its check of `file` saves its trial run
+// (on a copy of the file, where it has one).
+int checkUntilKilled(const QString &file)
+{
+    DefPublics publics;
+    publics.Catalogue = test::catalogueText;
+    publics.ResultPath = file;
+    publics.ResultsDb.setStatementHook([](const QString &sql) {
+        if (sql.startsWith(QLatin1String("INSERT INTO \"Summary\"")))
+            ::raise(SIGKILL);
+    });
+    ScriptedDialogs dialogs;
+    DatabaseOpener opener(publics, dialogs, "Orvel", QFileInfo(file).path());
+    opener.OpenResultsDb();
+    return 3; // never came to its trial save
 }
 
 } // namespace
@@ -436,6 +507,78 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
     QTest::newRow("a first name required")
         << "results" << summaryChanged("\"FirstName\" TEXT (50)", "\"FirstName\" TEXT (50) NOT NULL")
         << "the column \"FirstName\" of the table \"Summary\" requires a value" << dbError;
+    // A write-ahead-log file whose log is gone: read as it stands, never given a log.
+    QTest::newRow("no identity in a write-ahead-log file without its log")
+        << "results"
+        << "!log-gone UPDATE DatabaseID SET DBName = 'PATH LOSS'" << pathLossFound << wrongDatabase;
+    QTest::newRow("no run numbering in a write-ahead-log file without its log")
+        << "results"
+        << "!log-gone DELETE FROM Configuration"
+        << "the Configuration table of" << dbError;
+    QTest::newRow("serial numbers too narrow in a write-ahead-log file without its log")
+        << "results"
+        << "!log-gone " + summaryChanged("\"PhoneSN\" TEXT (50)", "\"PhoneSN\" TEXT (10)")
+        << "The field 'Summary.PhoneSN' is too small" << dbError;
+    // Named by its own path, never by the copy it is checked on.
+    QTest::newRow("damaged beside a journal") << "results"
+                                              << "!truncate-journal"
+                                              << "is damaged" << dbError;
+    // Files on which every save fails or loses a run: the file answers a trial save.
+    const QString unsaved = QStringLiteral("a run cannot be saved in it: ");
+    QTest::newRow("a CHECK a run breaks")
+        << "results"
+        << summaryChanged("\"Comments\" TEXT (255)",
+                          "\"Comments\" TEXT (255) CHECK (length(Comments) <= 100)")
+        << unsaved + "CHECK constraint failed" << dbError;
+    QTest::newRow("a trigger that aborts a save")
+        << "results"
+        << "CREATE TRIGGER Archived BEFORE INSERT ON Summary BEGIN SELECT RAISE(ABORT, 'this store is "
+           "archived'); END"
+        << unsaved + "this store is archived" << dbError;
+    QTest::newRow("a trigger that drops every result line")
+        << "results"
+        << "CREATE TRIGGER Quiet BEFORE INSERT ON TestResults BEGIN SELECT RAISE(IGNORE); END"
+        << unsaved + "the table \"TestResults\" kept 0 of the 3 rows" << dbError;
+    QTest::newRow("a trigger that deletes other runs' lines")
+        << "results"
+        << "INSERT INTO Summary (RunID) VALUES (57); INSERT INTO TestResults (RunID, Title) VALUES (57, "
+           "'Header'); CREATE TRIGGER Tidy AFTER INSERT ON TestResults BEGIN DELETE FROM TestResults WHERE "
+           "RunID <> NEW.RunID; END"
+        << unsaved + "saving a run changed the rows of other runs in the table \"TestResults\"" << dbError;
+    QTest::newRow("serial numbers too narrow")
+        << "results" << summaryChanged("\"PhoneSN\" TEXT (50)", "\"PhoneSN\" TEXT (10)")
+        << unsaved + "The field 'Summary.PhoneSN' is too small" << dbError;
+    QTest::newRow("plan names too narrow")
+        << "results" << summaryChanged("\"TestPlan\" TEXT (50)", "\"TestPlan\" TEXT (20)")
+        << unsaved + "The field 'Summary.TestPlan' is too small" << dbError;
+    QTest::newRow("phone numbers too narrow")
+        << "results" << summaryChanged("\"PhoneNumber\" TEXT (50)", "\"PhoneNumber\" TEXT (10)")
+        << unsaved + "The field 'Summary.PhoneNumber' is too small" << dbError;
+    QTest::newRow("run numbers of 16 bits past 32767")
+        << "results"
+        << summaryChanged("\"RunID\" LONG", "\"RunID\" INTEGER") +
+               "; UPDATE Configuration SET LastRecord = 40000"
+        << unsaved + "Numeric field overflow: the field 'Summary.RunID'" << dbError;
+    QTest::newRow("a STRICT summary keeping dates as numbers")
+        << "results"
+        << "DROP TABLE Summary; CREATE TABLE Summary (RunID INTEGER, PhoneType TEXT, FirstName TEXT, "
+           "LastName TEXT, Address1 TEXT, Address2 TEXT, City TEXT, State TEXT, Zip TEXT, PhoneSN TEXT, "
+           "PhoneNumber TEXT, AltPhoneNum TEXT, PhoneModel TEXT, Extension TEXT, Comments TEXT, StoreID "
+           "TEXT, OperatorName TEXT, Date REAL, TestTime REAL, TestPlan TEXT, TotalPass INTEGER, TotalFail "
+           "INTEGER, TSModel TEXT, TSFW TEXT, TSSN TEXT, TestAborted TEXT) STRICT"
+        << unsaved + "cannot store TEXT value in REAL column Summary.Date" << dbError;
+    // Made by a program that had the comparison rule; the engine keeps the
+    // index by it and cannot add to it without it.
+    QTest::newRow("an index by an unknown comparison rule")
+        << "results"
+        << "CREATE INDEX Serials ON Summary (PhoneSN COLLATE NOCASE); PRAGMA writable_schema = ON; UPDATE "
+           "sqlite_master SET sql = replace(sql, 'NOCASE', 'ByRegion') WHERE name = 'Serials'; PRAGMA "
+           "writable_schema = OFF"
+        << unsaved + "no such collation sequence: ByRegion" << dbError;
+    QTest::newRow("no run number after the last")
+        << "results"
+        << "UPDATE Configuration SET LastRecord = 2147483647"
+        << unsaved + "Overflow: no run number follows 2147483647" << dbError;
 }
 
 void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
@@ -484,18 +627,36 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
         if (kind == "results")
             db.execute(
                 "INSERT INTO Configuration (LastRecord, FirstRecord, MaxRecords) VALUES (57, 1, 1000)");
-        if (!damage.startsWith(u'!'))
-            db.executeScript(damage);
+        if (!damage.startsWith(u'!')) {
+            changeFile(db, damage);
+        } else if (damage.startsWith("!log-gone ")) {
+            changeFile(db, damage.mid(10));
+            db.execute("PRAGMA journal_mode = WAL");
+        }
     }
-    if (damage == "!truncate") {
+    if (damage.startsWith("!log-gone ")) {
+        // Closed cleanly: the log went with the last connection, the mode stays.
+        QVERIFY(!QFile::exists(file + "-wal"));
+        QFile head(file);
+        QVERIFY(head.open(QIODevice::ReadOnly));
+        QCOMPARE(head.read(20).right(2), QByteArray("\x02\x02"));
+    }
+    if (damage.startsWith("!truncate")) {
         QFile whole(file);
         QVERIFY(whole.resize(whole.size() / 2));
+    }
+    if (damage == "!truncate-journal") {
+        // One the engine would play back: its header is written.
+        QFile journal(file + "-journal");
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\x5a'));
     }
     if (damage == "!readonly") {
         QVERIFY(test::openFolderToAll(m_dir->path()));
         QVERIFY(test::setMode(file, 0444));
     }
     const QMap<QString, QByteArray> before = filesOf(file);
+    const QStringList folderBefore = folderEntries(m_dir->path());
     if (damage == "!unreadable") {
         QVERIFY(test::openFolderToAll(m_dir->path()));
         QVERIFY(test::setMode(file, 0));
@@ -520,6 +681,10 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
     const ScriptedDialogs::Asked &told = dialogs.asked().at(0);
     QCOMPARE(told.kind, ScriptedDialogs::Kind::Message);
     QVERIFY2(told.text.contains("'" + file + "'") && told.text.contains(reason), qPrintable(told.text));
+    // The file is named by its own path, never by a copy of it.
+    static const QRegularExpression quotedPath(QStringLiteral("'(/[^']*)'"));
+    for (const QRegularExpressionMatch &named : quotedPath.globalMatch(told.text))
+        QVERIFY2(named.captured(1) == file || named.captured(1) == m_dir->path(), qPrintable(told.text));
     QCOMPARE(told.title, title);
     QCOMPARE(told.icon, Dialogs::Icon::Exclamation);
     QCOMPARE(dialogs.asked().at(1).kind, ScriptedDialogs::Kind::Open);
@@ -529,6 +694,8 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone()
     if (damage == "!unreadable")
         QVERIFY(test::setMode(file, 0644));
     QCOMPARE(filesOf(file), before);
+    // Nothing new beside it: no side file, no copy.
+    QCOMPARE(folderEntries(m_dir->path()), folderBefore);
 }
 
 void tst_DatabaseOpener::aWriteCutShortIsMendedOnceAccepted_data()
@@ -547,17 +714,21 @@ void tst_DatabaseOpener::aWriteCutShortIsMendedOnceAccepted()
     QFETCH(QString, kind);
     QFETCH(int, lastRecord);
     const QString file = m_dir->filePath("results.mdb");
-    const QString save =
-        QStringLiteral("UPDATE Configuration SET LastRecord = 58; INSERT INTO Summary (RunID) VALUES (58)");
-    if (kind == QLatin1String("journal"))
-        leaveAWriteCutShort(file, "results", "TEST RESULTS", kind, QString(), save);
-    else
-        leaveAWriteCutShort(file, "results", "TEST RESULTS", kind, save);
+    leaveASaveCutShort(file, kind);
     ScriptedDialogs dialogs;
     m_publics.ResultPath = file;
     DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
 
-    QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
+    {
+        // The system's temporary folder plays no part: here it is no folder at all.
+        const QString notAFolder = m_dir->filePath("not a folder");
+        QFile placeholder(notAFolder);
+        QVERIFY(placeholder.open(QIODevice::WriteOnly));
+        const QByteArray temporaryFolder = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", temporaryFolder); });
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
+    }
     QVERIFY2(dialogs.asked().isEmpty(), qPrintable(dialogs.messages().join(u'\n')));
     QCOMPARE(m_publics.LastRecord, lastRecord);
     QCOMPARE(m_publics.ResultsDb.scalar("SELECT count(*) FROM Summary").toInt(), lastRecord - 57);
@@ -566,6 +737,98 @@ void tst_DatabaseOpener::aWriteCutShortIsMendedOnceAccepted()
     // Nothing of the check is left behind; the engine removed what it mended.
     QCOMPARE(QDir(m_dir->path()).entryList({"results.mdb", "results.mdb-*"}, QDir::Files | QDir::Hidden),
              QStringList{"results.mdb"});
+    QCOMPARE(checkedCopiesOf(file), QStringList());
+}
+
+void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart_data()
+{
+    // Each leaves the check a copy to work on.
+    aWriteCutShortIsMendedOnceAccepted_data();
+    // The trial save runs on the file itself, and leaves its journal.
+    QTest::newRow("nothing to apply") << "none" << 57;
+}
+
+void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, lastRecord);
+    const QString file = m_dir->filePath("results.mdb");
+    if (kind == QLatin1String("none"))
+        test::makeResultsFile(file, 57);
+    else
+        leaveASaveCutShort(file, kind);
+
+    // The station killed in the middle of its check.
+    QProcess station;
+    station.start(QCoreApplication::applicationFilePath(), {QLatin1String(KilledDuringTheCheck), file});
+    QVERIFY(station.waitForFinished(test::PeerWaitMs));
+    QCOMPARE(station.exitStatus(), QProcess::CrashExit);
+    const QStringList left = checkedCopiesOf(file);
+    if (kind == QLatin1String("none"))
+        QVERIFY(left.isEmpty() && QFile::exists(file + "-journal"));
+    else
+        QVERIFY2(!left.filter(QRegularExpression(QStringLiteral("\\.part$"))).isEmpty(),
+                 qPrintable(left.join(u' ')));
+
+    // The next start.
+    ScriptedDialogs dialogs;
+    m_publics.ResultPath = file;
+    DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
+    QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
+    QVERIFY2(dialogs.asked().isEmpty(), qPrintable(dialogs.messages().join(u'\n')));
+    QCOMPARE(m_publics.LastRecord, lastRecord);
+    // Nothing of the trial run either.
+    QCOMPARE(m_publics.ResultsDb.scalar("SELECT count(*) FROM TestResults").toInt(), 0);
+    m_publics.ResultsDb.close();
+    QCOMPARE(checkedCopiesOf(file), QStringList());
+    QCOMPARE(QDir(m_dir->path()).entryList({"results.mdb", "results.mdb-*"}, QDir::Files | QDir::Hidden),
+             QStringList{"results.mdb"});
+}
+
+void tst_DatabaseOpener::aFileWithNothingToApplyIsCheckedItself_data()
+{
+    QTest::addColumn<bool>("writeAheadLog");
+    QTest::addColumn<QString>("beside"); // a side file the engine never applies
+    QTest::newRow("as the station keeps it") << false << "";
+    // Its log went with the last program that had it open.
+    QTest::newRow("in write-ahead-log mode") << true << "";
+    QTest::newRow("in write-ahead-log mode, its log empty") << true << "-wal";
+    // A write cut short before its journal was synced: the header is still zeros.
+    QTest::newRow("beside a journal never synced") << false << "-journal";
+}
+
+void tst_DatabaseOpener::aFileWithNothingToApplyIsCheckedItself()
+{
+    QFETCH(bool, writeAheadLog);
+    QFETCH(QString, beside);
+    const QString file = test::makeResultsFile(m_dir->filePath("results.mdb"), 57);
+    if (writeAheadLog) {
+        Database db;
+        db.open(file);
+        db.execute("PRAGMA journal_mode = WAL");
+    }
+    if (!beside.isEmpty()) {
+        QFile side(file + beside);
+        QVERIFY(side.open(QIODevice::WriteOnly));
+        side.write(QByteArray(beside == "-journal" ? 512 : 0, '\0'));
+    }
+    // Where each statement of the start runs.
+    QStringList where;
+    m_publics.ResultsDb.setStatementHook([this, &where](const QString &) {
+        if (!where.contains(m_publics.ResultsDb.path()))
+            where << m_publics.ResultsDb.path();
+    });
+    const auto unhook = qScopeGuard([this] { m_publics.ResultsDb.setStatementHook({}); });
+    ScriptedDialogs dialogs;
+    m_publics.ResultPath = file;
+    DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
+
+    QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
+    QVERIFY2(dialogs.asked().isEmpty(), qPrintable(dialogs.messages().join(u'\n')));
+    QCOMPARE(where, QStringList{file});
+    QCOMPARE(m_publics.LastRecord, 57);
+    m_publics.ResultsDb.close();
+    QCOMPARE(folderEntries(m_dir->path()), QStringList{"results.mdb"});
 }
 
 void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak_data()
@@ -608,6 +871,24 @@ void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak_data()
         << "ALTER TABLE Summary ADD COLUMN Notes TEXT NOT NULL DEFAULT 'none'" << true;
     QTest::newRow("a column of its own required, without a default")
         << summaryChanged("\"RunID\" LONG,", "\"RunID\" LONG, \"Notes\" TEXT NOT NULL,") << false;
+    // What a save writes beyond its own rows, or finds beside them, loses no run.
+    QTest::newRow("a log of its own kept by a trigger")
+        << "CREATE TABLE RunLog (RunID LONG); CREATE TRIGGER LogRuns AFTER INSERT ON Summary BEGIN INSERT "
+           "INTO RunLog VALUES (NEW.RunID); END"
+        << true;
+    QTest::newRow("rows numbered past the last run")
+        << "INSERT INTO Summary (RunID) VALUES (58); INSERT INTO TestResults (RunID, Title) VALUES (58, 'x')"
+        << true;
+    QTest::newRow("a full store") << "UPDATE Configuration SET MaxRecords = 1; INSERT INTO Summary (RunID) "
+                                     "VALUES (57)"
+                                  << true;
+    QTest::newRow("a store of the first release, without the key ID")
+        << "DROP TABLE TestResults; CREATE TABLE TestResults (RunID LONG, Title TEXT (40), Measured TEXT "
+           "(15), "
+           "LowerLimit TEXT (15), UpperLimit TEXT (15), Pass TEXT (4), TitleType LONG); UPDATE DatabaseID "
+           "SET "
+           "DBVersion = '1.00.0001'"
+        << true;
 }
 
 void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak()
@@ -621,7 +902,7 @@ void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak()
         db.open(file);
         db.execute("INSERT INTO DatabaseID (DBName, DBVersion) VALUES ('TEST RESULTS', '1.00.0002')");
         db.execute("INSERT INTO Configuration (LastRecord, FirstRecord, MaxRecords) VALUES (57, 1, 1000)");
-        db.executeScript(change);
+        changeFile(db, change);
     }
     ScriptedDialogs dialogs;
     m_publics.ResultPath = file;
@@ -708,5 +989,14 @@ void tst_DatabaseOpener::appTitle()
     QCOMPARE(opener.SetAppTitle(), QStringLiteral("VeSK"));
 }
 
-QTEST_GUILESS_MAIN(tst_DatabaseOpener)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], KilledDuringTheCheck) == 0)
+        return checkUntilKilled(QString::fromLocal8Bit(argv[2]));
+    tst_DatabaseOpener test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_DatabaseOpener.moc"

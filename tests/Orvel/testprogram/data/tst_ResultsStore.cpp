@@ -1,6 +1,7 @@
 #include "ResultsFixtures.h"
 
 #include "Orvel/testprogram/data/DefPublics.h"
+#include "Orvel/testprogram/data/ResultColumns.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/data/SummaryColumns.h"
 
@@ -288,6 +289,16 @@ private slots:
         for (const Database::Column &column : s.db().columns(QStringLiteral("Summary")))
             columns << column.name;
         QCOMPARE(columns, SummaryColumns::names());
+    }
+
+    // The same for the TestResults table: its key, then what a run writes.
+    void stationSchemaHasTheResultColumns()
+    {
+        Station s;
+        QStringList columns;
+        for (const Database::Column &column : s.db().columns(QStringLiteral("TestResults")))
+            columns << column.name;
+        QCOMPARE(columns, QStringList{ResultColumns::name(ResultColumns::ID)} + ResultColumns::written());
     }
 
     // What the test set says about itself has no limit of its own: however
