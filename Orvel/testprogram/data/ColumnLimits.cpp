@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSet>
 
 namespace vesk {
 
@@ -191,39 +190,39 @@ QString ColumnLimits::createTable(const QString &table, const QList<ColumnType> 
 }
 
 namespace {
-// Tables with their limits: those with the insert trigger, and those
-// createTable() made, whose constraints are named by a refusal's number and
-// "|" (which no other constraint of the file is). `table` narrows it to one.
-const QString enforcedTablesQuery = QStringLiteral(
-    "SELECT name FROM sqlite_master WHERE type = 'table' AND (? IS NULL OR name = ?) AND "
-    "(sql GLOB '*CONSTRAINT \"[0-9]*|*' OR EXISTS (SELECT 1 FROM sqlite_master AS t WHERE t.type = "
-    "'trigger' AND t.name = ? || sqlite_master.name))");
-
-// The query's values for one table, or for every table (a Null table).
-QVariantList enforcedTablesValues(const QVariant &table)
-{
-    return {table, table, ColumnLimits::insertTriggerName(QString())};
-}
+// Whether the table of an sqlite_master row has its limits: the insert
+// trigger, or the constraints createTable() made, named by a refusal's
+// number and "|" (which no other constraint of the file is). Its one value is
+// the insert trigger's name without its table.
+const QString hasLimits = QStringLiteral(
+    "ifnull(sql GLOB '*CONSTRAINT \"[0-9]*|*', 0) OR EXISTS (SELECT 1 FROM sqlite_master AS t WHERE t.type = "
+    "'trigger' AND t.name = ? || sqlite_master.name)");
 } // namespace
 
 bool ColumnLimits::enforced(Database &db, const QString &table)
 {
-    return !db.query(enforcedTablesQuery, enforcedTablesValues(table)).rows.isEmpty();
+    return !db.query(
+                  QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? AND (%1)")
+                      .arg(hasLimits),
+                  {table, insertTriggerName(QString())})
+                .rows.isEmpty();
 }
 
 void ColumnLimits::enforceOnEveryTable(Database &db)
 {
-    // One read serves every table (a file may hold hundreds of plan tables,
-    // and this runs at every opening).
-    QSet<QString> done;
-    for (const QVariantList &row : db.query(enforcedTablesQuery, enforcedTablesValues(QVariant())).rows)
-        done.insert(row.first().toString());
+    // One read finds every table without them (a file may hold hundreds of
+    // plan tables, and this runs at every opening, mostly to find none).
+    const Database::Rows lacking =
+        db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                "'sqlite\\_%' ESCAPE '\\' AND NOT (%1) ORDER BY name")
+                     .arg(hasLimits),
+                 {insertTriggerName(QString())});
+    if (lacking.isEmpty())
+        return;
     Database::Transaction transaction(db);
-    for (const QString &table : db.tableNames()) {
-        if (done.contains(table))
-            continue;
+    for (const QVariantList &row : lacking.rows) {
         try {
-            enforce(db, table);
+            enforce(db, row.first().toString());
         } catch (const DatabaseError &error) {
             // A table or column name this program would never make (another
             // program's table) is left as it is rather than refuse the file.

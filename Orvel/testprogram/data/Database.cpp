@@ -22,16 +22,11 @@ namespace vesk {
 
 namespace {
 
-// Whether the file is kept in write-ahead-log mode (the read and write
-// versions of its header are 2) with no log beside it, or an empty one:
-// every change is then in the file itself.
+// Whether the file is kept in write-ahead-log mode with no log beside it, or
+// an empty one: every change is then in the file itself.
 bool loggedWithoutLog(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path + QLatin1String("-wal")).size() > 0 || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(20);
-    return head.size() == 20 && head.at(18) == 2 && head.at(19) == 2;
+    return QFileInfo(path + QLatin1String("-wal")).size() <= 0 && Database::keptWithWriteAheadLog(path);
 }
 
 // The engine's name for a file: a URI whose mode makes the engine itself
@@ -155,6 +150,16 @@ void Database::checkDatabaseFile(const QString &path)
                             QStringLiteral("'%1' is not a database in the format this program reads "
                                            "(SQLite 3). An old Jet .mdb file must be converted first.")
                                 .arg(path));
+}
+
+bool Database::keptWithWriteAheadLog(const QString &path)
+{
+    // The read and write versions of the file's header are 2.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && head.at(18) == 2 && head.at(19) == 2;
 }
 
 void Database::open(const QString &path, Mode mode)

@@ -82,6 +82,10 @@ public:
     static void createFile(const QString &path, const QString &permissionsOf = QString());
     // Checks that a path names an existing SQLite 3 file; throws otherwise.
     static void checkDatabaseFile(const QString &path);
+    // Whether the file at path is kept in write-ahead-log mode, where the
+    // engine makes a log and its index beside the file at the first read
+    // through a connection that may write (false for a file it cannot read).
+    static bool keptWithWriteAheadLog(const QString &path);
 
     void close() noexcept;
     bool isOpen() const { return m_db.isOpen(); }

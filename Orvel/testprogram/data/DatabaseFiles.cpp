@@ -196,12 +196,18 @@ QString partPath(const QString &target)
 bool isPartName(const QString &name, const QString &targetName)
 {
     // The uuid as QUuid::createUuid() makes it: random (version 4) and of the
-    // standard variant, written as 32 lower-case hex digits.
-    static const QString uuid = QStringLiteral("[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}");
-    const QRegularExpression shape(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\.") + QRegularExpression::escape(targetName) +
-                                            QStringLiteral("\\.") + uuid + QStringLiteral("\\.part")));
-    return !targetName.isEmpty() && shape.match(name).hasMatch();
+    // standard variant, written as 32 lower-case hex digits. The pattern is
+    // made once and asked only of a name of the right shape around it: every
+    // start looks at every name in the station's results folder.
+    static const QRegularExpression uuid(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}")));
+    constexpr qsizetype UuidLength = 32;
+    const QString before = u'.' + targetName + u'.';
+    const QLatin1String after(".part");
+    if (targetName.isEmpty() || name.size() != before.size() + UuidLength + after.size() ||
+        !name.startsWith(before) || !name.endsWith(after))
+        return false;
+    return uuid.match(QStringView(name).sliced(before.size(), UuidLength)).hasMatch();
 }
 
 const QStringList &engineSideFileEndings()

@@ -101,17 +101,23 @@ bool somethingToApply(const QString &path)
     return journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0;
 }
 
-// Opens the file at path for its check: read only as it stands, or, where
-// the engine has something to apply to it first, a private copy.
+// Opens the file at path for its check, to be read as it stands, or, where
+// the engine has something to apply to it first, a private copy. A file kept
+// with a rollback journal is opened for writing at once: the engine writes
+// nothing beside it or in it for reads (a journal comes only with a write),
+// and the trial save that follows the check then finds the file open, its
+// schema read once. A file in write-ahead-log mode would gain a log and its
+// index at the first read: it is opened read-only until it is accepted.
 void openForCheck(Database &database, const QString &path, std::optional<CheckedCopy> &copy)
 {
     Database::checkDatabaseFile(path);
-    if (!somethingToApply(path)) {
-        database.open(path, Database::Mode::ReadOnly);
+    if (somethingToApply(path)) {
+        copy.emplace(database, path);
+        copy->open();
         return;
     }
-    copy.emplace(database, path);
-    copy->open();
+    database.open(path, Database::keptWithWriteAheadLog(path) ? Database::Mode::ReadOnly
+                                                              : Database::Mode::ReadWrite);
 }
 
 // Opens the file at path for writing; why it cannot be, or nothing.
@@ -209,7 +215,7 @@ DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QStrin
                     QString unusable = named(StationFileCheck::whyUnusable(database, kind, path));
                     // Only now is anything written: the trial of a save, always
                     // rolled back, on the copy or on the file opened for writing.
-                    if (unusable.isEmpty() && !copy)
+                    if (unusable.isEmpty() && !copy && database.mode() == Database::Mode::ReadOnly)
                         unusable = openForWriting(database, path);
                     if (unusable.isEmpty())
                         unusable = named(StationFileCheck::whyRunsCannotBeSaved(database, kind, path,

@@ -10,7 +10,11 @@ const QString resultsTable = QStringLiteral("TestResults");
 
 void addKeyToResults(Database &db)
 {
-    if (!db.tableExists(resultsTable) || db.hasColumn(resultsTable, QStringLiteral("ID")))
+    // Asked of the engine's own schema, without a statement: every opening
+    // asks, and almost every file has its key.
+    const std::optional<QStringList> lacked =
+        db.lackedColumns(QStringLiteral("main"), resultsTable, {QStringLiteral("ID")});
+    if (!lacked || lacked->isEmpty())
         return;
 
     // The engine cannot add a key column in front, so the table is rebuilt

@@ -24,4 +24,13 @@ const QStringList &ResultColumns::written()
     return columns;
 }
 
+std::optional<ResultColumns::Column> ResultColumns::column(const QString &name)
+{
+    for (int column = 0; column < Count; ++column) {
+        if (name == QLatin1String(Names.at(column)))
+            return Column(column);
+    }
+    return std::nullopt;
+}
+
 } // namespace vesk

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vesk {
 
 // The columns of the results file's TestResults table, one row per line of a
@@ -29,6 +31,8 @@ public:
     static QString name(Column column);
     // The columns a run writes (every column but the key), in the table's order.
     static const QStringList &written();
+    // The column a name spells exactly; none for a name not in the table.
+    static std::optional<Column> column(const QString &name);
 };
 
 } // namespace vesk

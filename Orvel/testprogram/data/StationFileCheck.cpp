@@ -222,6 +222,9 @@ QString refusal(const QString &path, const QStringList &problems)
 
 QString StationFileCheck::whyUnusable(Database &db, Kind kind, const QString &path)
 {
+    // One read of the file for all its tables: the engine locks it and asks
+    // whether another program changed it once, not at every statement.
+    Database::Transaction reading(db);
     QStringList problems;
     if (const QString refusal = DatabaseFiles::writeRefusal(path); !refusal.isEmpty())
         problems << QStringLiteral("this user may not write it (%1)").arg(refusal);

@@ -83,16 +83,22 @@ Kind summaryKind(SummaryColumns::Column column)
     return Kind::Text;
 }
 
-// A result line's run number is a number; its measured value and limits are
-// numbers written as text, with their unit; its pass word is a code; its
-// title is free text.
-Kind resultKind(const QString &column)
+// A result line's run number, key and kind of line are numbers; its measured
+// value and limits are numbers written as text, with their unit; its pass
+// word is a code; its title is free text. Every column is named, as above.
+Kind resultKind(ResultColumns::Column column)
 {
-    if (column == QLatin1String("RunID") || column == QLatin1String("Measured") ||
-        column == QLatin1String("LowerLimit") || column == QLatin1String("UpperLimit"))
-        return Kind::Number;
-    if (column == QLatin1String("Pass"))
-        return Kind::Code;
+    switch (column) {
+    case ResultColumns::ID:
+    case ResultColumns::RunID:
+    case ResultColumns::Measured:
+    case ResultColumns::LowerLimit:
+    case ResultColumns::UpperLimit:
+    case ResultColumns::TitleType: return Kind::Number;
+    case ResultColumns::Pass: return Kind::Code;
+    case ResultColumns::Title:
+    case ResultColumns::Count: break;
+    }
     return Kind::Text;
 }
 
@@ -100,8 +106,9 @@ Kind resultKind(const QString &column)
 
 bool ReportFields::isText(const Field &field)
 {
+    // A result line's texts are stored as text, numbers among them.
     if (field.table == Table::TestResults)
-        return field.column != QLatin1String("RunID");
+        return field.column != ResultColumns::name(ResultColumns::RunID);
     const ValueKind kind = valueKind(field);
     return kind == ValueKind::Text || kind == ValueKind::Code;
 }
@@ -115,8 +122,10 @@ bool ReportFields::isMaskedPhone(const Field &field)
 
 ReportFields::ValueKind ReportFields::valueKind(const Field &field)
 {
-    if (field.table == Table::TestResults)
-        return resultKind(field.column);
+    if (field.table == Table::TestResults) {
+        const std::optional<ResultColumns::Column> column = ResultColumns::column(field.column);
+        return column ? resultKind(*column) : ValueKind::Text;
+    }
     const std::optional<SummaryColumns::Column> column = SummaryColumns::column(field.column);
     return column ? summaryKind(*column) : ValueKind::Text;
 }

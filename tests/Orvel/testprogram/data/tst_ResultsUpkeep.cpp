@@ -782,6 +782,7 @@ private slots:
                                      << true;
         QTest::newRow("another file's") << ".results.mdb." + uuid + ".part" << false;
         QTest::newRow("a longer file name") << ".results.bku.bku." + uuid + ".part" << false;
+        QTest::newRow("another character for the name's dot") << ".resultsxbku." + uuid + ".part" << false;
         QTest::newRow("not hidden") << "results.bku." + uuid + ".part" << false;
         QTest::newRow("capitals") << ".results.bku." + uuid.toUpper() + ".part" << false;
         QTest::newRow("not a random uuid") << ".results.bku.0f8fad5bd9cb169fa16570867728950e.part" << false;
