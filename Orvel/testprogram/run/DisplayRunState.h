@@ -16,8 +16,8 @@ struct InfoRunState {
 };
 
 // The run-state values the banner window reads and keeps: whether it is loaded,
-// whether the program is shutting down, and the frame's geometry (twips) that
-// the report preview saved before it hid the main form.
+// whether the program is shutting down, and the frame's geometry (twips) and
+// maximised state that the report preview saved before it hid the main form.
 struct BannerRunState {
     VbBool &BannerShown;
     const VbBool &ClosingDown;
@@ -25,6 +25,7 @@ struct BannerRunState {
     const qint32 &FrameLeft;
     const qint32 &FrameWidth;
     const qint32 &FrameHeight;
+    const VbBool &FrameMaximized;
 };
 
 } // namespace vesk

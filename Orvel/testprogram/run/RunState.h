@@ -74,6 +74,9 @@ struct RunState : DefPublics {
     qint32 FrameLeft = 0;
     qint32 FrameWidth = 0;
     qint32 FrameHeight = 0;
+    // The frame was maximised when its geometry was kept; the four values
+    // above are then the normal place it returns to.
+    VbBool FrameMaximized = VbFalse;
     VbBool LinkTimedOut = VbFalse;
     VbBool TimeoutPromptOn = VbFalse;
     // Answer to the last link time-out: 3 Abort, 4 Retry, 5 Ignore.

@@ -187,7 +187,8 @@ void RunConnector::bindDisplayObjects()
     auto *area = qobject_cast<QMdiArea *>(m_frame.centralWidget());
     m_banner = new frmViewResults(area, catalogue,
                                   BannerRunState{m_state.BannerShown, m_state.ClosingDown, m_state.FrameTop,
-                                                 m_state.FrameLeft, m_state.FrameWidth, m_state.FrameHeight},
+                                                 m_state.FrameLeft, m_state.FrameWidth, m_state.FrameHeight,
+                                                 m_state.FrameMaximized},
                                   &m_frame, &m_form, [this] { m_frame.disableMaxButtonUnlessChosen(); });
 }
 
@@ -219,6 +220,9 @@ void RunConnector::cmdStartTest_Click()
 {
     if (m_driver->isRunning())
         return;
+    // The last run's verdict goes before the new run starts: restored or
+    // minimised, it would stand over the new run's results and prompts.
+    m_banner->closeBanner();
     m_form.setRunActive(true);
     // The cable loss of this run's phone model; the lookup reports a missing
     // model or path once into the results list and then gives 0 dB.

@@ -17,8 +17,28 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 namespace vesk {
+
+namespace {
+
+// The states in which the window manager (or the document area), not the
+// program, places a window.
+constexpr Qt::WindowStates ManagedStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// A window was maximised, restored or minimised. Its activation changes its
+// state too, and does not count: for a sub-window that is the operator's
+// click elsewhere, which leaves the keys where they went.
+bool placementChanged(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+        return false;
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+    return (before ^ static_cast<QWidget *>(watched)->windowState()) & ManagedStates;
+}
+
+} // namespace
 
 frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *parent)
     : QMainWindow(parent), m_dialogs(dialogs)
@@ -65,11 +85,18 @@ void frmMDIVesk::EnableMaxButton(bool enable)
 {
     if (maxButtonEnabled() == enable)
         return;
-    // Changing a window flag hides a shown window; show it again as it was.
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowMaximizeButtonHint, enable);
-    if (wasVisible)
-        show();
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowMaximizeButtonHint, enable);
+    // Shown, the frame takes the new button where it stands, as it is.
+    // setWindowFlags would take it off the screen and show it again, for the
+    // window manager to frame and place anew: elsewhere, or no longer
+    // maximised.
+    QWindow *window = windowHandle();
+    if (window && isVisible()) {
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
 }
 
 bool frmMDIVesk::maxButtonEnabled() const { return windowFlags().testFlag(Qt::WindowMaximizeButtonHint); }
@@ -184,10 +211,13 @@ QMargins frmMDIVesk::decorations() const
 
 void frmMDIVesk::keepOnScreen()
 {
-    m_placedWith = decorations();
+    // Maximised or minimised, the window manager places the frame, with the
+    // decorations of that state. Those kept are the normal frame's: back to
+    // normal, it stands where the manager puts it back, as it was.
     const QScreen *shownOn = screen();
-    if (!shownOn || windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+    if (!shownOn || windowState() & ManagedStates)
         return;
+    m_placedWith = decorations();
     const QRect outer = frameGeometry();
     const QSize border = outer.size() - size();
     const QRect placed =
@@ -212,13 +242,26 @@ void frmMDIVesk::placeOnceFramed()
     // elsewhere than asked, or reach past the screen's edge. When the
     // decorations change the frame is placed again; the operator's own moves
     // leave them as they are and the frame where it was put.
-    if (m_minimumHeld && isVisible() && decorations() != m_placedWith)
+    //
+    // Back from maximised or minimised, the manager puts the frame back where
+    // it was, passing through other places and decorations meanwhile: the
+    // frame is left to it until it shows the decorations it was placed with.
+    if (!m_minimumHeld || !isVisible() || windowState() & ManagedStates)
+        return;
+    const QMargins now = decorations();
+    if (m_stateChanged && !m_placedWith.isNull()) {
+        m_stateChanged = now != m_placedWith;
+        return;
+    }
+    if (now != m_placedWith)
         keepOnScreen();
 }
 
 bool frmMDIVesk::event(QEvent *event)
 {
     const bool result = QMainWindow::event(event);
+    if (placementChanged(this, event))
+        m_stateChanged = true;
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         placeOnceFramed();
     return result;
@@ -232,7 +275,7 @@ bool frmMDIVesk::eventFilter(QObject *watched, QEvent *event)
         auto *window = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child());
         if (window && window != m_mainWindow)
             window->installEventFilter(this);
-    } else if ((event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange) &&
+    } else if ((event->type() == QEvent::Hide || placementChanged(watched, event)) &&
                watched != m_mainWindow && qobject_cast<QMdiSubWindow *>(watched)) {
         // After the area has finished with the window that went, or that its
         // own buttons restored or minimised.
@@ -259,8 +302,9 @@ void frmMDIVesk::restoreMainForm()
         m_ui.mdiArea->setActiveSubWindow(m_mainWindow);
         return;
     }
-    // Restored or minimised, the window stays in front of the main form and
-    // keeps the keys (a key closes the banner).
+    // Just restored or minimised by its own buttons, the window stays in
+    // front of the main form and keeps the keys (a key closes the banner)
+    // until the operator clicks elsewhere.
     for (QMdiSubWindow *window : over)
         window->raise();
     m_ui.mdiArea->setActiveSubWindow(over.last());

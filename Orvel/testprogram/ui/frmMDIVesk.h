@@ -92,8 +92,12 @@ private:
     bool m_shutDown = false;
     // fitToTabs has held the frame to its tabs with their captions.
     bool m_minimumHeld = false;
-    // The decorations the frame was last kept on the screen with.
+    // The decorations the frame was last kept on the screen with (normal,
+    // neither maximised nor minimised).
     QMargins m_placedWith;
+    // The window state changed: the window manager places the frame until it
+    // shows it with those decorations again.
+    bool m_stateChanged = false;
     // Where the frame's outer corner is to stand once the window manager has
     // framed it.
     std::optional<QPoint> m_framePlace;

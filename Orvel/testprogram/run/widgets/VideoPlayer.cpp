@@ -38,22 +38,30 @@ VideoPlayer::~VideoPlayer()
 
 QMediaPlayer *VideoPlayer::player()
 {
-    if (m_player)
-        return m_player;
+    if (!m_player)
+        newPlayer();
+    return m_player;
+}
+
+void VideoPlayer::newPlayer()
+{
     chooseMediaBackEnd();
-    m_video = new QVideoWidget(m_screen);
-    auto *layout = m_screen->layout() ? m_screen->layout() : new QVBoxLayout(m_screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_video);
+    if (!m_video) {
+        m_video = new QVideoWidget(m_screen);
+        auto *layout = m_screen->layout() ? m_screen->layout() : new QVBoxLayout(m_screen);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_video);
+    }
+    // The film before goes first, with its sound output: the video widget
+    // and the sound device serve one player at a time.
+    delete m_player;
     m_player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(this);
     m_player->setVideoOutput(m_video);
-    m_player->setAudioOutput(m_audio);
+    m_player->setAudioOutput(new QAudioOutput(m_player));
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
             emit filmEnded();
     });
-    return m_player;
 }
 
 void VideoPlayer::setShown(bool shown) { m_screen->setVisible(shown); }
@@ -64,7 +72,11 @@ void VideoPlayer::open()
 {
     if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile())
         throw DisplayErrors::fileNotFound(m_fileName);
-    player()->setSource(QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()));
+    // Each film opens in a player of its own. A player keeps the error of a
+    // film it could not open until it next plays, so reused it would refuse
+    // every later film for that one's fault.
+    newPlayer();
+    m_player->setSource(QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()));
     EventWait::waitFor(
         [this] {
             const auto status = m_player->mediaStatus();

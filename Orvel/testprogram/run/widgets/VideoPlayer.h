@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-class QAudioOutput;
 class QMediaPlayer;
 class QVideoWidget;
 class QWidget;
@@ -13,8 +12,8 @@ namespace vesk {
 
 // The film player: a QMediaPlayer showing its pictures in the main window's
 // film area (mciVideo) and its sound on the default output. It borrows the
-// area, which its form owns, and owns the player and the video widget it puts
-// into the area.
+// area, which its form owns, and owns the video widget it puts into the area
+// and the player of the film opened last (a new one for every film).
 //
 // The player and the video widget are made when the first film is opened,
 // not with the window: making either starts Qt Multimedia's back end, which
@@ -41,7 +40,8 @@ public:
     void play() override;
     void close() override;
 
-    // The player, made now if no film has been opened yet.
+    // The player of the film opened last, made now if no film has been opened
+    // yet. Opening a film replaces it.
     QMediaPlayer *player();
     // Whether the player exists yet (the back end has been started).
     bool started() const { return m_player != nullptr; }
@@ -51,10 +51,13 @@ signals:
     void filmEnded();
 
 private:
+    // Replaces the player by a new one, with its own sound output, showing in
+    // the video widget (made with the first player).
+    void newPlayer();
+
     QWidget *m_screen;
     QVideoWidget *m_video = nullptr;
     QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
     QString m_fileName;
 };
 

@@ -133,7 +133,12 @@ void frmViewResults::unload()
         return;
     }
     delete m_preview;
-    if (m_frame) {
+    if (m_frame && fromVbBool(m_state.FrameMaximized)) {
+        // Maximised it stays, and the window system keeps the normal place
+        // it returns to.
+        if (!m_frame->isMaximized())
+            m_frame->showMaximized();
+    } else if (m_frame) {
         m_frame->showNormal();
         m_frame->move(twipsToWholePixels(m_state.FrameLeft), twipsToWholePixels(m_state.FrameTop));
         m_frame->resize(twipsToWholePixels(m_state.FrameWidth), twipsToWholePixels(m_state.FrameHeight));
@@ -146,7 +151,7 @@ void frmViewResults::unload()
 
 bool frmViewResults::isBanner() const { return !m_ui->lblClick->isHidden(); }
 
-bool frmViewResults::closeIfBanner()
+bool frmViewResults::closeBanner()
 {
     if (!m_loaded || !isBanner())
         return false;
@@ -168,7 +173,7 @@ void frmViewResults::closeEvent(QCloseEvent *event)
 
 void frmViewResults::keyPressEvent(QKeyEvent *event)
 {
-    if (closeIfBanner())
+    if (closeBanner())
         event->accept();
     else
         QMdiSubWindow::keyPressEvent(event);
@@ -178,7 +183,7 @@ void frmViewResults::mousePressEvent(QMouseEvent *event)
 {
     // A press on the window's own title bar (shown while it is restored) is
     // for its buttons and for moving it, not a click to continue.
-    if (m_page->geometry().contains(event->position().toPoint()) && closeIfBanner())
+    if (m_page->geometry().contains(event->position().toPoint()) && closeBanner())
         event->accept();
     else
         QMdiSubWindow::mousePressEvent(event);

@@ -18,10 +18,11 @@ namespace vesk {
 
 // The frame's second child window, maximised over the main form. Either the
 // end-of-run banner (a large "TEST PASSED" or "TEST FAILED" on green or red
-// that any key or click closes; the run goes on meanwhile) or the host of the
-// report preview (closed only by its close command, which brings the main
-// form and the frame's saved position and size back). The prompt lblClick
-// tells the two apart: shown for the banner, hidden for the preview.
+// that any key or click closes, and the next run; the run goes on meanwhile)
+// or the host of the report preview (closed only by its close command, which
+// brings the main form back, and the frame's saved position and size or its
+// maximised state). The prompt lblClick tells the two apart: shown for the
+// banner, hidden for the preview.
 class frmViewResults : public QMdiSubWindow {
     Q_OBJECT
 
@@ -41,6 +42,9 @@ public:
 
     // The banner of a finished run, shown without blocking.
     void showBanner(bool passed);
+    // Closes the banner (a key or click on it, a new run); leaves a preview
+    // alone. True when a banner was closed.
+    bool closeBanner();
     // Hosts the report preview, which fills the window; the window owns it
     // from here and deletes it when it unloads.
     void hostPreview(QWidget *preview);
@@ -54,8 +58,6 @@ protected:
 
 private:
     bool isBanner() const;
-    // Any key or click: closes the banner, leaves the preview alone.
-    bool closeIfBanner();
     void setCaptions();
     void fillWithPreview();
     void showOverMainForm();

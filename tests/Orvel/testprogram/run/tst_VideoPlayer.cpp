@@ -1,6 +1,7 @@
 #include "TinyFilm.h"
 
 #include "RunTestFixtures.h"
+#include "tests/common/PeerTiming.h"
 
 #include "Orvel/testprogram/run/DisplayErrors.h"
 #include "Orvel/testprogram/run/ShowMovie.h"
@@ -69,12 +70,16 @@ private slots:
         QVERIFY(m_player->player()->source().isEmpty());
     }
 
+    // Whatever a film could not do, it is reported, and the next film opens
+    // and plays on its own.
     void whatCannotBePlayedRaises_data()
     {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<int>("error");
         QTest::newRow("missing file") << QByteArray() << DisplayErrors::FileNotFound;
         QTest::newRow("not a film") << QByteArray("RIFF but not really a film") << DisplayErrors::CannotPlay;
+        for (const auto &[name, contents] : test::filmsThatCannotOpen())
+            QTest::newRow(name) << contents << DisplayErrors::CannotPlay;
     }
 
     void whatCannotBePlayedRaises()
@@ -96,6 +101,18 @@ private slots:
             QVERIFY(raised.description().contains(path));
         }
         QCOMPARE(m_player->player()->playbackState(), QMediaPlayer::StoppedState);
+
+        if (!m_player->player()->isAvailable())
+            QSKIP("This machine has no media back end for Qt Multimedia to play the next film.");
+        const QString next = m_dir.filePath(QStringLiteral("next.avi"));
+        QVERIFY(test::writeTinyFilm(next, 50));
+        try {
+            m_movie.PlayMovie(next);
+        } catch (const AppError &raised) {
+            QFAIL(qPrintable(QStringLiteral("the next film: %1").arg(raised.description())));
+        }
+        VESK_AWAIT(m_player->player()->playbackState() == QMediaPlayer::PlayingState,
+                   "the next film playing");
     }
 
     // The media back end (FFmpeg and its codecs) starts with the first film,

@@ -26,6 +26,7 @@ private slots:
         m_bannerShown = VbFalse;
         m_closingDown = VbFalse;
         m_maximizeRuleCalls = 0;
+        m_frameMaximized = VbFalse;
         m_frame = std::make_unique<QMainWindow>();
         m_area = new QMdiArea;
         m_frame->setCentralWidget(m_area);
@@ -120,22 +121,29 @@ private slots:
         QCOMPARE(m_window->hostedPreview(), preview);
     }
 
+    // Closing the preview gives the frame back as it was kept: a normal frame
+    // at its place and size, whatever was done to it meanwhile; a maximised
+    // one maximised.
     void closingThePreviewRestoresTheFrame_data()
     {
         QTest::addColumn<bool>("afterBanner");
-        QTest::newRow("fresh window") << false;
-        QTest::newRow("over a banner still up") << true;
+        QTest::addColumn<bool>("keptMaximised");
+        QTest::newRow("fresh window") << false << false;
+        QTest::newRow("over a banner still up") << true << false;
+        QTest::newRow("kept maximised") << false << true;
     }
 
     void closingThePreviewRestoresTheFrame()
     {
         QFETCH(bool, afterBanner);
+        QFETCH(bool, keptMaximised);
         if (afterBanner)
             m_window->showBanner(true);
         m_frameLeft = 10 * 15;
         m_frameTop = 20 * 15;
         m_frameWidth = 500 * 15;
         m_frameHeight = 400 * 15;
+        m_frameMaximized = keptMaximised ? VbTrue : VbFalse;
         m_mainForm->hide();
         m_frame->showMaximized();
         QPointer<QWidget> preview = new QWidget;
@@ -146,9 +154,11 @@ private slots:
         QVERIFY(m_window->close());
         QVERIFY(!m_window->isVisible());
         QCOMPARE(m_bannerShown, VbFalse);
-        QVERIFY(!m_frame->isMaximized());
-        QCOMPARE(m_frame->pos(), QPoint(10, 20));
-        QCOMPARE(m_frame->size(), QSize(500, 400));
+        QCOMPARE(m_frame->isMaximized(), keptMaximised);
+        if (!keptMaximised) {
+            QCOMPARE(m_frame->pos(), QPoint(10, 20));
+            QCOMPARE(m_frame->size(), QSize(500, 400));
+        }
         QVERIFY(!m_mainForm->isHidden());
         QCOMPARE(m_maximizeRuleCalls, 1);
         QVERIFY(preview.isNull());
@@ -219,7 +229,7 @@ private:
     {
         return new frmViewResults(m_area, std::move(catalogue),
                                   BannerRunState{m_bannerShown, m_closingDown, m_frameTop, m_frameLeft,
-                                                 m_frameWidth, m_frameHeight},
+                                                 m_frameWidth, m_frameHeight, m_frameMaximized},
                                   m_frame.get(), m_mainForm, [this] { ++m_maximizeRuleCalls; });
     }
 
@@ -241,6 +251,7 @@ private:
     qint32 m_frameLeft = 0;
     qint32 m_frameWidth = 0;
     qint32 m_frameHeight = 0;
+    VbBool m_frameMaximized = VbFalse;
     int m_maximizeRuleCalls = 0;
     std::unique_ptr<QMainWindow> m_frame;
     QMdiArea *m_area = nullptr;

@@ -3,6 +3,7 @@
 #include "SoftKeyHand.h"
 #include "StationCopy.h"
 #include "tests/Orvel/testprogram/data/SettingsFixture.h"
+#include "tests/common/PeerTiming.h"
 
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
@@ -11,6 +12,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -68,6 +70,16 @@ public:
             return QTest::qWaitForWindowExposed(&frame);
         frame.activateWindow();
         return QTest::qWaitForWindowActive(&frame);
+    }
+    // Under a window manager: the frame shown, framed (its title bar given)
+    // and as `placed` says. The manager works in its own time, so this waits
+    // for it, in real time.
+    bool settlesWith(const std::function<bool()> &placed = [] { return true; })
+    {
+        return test::waitReal([&] {
+            const QWindow *window = frame.windowHandle();
+            return window && window->isExposed() && window->frameMargins().top() > 0 && placed();
+        });
     }
     template <typename T = QWidget>
     T *find(const QString &name) const

@@ -369,7 +369,6 @@ private slots:
         RealFilm film(rig);
         if (!film.available())
             QSKIP("This machine has no media back end for Qt Multimedia.");
-        QMediaPlayer &player = *film.player.player();
         MediaPanel station(rig.controls,
                            {rig.picture, rig.movie, rig.mediaInfo, rig.runInfo, rig.pictureShown},
                            rig.dialogs, &text, QStringLiteral(VESK_BUILT_STATION));
@@ -385,6 +384,8 @@ private slots:
         QVERIFY(rig.mediaText.toPlainText().contains(QStringLiteral("BEFORE TESTING A PHONE")));
         station.lstMedia_ItemClick(QStringLiteral("PlacingThePhone.avi"));
         QVERIFY2(rig.dialogs.asked().isEmpty(), qPrintable(rig.dialogs.messages().join(u'\n')));
+        // The film's own player, made when it was opened.
+        QMediaPlayer &player = *film.player.player();
         QTRY_COMPARE_WITH_TIMEOUT(player.playbackState(), QMediaPlayer::PlayingState, 20000);
         station.cmdMediaReturn_Click();
         QCOMPARE(player.playbackState(), QMediaPlayer::StoppedState);
@@ -406,7 +407,6 @@ private slots:
         RealFilm film(rig);
         if (!film.available())
             QSKIP("This machine has no media back end for Qt Multimedia.");
-        QMediaPlayer &player = *film.player.player();
         rig.controls.connectFilmEnd(&film.player, rig.panel);
         QDir(rig.root.path()).mkpath(QStringLiteral("Media"));
         QVERIFY(test::writeTinyFilm(rig.media(QStringLiteral("clip.avi")), frames));
@@ -414,6 +414,7 @@ private slots:
 
         rig.click(QStringLiteral("clip.avi"));
         QVERIFY2(rig.dialogs.asked().isEmpty(), qPrintable(rig.dialogs.messages().join(u'\n')));
+        QMediaPlayer &player = *film.player.player();
         if (returnWhilePlaying) {
             QTRY_COMPARE_WITH_TIMEOUT(player.playbackState(), QMediaPlayer::PlayingState, 20000);
             rig.back();

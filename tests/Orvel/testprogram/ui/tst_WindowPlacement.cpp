@@ -27,16 +27,6 @@ struct Station : test::StationWindow {
     }
 
     QRect available() const { return frame.screen()->availableGeometry(); }
-    // Shown, framed by the window manager and placed where the frame has
-    // `placed`: the manager works asynchronously, so the test waits for what
-    // it looks for, in real time.
-    bool settlesWith(const std::function<bool()> &placed)
-    {
-        return test::waitReal([&] {
-            const QWindow *window = frame.windowHandle();
-            return window && window->isExposed() && window->frameMargins().top() > 0 && placed();
-        });
-    }
     QString where() const
     {
         const QRect outer = frame.frameGeometry();
