@@ -57,30 +57,52 @@ manager_up() {
   xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-for size in "${sizes[@]}"; do
+# Starts the server and the manager at one size; false, with their logs
+# shown, when either does not come up. -noreset: without it the server starts
+# itself over each time its last client leaves, and a client that connects in
+# that moment (the manager just after the readiness check) is turned away.
+start_display() {
+  local size=$1
   : >"$work/display"
   # -displayfd: the server picks a free display and writes its number once it
   # takes connections.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/server.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/server.log" &
   server=$!
   if ! await display_told; then
     echo "Xvfb did not start at ${size}:" >&2
     cat "$work/server.log" >&2
-    exit 1
+    return 1
   fi
   display=":$(tr -d '[:space:]' <"$work/display")"
   if ! await server_up; then
     echo "Xvfb at ${size} does not answer on ${display}:" >&2
     cat "$work/server.log" >&2
-    exit 1
+    return 1
   fi
   DISPLAY="$display" openbox --sm-disable >"$work/manager.log" 2>&1 &
   manager=$!
   if ! await manager_up || ! kill -0 "$manager" 2>/dev/null; then
     echo "openbox did not take display ${display}:" >&2
-    cat "$work/manager.log" >&2
-    exit 1
+    cat "$work/manager.log" "$work/server.log" >&2
+    return 1
   fi
+}
+
+# A display that fails to come up on a loaded machine is started afresh; only
+# one that fails every time ends the run, since no test has run on it yet.
+display_attempts=3
+
+for size in "${sizes[@]}"; do
+  attempt=1
+  until start_display "$size"; do
+    stop_display
+    if [ $attempt -ge $display_attempts ]; then
+      echo "No display with a window manager at ${size} after ${attempt} attempts" >&2
+      exit 1
+    fi
+    attempt=$((attempt + 1))
+    echo "Starting the display at ${size} again (attempt ${attempt})" >&2
+  done
 
   echo "Screen ${size} on display ${display} with openbox"
   status=0
