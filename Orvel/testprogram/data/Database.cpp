@@ -26,7 +26,8 @@ namespace {
 // an empty one: every change is then in the file itself.
 bool loggedWithoutLog(const QString &path)
 {
-    return QFileInfo(path + QLatin1String("-wal")).size() <= 0 && Database::keptWithWriteAheadLog(path);
+    return QFileInfo(DatabaseFiles::sideFile(path, u"-wal")).size() <= 0 &&
+           Database::keptWithWriteAheadLog(path);
 }
 
 // The engine's name for a file: a URI whose mode makes the engine itself

@@ -217,6 +217,13 @@ const QStringList &engineSideFileEndings()
     return endings;
 }
 
+QString sideFile(const QString &path, QStringView ending)
+{
+    QString side = realFile(path);
+    side += ending;
+    return side;
+}
+
 void removeLeftoverParts(const QString &target)
 {
     const QFileInfo info(target);

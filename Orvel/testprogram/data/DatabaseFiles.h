@@ -75,6 +75,11 @@ bool isPartName(const QString &name, const QString &targetName);
 // "-wal", "-shm" after the database's name).
 const QStringList &engineSideFileEndings();
 
+// The side file with `ending` that the engine keeps for the database at
+// `path`. The engine follows links to the file itself and keeps its journal
+// and log beside that, not beside the link.
+QString sideFile(const QString &path, QStringView ending);
+
 // Removes the copies an interrupted command left beside `target`: the plain
 // files whose names partPath gives for it, and the side files the engine
 // keeps beside such a copy while it has it open. Nothing else is touched: no

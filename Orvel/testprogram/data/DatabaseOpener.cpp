@@ -57,7 +57,7 @@ public:
         try {
             DatabaseFiles::copyInto(m_file, m_copy, m_file, DatabaseFiles::Sync::None);
             for (const char *side : SideFilesToApply) {
-                const QString sideFile = m_file + QLatin1String(side);
+                const QString sideFile = DatabaseFiles::sideFile(m_file, QString::fromLatin1(side));
                 if (QFileInfo::exists(sideFile))
                     DatabaseFiles::copyInto(sideFile, m_copy + QLatin1String(side), sideFile,
                                             DatabaseFiles::Sync::None);
@@ -94,9 +94,9 @@ private:
 // and is never played back; nor is an empty one.
 bool somethingToApply(const QString &path)
 {
-    if (QFileInfo(path + QLatin1String("-wal")).size() > 0)
+    if (QFileInfo(DatabaseFiles::sideFile(path, u"-wal")).size() > 0)
         return true;
-    QFile journal(path + QLatin1String("-journal"));
+    QFile journal(DatabaseFiles::sideFile(path, u"-journal"));
     char first = 0;
     return journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0;
 }

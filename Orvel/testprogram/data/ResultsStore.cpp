@@ -222,11 +222,16 @@ QString placeholders(qsizetype count)
     return QStringList(count, QStringLiteral("?")).join(QLatin1String(", "));
 }
 
-// Adds a run's rows, inside the caller's transaction; the lines through one
-// statement compiled once.
-void insertRun(Database &db, const StoreWidths &widths, qint32 runId, const RunResultsSource &run,
-               const RunStamp &stamp)
+// Numbers the run in the Configuration row (the first run kept becomes
+// `firstRecord`) and adds its rows, inside the caller's transaction; the
+// lines through one statement compiled once. The save and the start-up
+// check's trial both write through here, so the trial meets every rule of
+// the file that a save meets.
+void writeRun(Database &db, const StoreWidths &widths, const ResultsStore::Configuration &config,
+              qint32 runId, qint64 firstRecord, const RunResultsSource &run, const RunStamp &stamp)
 {
+    db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"),
+               {runId, qint32(firstRecord), config.rowid});
     db.execute(QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
                    .arg(quotedList(SummaryColumns::names()), placeholders(SummaryColumns::Count)),
                summaryRow(widths.summary, runId, run, stamp));
@@ -433,9 +438,7 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
             first = qint64(runId) - max + 1;
             pruned = true;
         }
-        db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"),
-                   {runId, qint32(first), config.rowid});
-        insertRun(db, StoreWidths(db), runId, run, stamp);
+        writeRun(db, StoreWidths(db), config, runId, first, run, stamp);
 
         if (pruned) {
             // Whole runs only: the summary and every result row below the new first run.
@@ -472,14 +475,12 @@ QString ResultsStore::whyARunCannotBeSaved(Database &db, const CatalogueText &ca
 
         // The save as it writes, its prune aside: a prune deletes whole old
         // runs, which the trial could not tell from runs lost.
-        db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = ? WHERE rowid = ?"),
-                   {runId, config.rowid});
         const StoreWidths widths(db);
         const WidestRun run(widths.summary, catalogue);
         const RunStamp stamp{QDateTime::currentDateTime(), QString(PlanNameWidth, u'W'),
                              widest(widths.summary.of(SummaryColumns::PhoneModel)),
                              catalogue(run.terminatedByError() ? TextYes : TextNo)};
-        insertRun(db, widths, runId, run, stamp);
+        writeRun(db, widths, config, runId, config.firstRecord, run, stamp);
         const qint64 changed = changes() - changesBefore;
 
         // What the save wrote, made again.

@@ -39,6 +39,8 @@ private slots:
     void unusableFilesAreToldAndLeftAlone();
     void aWriteCutShortIsMendedOnceAccepted_data();
     void aWriteCutShortIsMendedOnceAccepted();
+    void aLinkedFileIsJudgedWithItsOwnSideFiles_data();
+    void aLinkedFileIsJudgedWithItsOwnSideFiles();
     void aCheckCutShortLeavesNothingAfterTheNextStart_data();
     void aCheckCutShortLeavesNothingAfterTheNextStart();
     void aFileWithNothingToApplyIsCheckedItself_data();
@@ -535,6 +537,12 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
         << "CREATE TRIGGER Archived BEFORE INSERT ON Summary BEGIN SELECT RAISE(ABORT, 'this store is "
            "archived'); END"
         << unsaved + "this store is archived" << dbError;
+    // A save numbers the run and moves the first run kept in one statement.
+    QTest::newRow("a trigger that keeps the first run kept fixed")
+        << "results"
+        << "CREATE TRIGGER Pinned BEFORE UPDATE OF FirstRecord ON Configuration BEGIN SELECT RAISE(ABORT, "
+           "'the first run is fixed'); END"
+        << unsaved + "the first run is fixed" << dbError;
     QTest::newRow("a trigger that drops every result line")
         << "results"
         << "CREATE TRIGGER Quiet BEFORE INSERT ON TestResults BEGIN SELECT RAISE(IGNORE); END"
@@ -738,6 +746,44 @@ void tst_DatabaseOpener::aWriteCutShortIsMendedOnceAccepted()
     QCOMPARE(QDir(m_dir->path()).entryList({"results.mdb", "results.mdb-*"}, QDir::Files | QDir::Hidden),
              QStringList{"results.mdb"});
     QCOMPARE(checkedCopiesOf(file), QStringList());
+}
+
+void tst_DatabaseOpener::aLinkedFileIsJudgedWithItsOwnSideFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    // The wrong identity is only in the log: read without it, the file passes.
+    QTest::newRow("a write-ahead log") << "wal";
+    // A check that took the file for one with nothing to apply would open it
+    // for writing, and the engine would play the journal back into it.
+    QTest::newRow("a hot journal") << "journal";
+}
+
+// A station may reach its results file through a link; the engine keeps the
+// file's journal and log beside the file itself, and the check must see them.
+void tst_DatabaseOpener::aLinkedFileIsJudgedWithItsOwnSideFiles()
+{
+    QFETCH(QString, kind);
+    QVERIFY(QDir(m_dir->path()).mkdir("real"));
+    const QString target = m_dir->filePath("real/results.mdb");
+    leaveAWriteCutShort(target, "results", "TEST RESULTS", kind,
+                        "UPDATE DatabaseID SET DBName = 'PATH LOSS'");
+    const QString link = m_dir->filePath("results.mdb");
+    QVERIFY(QFile::link(target, link));
+    const QMap<QString, QByteArray> before = filesOf(target);
+    QVERIFY(before.size() > 1);
+    const QStringList beside = folderEntries(m_dir->path());
+    const QStringList besideTarget = folderEntries(m_dir->filePath("real"));
+
+    ScriptedDialogs dialogs; // the message is answered OK, the file dialog then cancelled
+    m_publics.ResultPath = link;
+    DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
+    QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Cancelled);
+    QVERIFY2(!dialogs.asked().isEmpty() &&
+                 dialogs.asked().at(0).text.contains(QStringLiteral("You found the path loss database.")),
+             qPrintable(dialogs.messages().join(u'\n')));
+    QCOMPARE(filesOf(target), before);
+    QCOMPARE(folderEntries(m_dir->path()), beside);
+    QCOMPARE(folderEntries(m_dir->filePath("real")), besideTarget);
 }
 
 void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart_data()
