@@ -21,7 +21,8 @@ FailureCodes::Room FailureCodes::Room::in(Database &results)
 {
     if (!results.isOpen())
         return {};
-    return {ResultsStore::titleWidth(results), ResultsStore::measuredWidth(results)};
+    const ResultsStore::LineWidths widths = ResultsStore::lineWidths(results);
+    return {widths.title, widths.measured};
 }
 
 bool FailureCodes::Room::keeps(const Entry &entry) const
@@ -66,10 +67,12 @@ std::optional<QList<FailureCodes::Entry>> FailureCodes::entries(const QString &t
         lines.removeLast();
     QList<Entry> result;
     for (const QString &line : lines) {
-        const qsizetype tilde = line.indexOf(u'~');
-        if (tilde < 0 || !isCode(line.mid(tilde + 1)))
+        // The code is checked as it is kept; a line without "~" has an empty
+        // one, which is no number.
+        Entry parsed = entry(line);
+        if (!isCode(parsed.code))
             return std::nullopt;
-        result.append(entry(line));
+        result.append(std::move(parsed));
     }
     return result;
 }

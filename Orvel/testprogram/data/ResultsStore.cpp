@@ -530,14 +530,10 @@ ResultsStore::CustomerWidths ResultsStore::customerWidths(Database &db)
     return customer;
 }
 
-std::optional<int> ResultsStore::titleWidth(Database &db)
+ResultsStore::LineWidths ResultsStore::lineWidths(Database &db)
 {
-    return ColumnWidths(db, QStringLiteral("TestResults")).of(QStringLiteral("Title"));
-}
-
-std::optional<int> ResultsStore::measuredWidth(Database &db)
-{
-    return ColumnWidths(db, QStringLiteral("TestResults")).of(QStringLiteral("Measured"));
+    const ColumnWidths lines(db, QStringLiteral("TestResults"));
+    return {lines.of(ResultColumns::Title), lines.of(ResultColumns::Measured)};
 }
 
 QString ResultsStore::LoadMaxRecords()

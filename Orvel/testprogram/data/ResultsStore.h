@@ -71,12 +71,14 @@ public:
         std::optional<int> state;
     };
     static CustomerWidths customerWidths(Database &db);
-    // The most characters a result line's title is stored with, as above; a
-    // form whose typed text becomes a title takes no more, so that what the
-    // results list shows is what is stored.
-    static std::optional<int> titleWidth(Database &db);
-    // The same for a result line's measured value.
-    static std::optional<int> measuredWidth(Database &db);
+    // The most characters a result line's title and measured value are
+    // stored with, as above; a form whose typed text becomes a line takes no
+    // more, so that what the results list shows is what is stored.
+    struct LineWidths {
+        std::optional<int> title;
+        std::optional<int> measured;
+    };
+    static LineWidths lineWidths(Database &db);
 
     // MaxRecords as the Configuration tab's box shows it (" 1000").
     QString LoadMaxRecords();

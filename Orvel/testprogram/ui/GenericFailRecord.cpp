@@ -27,9 +27,10 @@ GenericFailRecord::GenericFailRecord(GenericFailRunState state, Dialogs &dialogs
 GenericFailRecord::FieldLimits GenericFailRecord::fieldLimits() const
 {
     const auto afterWords = [this](int lineId) -> std::optional<int> {
-        if (!m_state.titleWidth)
+        const std::optional<int> titleWidth = m_state.codeRoom.description;
+        if (!titleWidth)
             return std::nullopt;
-        return std::max(0, *m_state.titleWidth - int(m_catalogue(lineId).size()));
+        return std::max(0, *titleWidth - int(m_catalogue(lineId).size()));
     };
     FieldLimits limits;
     limits.phoneESN = PhoneEsnWidth - int(EsnSuffix.size());

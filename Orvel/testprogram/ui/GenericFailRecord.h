@@ -25,10 +25,8 @@ struct GenericFailRunState {
     std::function<void(const QString &text)> showFailedTitle;
     // Adds a results-list line with a title and a measured column (often empty).
     std::function<void(const QString &title, const QString &measured)> addResultLine;
-    // The most characters a line's title keeps when the run is stored (none:
-    // no limit).
-    std::optional<int> titleWidth;
-    // How much of a chosen failure code a stored line keeps.
+    // How much a stored line keeps: its title (a chosen code's description,
+    // or a line's words and a typed field) and its measured value (the code).
     FailureCodes::Room codeRoom;
 };
 

@@ -2,7 +2,6 @@
 
 #include "frmGenericFailTest.h"
 
-#include "Orvel/testprogram/data/ResultsStore.h"
 #include "Orvel/testprogram/run/RunState.h"
 
 namespace vesk {
@@ -20,7 +19,6 @@ void GenericFailStep::run()
         m_state.StopRequested,
         [this](const QString &text) { m_state.FailedTitle.Title(text); },
         [this](const QString &title, const QString &measured) { m_state.RunResults.Add(title, measured); },
-        m_state.ResultsDb.isOpen() ? ResultsStore::titleWidth(m_state.ResultsDb) : std::nullopt,
         FailureCodes::Room::in(m_state.ResultsDb)};
     frmGenericFailTest form(m_state.FailureCodesDb, std::move(record), m_dialogs, m_state.Catalogue,
                             m_parentWindow);

@@ -198,7 +198,7 @@ std::optional<QList<qreal>> ColumnWidths::share(const QList<Needs> &columns, qre
     return widths;
 }
 
-qreal ColumnWidths::fit(QTextDocument &document, qreal width, bool lastSize)
+qreal ColumnWidths::fit(QTextDocument &document, bool lastSize)
 {
     const QPaintDevice *device = document.documentLayout()->paintDevice();
     const qreal scale = device ? device->logicalDpiY() / CssPixelsPerInch : 1;
@@ -227,7 +227,7 @@ qreal ColumnWidths::fit(QTextDocument &document, qreal width, bool lastSize)
         edit.beginEditBlock();
         for (qsizetype t = 0; t < tables.size(); ++t) {
             const QList<Needs> needs(measured.at(t).cbegin(), measured.at(t).cend());
-            if (sum(needs, &Needs::least) > textWidth(*tables.at(t), measured.at(t), width, scale)) {
+            if (sum(needs, &Needs::least) > textWidth(*tables.at(t), measured.at(t), page.width(), scale)) {
                 releaseUnbroken(*tables.at(t));
                 released = true;
             }
@@ -244,7 +244,7 @@ qreal ColumnWidths::fit(QTextDocument &document, qreal width, bool lastSize)
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const QList<Column> &columns = measured.at(t);
         const QList<Needs> needs(columns.cbegin(), columns.cend());
-        const qreal text = textWidth(*tables.at(t), columns, width, scale);
+        const qreal text = textWidth(*tables.at(t), columns, page.width(), scale);
         if (const qreal words = sum(needs, &Needs::word); words > 0)
             room = std::min(room, text / words);
         const std::optional<QList<qreal>> widths = share(needs, text);

@@ -34,13 +34,13 @@ public:
     static std::optional<QList<qreal>> share(const QList<Needs> &columns, qreal width);
 
     // Measures every table of a document laid out on its paint device (the
-    // tables span `width` of it) and sets its columns' widths by share().
+    // tables span its page's width) and sets its columns' widths by share().
     // Returns the share of their widest words that the tables can give
     // whole: 1 or more when every word fits, less when one has to break.
     // A table whose unbroken values do not fit is left as it is, unless
     // `lastSize`: then, so that no value is lost at the page's edge, even
     // those values wrap.
-    static qreal fit(QTextDocument &document, qreal width, bool lastSize);
+    static qreal fit(QTextDocument &document, bool lastSize);
 };
 
 } // namespace vesk

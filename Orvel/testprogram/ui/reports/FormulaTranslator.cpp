@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
@@ -248,10 +250,15 @@ private:
     }
 
     // A phone number's mask empty text, typed as its value, is a blank
-    // number, as the report prints the stored one.
+    // number, as the report prints the stored one. The typed text is matched
+    // by the rule of the comparison it feeds, blanks around it included.
     QString phoneValue(const Operand &field, const QString &text) const
     {
-        return field.maskedPhone && m_emptyPhoneTexts.contains(text) ? QStringLiteral("") : text;
+        const bool emptyMaskText =
+            field.maskedPhone &&
+            std::any_of(m_emptyPhoneTexts.cbegin(), m_emptyPhoneTexts.cend(),
+                        [&text](const QString &empty) { return SearchText::compare(text, empty) == 0; });
+        return emptyMaskText ? QStringLiteral("") : text;
     }
     void blankEmptyPhoneText(const Operand &field, Operand &value) const
     {

@@ -122,7 +122,7 @@ void ReportEngine::render(const QTextDocument &report, QPrinter &printer)
     // that still do not fit break at their column's edge.
     for (;;) {
         const bool smallest = font.pointSizeF() - PointSizeStep < SmallestPointSize;
-        const qreal room = ColumnWidths::fit(*pages, body.width(), smallest);
+        const qreal room = ColumnWidths::fit(*pages, smallest);
         if (room >= 1 || smallest)
             break;
         const qreal scaled = std::floor(font.pointSizeF() * room / PointSizeStep) * PointSizeStep;

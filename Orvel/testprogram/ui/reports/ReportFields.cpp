@@ -102,13 +102,33 @@ Kind resultKind(ResultColumns::Column column)
     return Kind::Text;
 }
 
+// A result line's key, run number and kind of line are stored as whole
+// numbers; the rest as text, the measured value and limits among them
+// (numbers written with their unit). Every column is named, as above.
+bool resultIsText(ResultColumns::Column column)
+{
+    switch (column) {
+    case ResultColumns::ID:
+    case ResultColumns::RunID:
+    case ResultColumns::TitleType: return false;
+    case ResultColumns::Title:
+    case ResultColumns::Measured:
+    case ResultColumns::LowerLimit:
+    case ResultColumns::UpperLimit:
+    case ResultColumns::Pass:
+    case ResultColumns::Count: break;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReportFields::isText(const Field &field)
 {
-    // A result line's texts are stored as text, numbers among them.
-    if (field.table == Table::TestResults)
-        return field.column != ResultColumns::name(ResultColumns::RunID);
+    if (field.table == Table::TestResults) {
+        const std::optional<ResultColumns::Column> column = ResultColumns::column(field.column);
+        return !column || resultIsText(*column);
+    }
     const ValueKind kind = valueKind(field);
     return kind == ValueKind::Text || kind == ValueKind::Code;
 }

@@ -43,19 +43,18 @@ struct Rig {
     explicit Rig(const QStringList &codeRows = {QStringLiteral("('No Power', '101')"),
                                                 QStringLiteral("('Cracked Display', '102')"),
                                                 QStringLiteral("('Keypad Fault', '103')")},
-                 std::optional<int> titleWidth = std::nullopt, FailureCodes::Room codeRoom = {})
+                 FailureCodes::Room codeRoom = {})
     {
         const QString path = dir.filePath(QStringLiteral("FailureCodes.mdb"));
         test::makeStationFile(path, QStringLiteral("failurecodes"), QStringLiteral("ERROR CODES"));
         db.open(path);
         for (const QString &row : codeRows)
             db.execute(QStringLiteral("INSERT INTO \"Failure Codes\" VALUES ") + row);
-        form = std::make_unique<frmGenericFailTest>(db, state(titleWidth, codeRoom), dialogs,
-                                                    &test::catalogueText);
+        form = std::make_unique<frmGenericFailTest>(db, state(codeRoom), dialogs, &test::catalogueText);
     }
 
     // The run state the record writes, kept in this rig's variables.
-    GenericFailRunState state(std::optional<int> titleWidth = std::nullopt, FailureCodes::Room codeRoom = {})
+    GenericFailRunState state(FailureCodes::Room codeRoom = {})
     {
         return {phoneESN,
                 failCount,
@@ -64,7 +63,6 @@ struct Rig {
                 [this](const QString &title, const QString &measured) {
                     lines.append({title, measured});
                 },
-                titleWidth,
                 codeRoom};
     }
 
@@ -259,9 +257,9 @@ private slots:
     {
         ResultsFile results;
         DefPublics &publics = results.publics;
-        const std::optional<int> titleWidth = ResultsStore::titleWidth(publics.ResultsDb);
-        QCOMPARE(titleWidth, 40);
-        Rig rig({QStringLiteral("('No Power', '101')")}, titleWidth);
+        const FailureCodes::Room room = FailureCodes::Room::in(publics.ResultsDb);
+        QCOMPARE(room.description, 40);
+        Rig rig({QStringLiteral("('No Power', '101')")}, room);
         rig.load();
         const auto type = [&](const char *field, QChar letter) {
             auto *edit = rig.control<QLineEdit>(field);
@@ -295,8 +293,7 @@ private slots:
 
         ResultsFile results;
         const FailureCodes::Room room = FailureCodes::Room::in(results.publics.ResultsDb);
-        Rig rig({QStringLiteral("('%1', '%2')").arg(description, code)},
-                ResultsStore::titleWidth(results.publics.ResultsDb), room);
+        Rig rig({QStringLiteral("('%1', '%2')").arg(description, code)}, room);
         rig.load();
         const QString shown = rig.items(rig.available()).value(0);
         QCOMPARE(shown, description + u'~' + code);
@@ -326,7 +323,7 @@ private slots:
 
         // The record itself refuses such a code however it is handed over.
         rig.dialogs.clear();
-        GenericFailRecord record(rig.state(std::nullopt, room), rig.dialogs, &test::catalogueText);
+        GenericFailRecord record(rig.state(room), rig.dialogs, &test::catalogueText);
         QVERIFY(!record.Done({QStringLiteral("1A2B"),
                               QStringLiteral("None"),
                               QStringLiteral("None"),

@@ -2,6 +2,7 @@
 
 #include "Orvel/testprogram/ui/reports/FormulaTranslator.h"
 #include "Orvel/testprogram/ui/reports/ReportData.h"
+#include "Orvel/testprogram/ui/reports/ReportFields.h"
 #include "Orvel/testprogram/ui/reports/ReportLayout.h"
 
 #include <QTest>
@@ -46,6 +47,38 @@ private slots:
         const ReportData found = ReportData::select(
             station.db, ReportLayout::load(station.dir.filePath(QStringLiteral("summary.json"))), condition);
         QCOMPARE(found.runIds, runs);
+    }
+
+    // A search compares as text exactly the columns the results file stores
+    // as text: every column of both tables, as the station's file declares it.
+    void searchTextIsWhatTheFileStoresAsText_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("storedAsText");
+        ReportStation station;
+        const QList<std::pair<ReportFields::Table, QString>> tables{
+            {ReportFields::Table::Summary, QStringLiteral("Summary")},
+            {ReportFields::Table::TestResults, QStringLiteral("TestResults")}};
+        for (const auto &[table, name] : tables) {
+            const Database::Rows columns =
+                station.db.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {name});
+            QVERIFY(!columns.isEmpty());
+            for (const QVariantList &column : columns.rows) {
+                const QString declared = column.at(1).toString();
+                QTest::addRow("%s.%s %s", qPrintable(name), qPrintable(column.at(0).toString()),
+                              qPrintable(declared))
+                    << int(table) << column.at(0).toString()
+                    << declared.startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive);
+            }
+        }
+    }
+    void searchTextIsWhatTheFileStoresAsText()
+    {
+        QFETCH(int, table);
+        QFETCH(QString, column);
+        QFETCH(bool, storedAsText);
+        QCOMPARE(ReportFields::isText({ReportFields::Table(table), column}), storedAsText);
     }
 };
 

@@ -279,6 +279,8 @@ void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull_data()
     QTest::newRow("phone partly typed") << QStringLiteral("{Summary.PhoneNumber} LIKE '(123)*'") << RunSet{4};
     QTest::newRow("phone = the mask's empty text")
         << QStringLiteral("{Summary.PhoneNumber} = '(___) ___-____'") << RunSet{1, 2, 3, 5, 6};
+    QTest::newRow("phone = the mask's empty text, blanks around")
+        << QStringLiteral("{Summary.PhoneNumber} = ' (___) ___-____ '") << RunSet{1, 2, 3, 5, 6};
     QTest::newRow("phone <> the other mask's empty text")
         << QStringLiteral("{Summary.PhoneNumber} <> '_______________'") << RunSet{4};
     QTest::newRow("upper case of a blank")
