@@ -190,12 +190,10 @@ class WindowSide {
 public:
     explicit WindowSide(int steps) : m_steps(steps)
     {
-        qputenv(SettingsStore::MachineFileVariable,
-                QFile::encodeName(m_settings.filePath(QStringLiteral("machine.ini"))));
-        qputenv(SettingsStore::UserFileVariable,
-                QFile::encodeName(m_settings.filePath(QStringLiteral("user.ini"))));
         addLongPlan(m_station.path(QStringLiteral("TestData/Orvel.mdb")), steps);
-        m_frame = std::make_unique<frmMDIVesk>(m_dialogs, m_station.root());
+        const SettingsStore::Files settings{m_settings.filePath(QStringLiteral("machine.ini")),
+                                            m_settings.filePath(QStringLiteral("user.ini"))};
+        m_frame = std::make_unique<frmMDIVesk>(m_dialogs, m_station.root(), settings);
         if (!m_frame->mainForm().Form_Load())
             qFatal("the station did not start: %s", qPrintable(m_dialogs.messages().join(u' ')));
         m_frame->resize(1280, 800);

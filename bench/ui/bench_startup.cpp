@@ -98,7 +98,10 @@ int stationProgram(int argc, char *argv[], const QString &root, const QString &p
     QApplication app(argc, argv);
     ScriptedDialogs dialogs;
     phases.mark();
-    frmMDIVesk frame(dialogs, root);
+    // The settings files the measuring program named through the environment.
+    const SettingsStore::Files settings{qEnvironmentVariable(SettingsStore::MachineFileVariable),
+                                        qEnvironmentVariable(SettingsStore::UserFileVariable)};
+    frmMDIVesk frame(dialogs, root, settings);
     phases.mark();
     if (!frame.mainForm().Form_Load())
         qFatal("start-up gave up on a database");

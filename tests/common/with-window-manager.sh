@@ -48,8 +48,11 @@ await() {
   done
 }
 
-display_told() { [ -s "$work/display" ]; }
-server_up() { xprop -display "$display" -root >/dev/null 2>&1; }
+server_ended() { ! kill -0 "$server" 2>/dev/null; }
+# A server that ended ends the waits for it too: an Xvfb that cannot start
+# fails at once, not when the limit passes.
+display_told() { [ -s "$work/display" ] || server_ended; }
+server_up() { server_ended || xprop -display "$display" -root >/dev/null 2>&1; }
 # The manager names its check window on the root once it manages the screen;
 # a manager that ended ends the wait too.
 manager_up() {
@@ -68,13 +71,13 @@ start_display() {
   # takes connections.
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/server.log" &
   server=$!
-  if ! await display_told; then
+  if ! await display_told || [ ! -s "$work/display" ]; then
     echo "Xvfb did not start at ${size}:" >&2
     cat "$work/server.log" >&2
     return 1
   fi
   display=":$(tr -d '[:space:]' <"$work/display")"
-  if ! await server_up; then
+  if ! await server_up || server_ended; then
     echo "Xvfb at ${size} does not answer on ${display}:" >&2
     cat "$work/server.log" >&2
     return 1

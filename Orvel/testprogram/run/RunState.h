@@ -74,8 +74,8 @@ struct RunState : DefPublics {
     qint32 FrameLeft = 0;
     qint32 FrameWidth = 0;
     qint32 FrameHeight = 0;
-    // The frame was maximised when its geometry was kept; the four values
-    // above are then the normal place it returns to.
+    // The frame was maximised when its geometry was kept: it is maximised
+    // again, and the four values above are not used.
     VbBool FrameMaximized = VbFalse;
     VbBool LinkTimedOut = VbFalse;
     VbBool TimeoutPromptOn = VbFalse;

@@ -114,7 +114,7 @@ bool AdminSecrets::isAsked(const QStringList &arguments)
 }
 
 int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &files, QTextStream &in,
-                      QTextStream &out, int inputFd, const QString &inputProblem)
+                      QTextStream &out, int inputFd, const QString &unreadableInput)
 {
     const bool master = arguments.contains(QLatin1String(MasterPasswordOption));
     const bool accessCode = arguments.contains(QLatin1String(AccessCodeOption));
@@ -123,8 +123,8 @@ int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &
         return 2;
     }
     const QString what = master ? QStringLiteral("master password") : QStringLiteral("access code");
-    if (!inputProblem.isEmpty()) {
-        out << "The standard input " << inputProblem << ", so no " << what << " can be read: the " << what
+    if (!unreadableInput.isEmpty()) {
+        out << "The standard input " << unreadableInput << ", so no " << what << " can be read: the " << what
             << " is not changed.\n";
         return 1;
     }

@@ -33,10 +33,10 @@ public:
 
     // Runs the command the arguments name; the exit code of the program.
     // inputFd is the descriptor `in` reads (-1 when it reads no descriptor);
-    // inputProblem is what inputProblem() said of it, and when it says
+    // unreadableInput is what inputProblem() said of it, and when it says
     // anything nothing is read and nothing changes.
     static int run(const QStringList &arguments, const SettingsStore::Files &files, QTextStream &in,
-                   QTextStream &out, int inputFd = -1, const QString &inputProblem = {});
+                   QTextStream &out, int inputFd = -1, const QString &unreadableInput = {});
 
     // One line from `in`; nothing when the input ends before a line. When
     // inputFd is a terminal, what is typed is not shown while it is read

@@ -68,17 +68,14 @@ void WindowReportHost::closePreview() { m_previewWindow.unload(); }
 
 void WindowReportHost::keepFrameGeometry()
 {
-    // The outer corner (title bar and border included) and the inside's size.
-    QRect kept(m_frame.pos(), m_frame.size());
-    const bool maximised = m_frame.isMaximized();
-    // Maximised, the place kept is the normal one it returns to, not the screen.
-    if (const QRect normal = m_frame.normalGeometry(); maximised && normal.isValid())
-        kept = QRect(normal.topLeft() - (m_frame.geometry().topLeft() - m_frame.pos()), normal.size());
-    m_state.FrameLeft = qint32(pixelsToTwips(kept.x()));
-    m_state.FrameTop = qint32(pixelsToTwips(kept.y()));
-    m_state.FrameWidth = qint32(pixelsToTwips(kept.width()));
-    m_state.FrameHeight = qint32(pixelsToTwips(kept.height()));
-    m_state.FrameMaximized = toVbBool(maximised);
+    // The outer corner (title bar and border included) and the inside's size:
+    // where a frame at its normal place is put back. A maximised frame is only
+    // maximised again; the window system keeps the normal place it returns to.
+    m_state.FrameLeft = qint32(pixelsToTwips(m_frame.x()));
+    m_state.FrameTop = qint32(pixelsToTwips(m_frame.y()));
+    m_state.FrameWidth = qint32(pixelsToTwips(m_frame.width()));
+    m_state.FrameHeight = qint32(pixelsToTwips(m_frame.height()));
+    m_state.FrameMaximized = toVbBool(m_frame.isMaximized());
 }
 
 void WindowReportHost::hideMainForm() { m_mainForm.hide(); }

@@ -40,7 +40,8 @@ bool placementChanged(QObject *watched, QEvent *event)
 
 } // namespace
 
-frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *parent)
+frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, const SettingsStore::Files &settingsFiles,
+                       QWidget *parent)
     : QMainWindow(parent), m_dialogs(dialogs)
 {
     m_ui.setupUi(this);
@@ -61,7 +62,7 @@ frmMDIVesk::frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *par
     m_progress->setVisible(false);
     m_ui.stbStatus->addPermanentWidget(m_progress);
 
-    m_form = new frmVeskExec(dialogs, programDir, *this);
+    m_form = new frmVeskExec(dialogs, programDir, settingsFiles, *this);
     m_mainWindow = m_ui.mdiArea->addSubWindow(m_form, Qt::FramelessWindowHint);
     m_mainWindow->showMaximized();
     // A window is maximised only when asked: the banner, restored in front

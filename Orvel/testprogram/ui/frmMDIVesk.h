@@ -2,6 +2,8 @@
 
 #include "ui_frmMDIVesk.h"
 
+#include "Orvel/testprogram/data/SettingsStore.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QMargins>
@@ -27,7 +29,9 @@ class frmMDIVesk : public QMainWindow {
 public:
     static constexpr int StatusPanels = 4;
 
-    frmMDIVesk(Dialogs &dialogs, const QString &programDir, QWidget *parent = nullptr);
+    // `settingsFiles`: the station's settings, as the program located them.
+    frmMDIVesk(Dialogs &dialogs, const QString &programDir, const SettingsStore::Files &settingsFiles,
+               QWidget *parent = nullptr);
     ~frmMDIVesk() override;
 
     frmVeskExec &mainForm() { return *m_form; }

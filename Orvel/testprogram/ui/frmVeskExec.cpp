@@ -68,8 +68,10 @@
 
 namespace vesk {
 
-frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame, QWidget *parent)
-    : QWidget(parent), m_dialogs(dialogs), m_programDir(std::move(programDir)), m_frame(frame),
+frmVeskExec::frmVeskExec(Dialogs &dialogs, QString programDir, SettingsStore::Files settingsFiles,
+                         frmMDIVesk &frame, QWidget *parent)
+    : QWidget(parent), m_dialogs(dialogs), m_programDir(std::move(programDir)),
+      m_settingsFiles(std::move(settingsFiles)), m_frame(frame),
       m_catalogueProgId(QString::fromLatin1(LexdeckProgId))
 {
     // Listing the serial ports asks the device manager about every terminal
@@ -250,8 +252,7 @@ void frmVeskExec::SetPhoneMasks()
 
 void frmVeskExec::LoadSettings()
 {
-    m_settings = std::make_unique<SettingsStore>(
-        SettingsStore::LocateForProgram(m_testInterface->FileName(), m_programDir));
+    m_settings = std::make_unique<SettingsStore>(m_settingsFiles);
     if (!m_settings->openProblem().isEmpty())
         warnAboutSettings(m_settings->openProblem());
     // An older settings file may keep the password in the clear: hashed and

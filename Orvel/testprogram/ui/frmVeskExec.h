@@ -3,6 +3,7 @@
 #include "ui_frmVeskExec.h"
 
 #include "Orvel/testprogram/data/MainFormSettings.h"
+#include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/TestSetState.h"
 #include "PasswordAttempts.h"
@@ -38,7 +39,6 @@ class ReportTab;
 class RunConnector;
 class RunTestPlanTab;
 class SettingsControls;
-class SettingsStore;
 class TestInterface;
 class TabSwitcher;
 class TestLimitsParmsTab;
@@ -58,7 +58,9 @@ class frmMDIVesk;
 class frmVeskExec : public QWidget {
     Q_OBJECT
 public:
-    frmVeskExec(Dialogs &dialogs, QString programDir, frmMDIVesk &frame, QWidget *parent = nullptr);
+    // LoadSettings opens `settingsFiles`.
+    frmVeskExec(Dialogs &dialogs, QString programDir, SettingsStore::Files settingsFiles, frmMDIVesk &frame,
+                QWidget *parent = nullptr);
     ~frmVeskExec() override;
 
     // Start-up. Returns false when the operator gave up locating a database
@@ -206,6 +208,7 @@ private:
 
     Dialogs &m_dialogs;
     QString m_programDir;
+    SettingsStore::Files m_settingsFiles;
     frmMDIVesk &m_frame;
     Ui::frmVeskExec m_ui;
 

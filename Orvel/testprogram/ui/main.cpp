@@ -80,12 +80,14 @@ int main(int argc, char *argv[])
     // Asked before the application object exists: it opens descriptors of its
     // own, and one would take number 0 if the standard input were closed.
     const bool secretAsked = vesk::AdminSecrets::isAsked(arguments);
-    const QString inputProblem = secretAsked ? vesk::AdminSecrets::inputProblem(STDIN_FILENO) : QString();
+    const QString unreadableInput = secretAsked ? vesk::AdminSecrets::inputProblem(STDIN_FILENO) : QString();
 
     vesk::VeskApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VeSK"));
 
     vesk::QtDialogs dialogs;
+    // Where the station's settings lie, decided here once: the secrets, the
+    // station lock and the window all use these files.
     const vesk::SettingsStore::Files files = [&dialogs] {
         const vesk::TestInterface testFrame(dialogs);
         return vesk::SettingsStore::LocateForProgram(testFrame.FileName(),
@@ -94,14 +96,14 @@ int main(int argc, char *argv[])
     if (secretAsked) {
         QTextStream in(stdin);
         QTextStream out(stdout);
-        return vesk::AdminSecrets::run(arguments, files, in, out, STDIN_FILENO, inputProblem);
+        return vesk::AdminSecrets::run(arguments, files, in, out, STDIN_FILENO, unreadableInput);
     }
     // One program per station, settled before any of its databases is opened.
     vesk::StationLock station(files.machine);
     if (!station.admit(hasScreen() ? &dialogs : nullptr))
         return 1;
 
-    vesk::frmMDIVesk frame(dialogs, QApplication::applicationDirPath());
+    vesk::frmMDIVesk frame(dialogs, QApplication::applicationDirPath(), files);
     // An error that a handler let through is reported with the catalogue's
     // texts, and the program goes on.
     app.setErrorReport(&dialogs, [&frame] { return frame.mainForm().publics().Catalogue; });

@@ -86,8 +86,10 @@ private:
 
 // The contract every link control keeps, run on any link through a factory:
 // answer splitting, output lines, time-out and error routing, the debug-mode
-// instrument check, refused values and refused nested calls. A link's test
-// program runs it with QTest::qExec(&contract, argc, argv).
+// instrument check, refused values and refused nested calls. Each link runs
+// it in a program of its own (one test class per program, so that a test
+// function or an output file can be named on the command line); a serial link
+// runs SerialLinkContractTest in another.
 class LinkContractTest : public QObject {
     Q_OBJECT
 

@@ -136,13 +136,4 @@ void SerialLinkContractTest::unpluggedLineIsReported()
     QCOMPARE(errors.at(1).at(0).toString(), QStringLiteral("Sending of serial information failed."));
 }
 
-int runSerialLinkContracts(const SerialLinkHarnessFactory &makeHarness, QList<OpeningWait> openingWaits,
-                           int argc, char *argv[])
-{
-    LinkContractTest contract(makeHarness);
-    SerialLinkContractTest serialContract(makeHarness, std::move(openingWaits));
-    const int failed = QTest::qExec(&contract, argc, argv);
-    return failed + QTest::qExec(&serialContract, argc, argv);
-}
-
 } // namespace vesk

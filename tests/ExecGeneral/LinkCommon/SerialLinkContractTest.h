@@ -51,6 +51,7 @@ struct OpeningWait {
 // What every link on a serial line keeps when the line fails: a test set that
 // stays silent, a line unplugged during the opening or afterwards, a port that
 // does not exist; and how long its opening waits, by the link's own cases.
+// A serial link's program of its own runs it beside the one of LinkContractTest.
 class SerialLinkContractTest : public RealTimeoutsTest {
     Q_OBJECT
 
@@ -71,10 +72,5 @@ private:
     SerialLinkHarnessFactory m_factory;
     QList<OpeningWait> m_openingWaits;
 };
-
-// Runs the contract every link keeps and the one of the serial links on the
-// links `makeHarness` makes; the number of failed tests.
-int runSerialLinkContracts(const SerialLinkHarnessFactory &makeHarness, QList<OpeningWait> openingWaits,
-                           int argc, char *argv[]);
 
 } // namespace vesk

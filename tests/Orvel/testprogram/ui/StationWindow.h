@@ -10,6 +10,8 @@
 
 #include "common/ScriptedDialogs.h"
 
+#include <QRect>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -18,6 +20,12 @@
 #include <memory>
 
 namespace vesk::test {
+
+// A rectangle as "x,y widthxheight", for a failure's message.
+inline QString placeText(const QRect &place)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+}
 
 // The program's window over a station copy of its own, with settings files and
 // scripted dialogs that touch nothing outside the test. Tests derive their own
@@ -81,6 +89,18 @@ public:
             return window && window->isExposed() && window->frameMargins().top() > 0 && placed();
         });
     }
+    // The screen's area that windows may take (without panels and docks).
+    QRect available() const { return frame.screen()->availableGeometry(); }
+    // Where the frame stands, for a failure's message: the whole of it (title
+    // bar and border included), its inside, whether it is maximised, the
+    // normal place it returns to, and the screen's free area.
+    QString where() const
+    {
+        return QStringLiteral("frame %1 (inside %2)%3, normally %4, on free area %5")
+            .arg(placeText(frame.frameGeometry()), placeText(frame.geometry()),
+                 frame.isMaximized() ? QStringLiteral(" maximised") : QString(),
+                 placeText(frame.normalGeometry()), placeText(available()));
+    }
     template <typename T = QWidget>
     T *find(const QString &name) const
     {
@@ -109,7 +129,7 @@ private:
             SettingsFiles::write(settings.userPath(), m_options.userIni);
         if (m_options.prepare)
             m_options.prepare(files, dialogs);
-        return std::make_unique<frmMDIVesk>(dialogs, files.root());
+        return std::make_unique<frmMDIVesk>(dialogs, files.root(), settings.files());
     }
 };
 

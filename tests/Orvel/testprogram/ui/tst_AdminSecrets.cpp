@@ -77,9 +77,20 @@ enum class Input {
     WriteOnly,  // 0>/dev/null: descriptor 0 open only for writing
 };
 
+// A descriptor asked whether it can give a secret.
+enum class Descriptor {
+    Closed, // a number that was open a moment ago and is closed now
+    PipeWritingEnd,
+    WriteOnlyFile,
+    Folder,
+    PipeReadingEnd,
+    NullDevice, // /dev/null for reading
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Input)
+Q_DECLARE_METATYPE(Descriptor)
 
 class tst_AdminSecrets : public QObject {
     Q_OBJECT
@@ -206,41 +217,39 @@ private slots:
     // take the number of a closed one.
     void tellsAnInputThatCannotBeRead_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Descriptor>("descriptor");
         QTest::addColumn<bool>("readable");
-        QTest::newRow("closed") << QStringLiteral("closed") << false;
-        QTest::newRow("a pipe's writing end") << QStringLiteral("pipe writing end") << false;
-        QTest::newRow("a file open only for writing") << QStringLiteral("write-only file") << false;
-        QTest::newRow("a folder") << QStringLiteral("folder") << false;
-        QTest::newRow("a pipe's reading end") << QStringLiteral("pipe reading end") << true;
-        QTest::newRow("/dev/null for reading") << QStringLiteral("null device") << true;
+        QTest::newRow("closed") << Descriptor::Closed << false;
+        QTest::newRow("a pipe's writing end") << Descriptor::PipeWritingEnd << false;
+        QTest::newRow("a file open only for writing") << Descriptor::WriteOnlyFile << false;
+        QTest::newRow("a folder") << Descriptor::Folder << false;
+        QTest::newRow("a pipe's reading end") << Descriptor::PipeReadingEnd << true;
+        QTest::newRow("/dev/null for reading") << Descriptor::NullDevice << true;
     }
     void tellsAnInputThatCannotBeRead()
     {
-        QFETCH(QString, kind);
+        QFETCH(Descriptor, descriptor);
         QFETCH(bool, readable);
         int ends[2];
         QCOMPARE(::pipe(ends), 0);
         const QTemporaryDir folder;
         int fd = -1;
-        if (kind == QLatin1String("closed")) {
-            // A number that was open a moment ago and is closed now.
+        switch (descriptor) {
+        case Descriptor::Closed:
             fd = ::dup(ends[0]);
             ::close(fd);
-        } else if (kind == QLatin1String("pipe writing end")) {
-            fd = ::dup(ends[1]);
-        } else if (kind == QLatin1String("write-only file")) {
+            break;
+        case Descriptor::PipeWritingEnd: fd = ::dup(ends[1]); break;
+        case Descriptor::WriteOnlyFile:
             fd = ::open(qPrintable(folder.filePath(QStringLiteral("out"))), O_WRONLY | O_CREAT, 0600);
-        } else if (kind == QLatin1String("folder")) {
-            fd = ::open(qPrintable(folder.path()), O_RDONLY | O_DIRECTORY);
-        } else if (kind == QLatin1String("pipe reading end")) {
-            fd = ::dup(ends[0]);
-        } else {
-            fd = ::open("/dev/null", O_RDONLY);
+            break;
+        case Descriptor::Folder: fd = ::open(qPrintable(folder.path()), O_RDONLY | O_DIRECTORY); break;
+        case Descriptor::PipeReadingEnd: fd = ::dup(ends[0]); break;
+        case Descriptor::NullDevice: fd = ::open("/dev/null", O_RDONLY); break;
         }
         QVERIFY(fd >= 0);
         const QString problem = AdminSecrets::inputProblem(fd);
-        if (kind != QLatin1String("closed"))
+        if (descriptor != Descriptor::Closed)
             ::close(fd);
         ::close(ends[0]);
         ::close(ends[1]);

@@ -43,11 +43,6 @@ namespace {
 
 constexpr char PlanName[] = "CDMA Quick Check";
 
-QString placeText(const QRect &place)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
-}
-
 struct Station : test::StationWindow {
     explicit Station(Options options) : StationWindow(loaded(std::move(options)))
     {
@@ -144,14 +139,6 @@ struct Station : test::StationWindow {
     {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-    }
-
-    QString where() const
-    {
-        return QStringLiteral("frame %1 (inside %4)%2, normally %3")
-            .arg(placeText(frame.frameGeometry()),
-                 frame.isMaximized() ? QStringLiteral(" maximised") : QString(),
-                 placeText(frame.normalGeometry()), placeText(frame.geometry()));
     }
 
     // One of the buttons that Qt puts in the frame's menu bar for the
@@ -343,7 +330,7 @@ private slots:
         const QRect normal = s.frame.geometry();
         const auto isNormal = [&] { return !s.frame.isMaximized() && s.frame.geometry() == normal; };
         const auto normally = [&] {
-            return s.where() + QStringLiteral(", normal %1").arg(placeText(normal));
+            return s.where() + QStringLiteral(", normal %1").arg(test::placeText(normal));
         };
         s.frame.showMaximized();
         QVERIFY2(s.settlesWith([&] { return s.frame.isMaximized() && s.frame.geometry() != normal; }),

@@ -26,25 +26,6 @@ struct Station : test::StationWindow {
     {
     }
 
-    QRect available() const { return frame.screen()->availableGeometry(); }
-    QString where() const
-    {
-        const QRect outer = frame.frameGeometry();
-        const QRect free = available();
-        return QStringLiteral("frame %1,%2 %3x%4 (inside %5,%6 %7x%8) on %9x%10 free at %11,%12")
-            .arg(outer.x())
-            .arg(outer.y())
-            .arg(outer.width())
-            .arg(outer.height())
-            .arg(frame.geometry().x())
-            .arg(frame.geometry().y())
-            .arg(frame.width())
-            .arg(frame.height())
-            .arg(free.width())
-            .arg(free.height())
-            .arg(free.x())
-            .arg(free.y());
-    }
     // The status bar with its counts, on the screen.
     QRect statusBar() const
     {
