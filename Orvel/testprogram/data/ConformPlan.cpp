@@ -36,16 +36,13 @@ double numeric(const QVariant &value)
     return read;
 }
 
-// The same as a whole number where it is one (as the log names ids).
-QVariant number(const QVariant &value)
+// The log names a parameter, limit or test by its id (as numeric() reads
+// it) as a 32-bit number: a whole id as itself, a fraction rounded.
+qint32 logId(double id)
 {
-    const double read = numeric(value);
-    const qint64 whole = qint64(read);
-    return double(whole) == read ? QVariant(whole) : QVariant(read);
+    const qint64 whole = qint64(id);
+    return (double(whole) == id ? QVariant(whole) : QVariant(id)).toInt();
 }
-
-// The log names a parameter, limit or test by its id as a 32-bit number.
-qint32 logId(const QVariant &value) { return number(value).toInt(); }
 
 } // namespace
 
@@ -146,12 +143,7 @@ bool ConformPlan::isCode(const QString &value, const QString &codes)
     });
 }
 
-bool ConformPlan::CheckParmValue(const QVariantList &row) const
-{
-    return refusedValue(numeric(row.at(ParmId)), row.at(ParmValue));
-}
-
-bool ConformPlan::refusedValue(double parm, const QVariant &value) const
+bool ConformPlan::CheckParmValue(double parm, const QVariant &value) const
 {
     const auto coded = m_definitions.codes.constFind(parm);
     // A coded parameter without a list of codes accepts every value.
@@ -240,20 +232,18 @@ std::optional<Database::Rows> ConformPlan::checkRows(const QString &plan)
         const double test = numeric(row.at(TestId));
         const double parm = numeric(row.at(ParmId));
         const double spec = numeric(row.at(SpecId));
-        if (refusedValue(parm, row.at(ParmValue))) {
-            m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("ParmValue"), logId(row.at(ParmId)),
-                                logId(row.at(TestId)));
+        if (CheckParmValue(parm, row.at(ParmValue))) {
+            m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("ParmValue"), logId(parm),
+                                logId(test));
             refuse(ParmValueError, 13497);
         }
         // Id 1 is the placeholder: "no parameter" or "no limit" in this row.
         const bool parmValid = parm == 1 || defines(m_definitions.parms, test, parm);
         if (!parmValid)
-            m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Removed"), logId(row.at(ParmId)),
-                                logId(row.at(TestId)));
+            m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Removed"), logId(parm), logId(test));
         const bool specValid = spec == 1 || defines(m_definitions.specs, test, spec);
         if (!specValid)
-            m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Removed"), logId(row.at(SpecId)),
-                                logId(row.at(TestId)));
+            m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Removed"), logId(spec), logId(test));
         if (parmValid && specValid)
             continue;
         const int change = !specValid && !parmValid ? 0 : !specValid ? 1 : 2;
@@ -284,31 +274,28 @@ void ConformPlan::addMissingDefaults(const QString &plan, const Database::Rows &
         QList<double> parms;
         QList<double> specs;
     };
-    QList<StepTest> order;
     QList<Held> held;
-    auto heldAt = [&](const StepTest &key) -> Held & {
-        const auto found =
-            std::find_if(held.begin(), held.end(), [&](const Held &h) { return h.key == key; });
-        return found != held.end() ? *found : held.emplaceBack(Held{key, {}, {}});
-    };
+    QHash<StepTest, qsizetype> heldIndex;
     for (const QVariantList &row : rows.rows) {
         const StepTest key{numeric(row.at(TestStep)), numeric(row.at(TestId))};
-        if (order.isEmpty() || order.last() != key)
-            order.append(key);
-        Held &h = heldAt(key);
+        auto at = heldIndex.constFind(key);
+        if (at == heldIndex.constEnd()) {
+            at = heldIndex.insert(key, held.size());
+            held.append(Held{key, {}, {}});
+        }
+        Held &h = held[*at];
         h.parms.append(numeric(row.at(ParmId)));
         h.specs.append(numeric(row.at(SpecId)));
     }
     std::optional<Database::Statement> insert;
     const QList<Default> none;
     // Each step where a test runs gets the test's full set, not only the first.
-    for (const StepTest &key : std::as_const(order)) {
-        const auto [step, test] = key;
+    for (Held &h : held) {
+        const auto [step, test] = h.key;
         const auto parmsOfTest = m_definitions.parms.constFind(test);
         const auto limitsOfTest = m_definitions.specs.constFind(test);
         const QList<Default> &parms = parmsOfTest != m_definitions.parms.constEnd() ? *parmsOfTest : none;
         const QList<Default> &limits = limitsOfTest != m_definitions.specs.constEnd() ? *limitsOfTest : none;
-        Held &h = heldAt(key);
         // The k-th parameter and the k-th limit share a row, as when a test is added to a plan.
         for (int k = 0; k < std::max(parms.size(), limits.size()); ++k) {
             const Default *parm = k < parms.size() ? &parms.at(k) : nullptr;
@@ -327,13 +314,13 @@ void ConformPlan::addMissingDefaults(const QString &plan, const Database::Rows &
                              limitMissing ? limit->stored.at(2) : QVariant(0)});
             if (parmMissing) {
                 h.parms.append(parm->id);
-                m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Added"),
-                                    logId(parm->stored.at(0)), int(test));
+                m_log.WriteMergeLog(QStringLiteral("Parm"), QStringLiteral("Added"), logId(parm->id),
+                                    logId(test));
             }
             if (limitMissing) {
                 h.specs.append(limit->id);
-                m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Added"),
-                                    logId(limit->stored.at(0)), int(test));
+                m_log.WriteMergeLog(QStringLiteral("Spec"), QStringLiteral("Added"), logId(limit->id),
+                                    logId(test));
             }
         }
     }

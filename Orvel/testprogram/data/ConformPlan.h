@@ -48,9 +48,10 @@ public:
     static bool HasNullField(const QVariantList &row);
     // The plan's steps jump by more than one somewhere (they may start at any number).
     bool CheckStepSequence(const QString &plan);
-    // The row's parameter is coded and its value is none of the codes (as
-    // the target defines them when run() last read its definitions).
-    bool CheckParmValue(const QVariantList &row) const;
+    // A row's parameter (its id read as a number) is coded and its value is
+    // none of the codes (as the target defines them when run() last read its
+    // definitions). A coded parameter without a list of codes accepts every value.
+    bool CheckParmValue(double parm, const QVariant &value) const;
     // value is one of the comma-separated codes, each compared whole,
     // trimmed and without regard to case.
     static bool isCode(const QString &value, const QString &codes);
@@ -73,7 +74,6 @@ private:
     };
 
     static bool defines(const QHash<double, QList<Default>> &defaults, double test, double id);
-    bool refusedValue(double parm, const QVariant &value) const;
     void readDefinitions();
     // The first walk; returns the rows it read when it changed none of them.
     std::optional<Database::Rows> checkRows(const QString &plan);

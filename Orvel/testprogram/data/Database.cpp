@@ -407,9 +407,14 @@ QList<QVariantList> Database::engineRows(const QString &sql, bool hooked)
     };
     // The engine reads statements in UTF-8; handing it UTF-16 makes it convert them itself, more slowly.
     const QByteArray text = sql.toUtf8();
-    if (const int code = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr);
+    const char *tail = nullptr;
+    if (const int code = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, &tail);
         code != SQLITE_OK)
         failed(code);
+    // The engine compiles the first statement only; whatever follows would
+    // be passed over unseen. Qt's driver refuses it, and so does this reader.
+    if (tail && !QByteArrayView(tail, text.constData() + text.size() - tail).trimmed().isEmpty())
+        fail(SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
     QList<QVariantList> rows;
     const int columns = sqlite3_column_count(statement);
     int code = SQLITE_DONE;

@@ -114,10 +114,11 @@ public:
     Statement prepare(const QString &sql);
     Rows query(const QString &sql, const QVariantList &values = {});
     // The rows query() gives for a statement without values (the same
-    // values, Null among them), without field names, read from the engine
-    // directly: on a small result Qt's result cache and column description
-    // cost as much again as the engine's own work, which adds up where a
-    // merge reads hundreds of plans.
+    // values, Null among them; like query(), it refuses text after the one
+    // statement), without field names, read from the engine directly: on a
+    // small result Qt's result cache and column description cost as much
+    // again as the engine's own work, which adds up where a merge reads
+    // hundreds of plans.
     QList<QVariantList> readRows(const QString &sql);
     // Runs a statement that creates the one table, index, view or trigger
     // `name`, keeping the names nameInUse() read in step without reading the

@@ -2,11 +2,10 @@
 
 #include "ui_ConfigurationTab.h"
 
-#include "Orvel/testprogram/data/TableNameRule.h"
 #include "Orvel/testprogram/run/PrintInfo.h"
 #include "Orvel/testprogram/run/RunState.h"
+#include "Orvel/testprogram/ui/DefineTestPlansTab.h"
 #include "Orvel/testprogram/ui/dialogs/frmDupTestPlan.h"
-#include "common/FixedText.h"
 
 namespace vesk {
 
@@ -45,11 +44,11 @@ MergeCommand::Result MergePage::cmdMergeDB_Click()
     const MergeCommand::Result result = m_command.cmdMergeDB_Click(m_ui.txtSourceDB->text());
     if (result != MergeCommand::Result::Merged)
         return result;
+    // The merge left no plan current; refilling makes the first listed plan
+    // current and shows it in the run list only, so the plan list is set here.
     m_fillTestPlanCombos();
-    const QString current = m_publics.CurrentTestPlan.trimmed();
-    if (!current.isEmpty())
-        m_cmbPlnTestPlans.setCurrentIndex(
-            m_cmbPlnTestPlans.findText(FixedText(current, TableNameRule::MaxLength)));
+    if (!m_publics.CurrentTestPlan.trimmed().isEmpty())
+        DefineTestPlansTab::showPlanIn(m_cmbPlnTestPlans, m_publics.CurrentTestPlan, nullptr);
     return result;
 }
 

@@ -29,6 +29,8 @@ private slots:
     void readRowsGivesEachKindOfValue_data();
     void readRowsGivesEachKindOfValue();
     void readRowsFailsCleanly();
+    void readRowsTakesOneStatement_data();
+    void readRowsTakesOneStatement();
     void lackedColumns_data();
     void lackedColumns();
     void quoteIdentifier_data();
@@ -270,6 +272,45 @@ void tst_Database::readRowsFailsCleanly()
     QCOMPARE(db.readRows("SELECT x FROM t").size(), 2);
     db.execute("DROP TABLE t");
     QVERIFY(!db.tableExists("t"));
+}
+
+void tst_Database::readRowsTakesOneStatement_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("one statement") << "SELECT x FROM t" << true;
+    QTest::newRow("blanks after its semicolon") << "SELECT x FROM t; \r\n\t " << true;
+    QTest::newRow("a comment inside it") << "SELECT x /* the value */ FROM t" << true;
+    // Text after the first statement would otherwise be passed over unseen.
+    QTest::newRow("a second statement that writes") << "SELECT x FROM t; DELETE FROM t" << false;
+    QTest::newRow("a second query") << "SELECT x FROM t; SELECT 1" << false;
+    QTest::newRow("a comment after its semicolon") << "SELECT x FROM t; -- all of it" << false;
+}
+
+void tst_Database::readRowsTakesOneStatement()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    const QString file = test::makeDatabase(path("a.mdb"), "CREATE TABLE t (x INTEGER);"
+                                                           "INSERT INTO t VALUES (1);"
+                                                           "INSERT INTO t VALUES (2);");
+    Database db;
+    db.open(file);
+    if (accepted) {
+        const QList<QVariantList> rows = db.readRows(sql);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1), QVariantList{qlonglong(2)});
+    } else {
+        try {
+            db.readRows(sql);
+            QFAIL("text after the first statement was passed over");
+        } catch (const DatabaseError &error) {
+            QVERIFY2(error.description().contains("multiple statements"), qPrintable(error.description()));
+        }
+    }
+    // Nothing after the first statement ran, and the connection reads on.
+    QCOMPARE(db.scalar("SELECT count(*) FROM t").toInt(), 2);
 }
 
 void tst_Database::lackedColumns_data()
