@@ -20,10 +20,14 @@ class Dialogs;
 // The lock file names the process that holds it, its host and its program;
 // it is removed when the holder releases it or ends normally. A lock whose
 // process has gone (killed, crashed) is taken over by the next start; a lock
-// is never given up for its age, since a station runs for days. A lock
-// written on another host (a station folder shared over the network) cannot
-// be checked from here and stays until its program ends there, or until it
-// is removed by hand.
+// that names its holder is never given up for its age, since a station runs
+// for days. A lock that names no holder (empty or garbled: a power cut
+// between the file's creation and its content reaching the disk leaves such
+// a file) is taken over once it is older than the moment its holder takes to
+// write it, unless a live holder keeps it locked. A lock written on another
+// host (a station folder shared over the network) cannot be checked from
+// here and stays until its program ends there, or until it is removed by
+// hand: the refusal names the lock file for that.
 class StationLock {
 public:
     enum class Outcome {
@@ -31,6 +35,10 @@ public:
         HeldElsewhere, // another running program holds it
         Unguarded,     // no lock file can be made there (its folder cannot be made or written)
     };
+
+    // How old a lock that names no holder must be before it is taken over:
+    // its holder writes its name within a moment of making the file.
+    static constexpr int UnnamedLockAgeSeconds = 10;
 
     explicit StationLock(const QString &machineSettingsFile);
     ~StationLock(); // releases a lock it holds
@@ -53,6 +61,9 @@ public:
     bool admit(Dialogs *dialogs);
 
 private:
+    // Takes over a lock that names no holder and is older than a moment.
+    bool takeOverUnnamedLock();
+
     QString m_settingsFile;
     QString m_lockFile;
     std::unique_ptr<QLockFile> m_lock;

@@ -107,24 +107,18 @@ QString AdminSecrets::inputProblem(int fd)
     return {};
 }
 
-bool AdminSecrets::isAsked(const QStringList &arguments)
-{
-    return arguments.contains(QLatin1String(MasterPasswordOption)) ||
-           arguments.contains(QLatin1String(AccessCodeOption));
-}
-
 int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &files, QTextStream &in,
-                      QTextStream &out, int inputFd, const QString &unreadableInput)
+                      QTextStream &out, QTextStream &err, int inputFd, const QString &unreadableInput)
 {
     const bool master = arguments.contains(QLatin1String(MasterPasswordOption));
     const bool accessCode = arguments.contains(QLatin1String(AccessCodeOption));
     if (master == accessCode) {
-        out << "Give either " << MasterPasswordOption << " or " << AccessCodeOption << ".\n";
+        err << "Give either " << MasterPasswordOption << " or " << AccessCodeOption << ".\n";
         return 2;
     }
     const QString what = master ? QStringLiteral("master password") : QStringLiteral("access code");
     if (!unreadableInput.isEmpty()) {
-        out << "The standard input " << unreadableInput << ", so no " << what << " can be read: the " << what
+        err << "The standard input " << unreadableInput << ", so no " << what << " can be read: the " << what
             << " is not changed.\n";
         return 1;
     }
@@ -133,7 +127,8 @@ int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &
     // A closed input is no answer: only an empty line, typed on purpose,
     // removes the secret.
     if (!read) {
-        out << "\nNo line was read before the input ended: the " << what << " is not changed.\n";
+        out << "\n" << Qt::flush;
+        err << "No line was read before the input ended: the " << what << " is not changed.\n";
         return 1;
     }
     const QString &secret = *read;
@@ -144,7 +139,8 @@ int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &
         else
             PasswordStore::SetAccessCode(store, secret);
     } catch (const AppError &e) {
-        out << "\nThe " << what << " was not stored: " << e.description() << "\n";
+        out << "\n" << Qt::flush;
+        err << "The " << what << " was not stored: " << e.description() << "\n";
         return 1;
     }
     out << "\nThe " << what << (PasswordStore::trimmed(secret).isEmpty() ? " is removed" : " is stored")

@@ -22,8 +22,6 @@ public:
     static constexpr const char *MasterPasswordOption = "--set-master-password";
     static constexpr const char *AccessCodeOption = "--set-access-code";
 
-    // Whether the program's arguments ask for one of the two commands.
-    static bool isAsked(const QStringList &arguments);
     // Why the descriptor cannot give a secret (closed, open only for
     // writing, a folder); empty when it can be read. The program asks it of
     // its standard input before its application object exists: that object
@@ -32,11 +30,13 @@ public:
     static QString inputProblem(int fd);
 
     // Runs the command the arguments name; the exit code of the program.
-    // inputFd is the descriptor `in` reads (-1 when it reads no descriptor);
-    // unreadableInput is what inputProblem() said of it, and when it says
-    // anything nothing is read and nothing changes.
+    // The prompt and the outcome go to `out`; every refusal (nothing
+    // changed) goes to `err`, so it is seen also where the output is thrown
+    // away. inputFd is the descriptor `in` reads (-1 when it reads no
+    // descriptor); unreadableInput is what inputProblem() said of it, and
+    // when it says anything nothing is read and nothing changes.
     static int run(const QStringList &arguments, const SettingsStore::Files &files, QTextStream &in,
-                   QTextStream &out, int inputFd = -1, const QString &unreadableInput = {});
+                   QTextStream &out, QTextStream &err, int inputFd = -1, const QString &unreadableInput = {});
 
     // One line from `in`; nothing when the input ends before a line. When
     // inputFd is a terminal, what is typed is not shown while it is read

@@ -1,4 +1,5 @@
 #include "AdminSecrets.h"
+#include "CommandLine.h"
 #include "VeskApplication.h"
 #include "frmMDIVesk.h"
 #include "frmVeskExec.h"
@@ -25,40 +26,6 @@ QStringList argumentsOf(int argc, char *argv[])
     return arguments;
 }
 
-bool asksForHelp(const QStringList &arguments)
-{
-    return arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
-}
-
-QString helpText()
-{
-    return QStringLiteral(
-               "Usage: vesk [option]\n"
-               "\n"
-               "Starts the VeSK test station. Its station (databases, media, settings) lies in the\n"
-               "folder that holds the program's TestProgram folder, or beside the program where its\n"
-               "path has no TestProgram; the machine settings file Settings/OrvelVesk.ini there names\n"
-               "the databases. Only one copy of the program runs on a station at a time: a start on a\n"
-               "station whose program is running is refused with a message and opens nothing.\n"
-               "\n"
-               "Options:\n"
-               "  %1  reads a master password as one line from the standard input,\n"
-               "                         stores its hash in the machine settings (an empty line\n"
-               "                         removes it) and ends; the window does not open\n"
-               "  %2      the same for the demonstration access code\n"
-               "  -h, --help             shows these options and ends\n"
-               "\n"
-               "Qt's own options (-platform, -style, ...) are taken as well.\n"
-               "\n"
-               "Environment:\n"
-               "  %3  the machine settings file, instead of its usual place\n"
-               "  %4     the user's settings file, instead of its usual place\n")
-        .arg(QLatin1String(vesk::AdminSecrets::MasterPasswordOption),
-             QLatin1String(vesk::AdminSecrets::AccessCodeOption),
-             QLatin1String(vesk::SettingsStore::MachineFileVariable),
-             QLatin1String(vesk::SettingsStore::UserFileVariable));
-}
-
 // Where no one sees a window (no display: offscreen, minimal), a box would
 // wait for an answer that never comes.
 bool hasScreen()
@@ -72,14 +39,22 @@ bool hasScreen()
 int main(int argc, char *argv[])
 {
     const QStringList arguments = argumentsOf(argc, argv);
-    // The help needs no application object, and so no display.
-    if (asksForHelp(arguments)) {
-        std::fputs(qPrintable(helpText()), stdout);
+    // Judged before the application object exists: the help and a refusal
+    // need no display, and nothing of the station is touched for them.
+    const vesk::CommandLine commandLine(arguments);
+    switch (commandLine.command()) {
+    case vesk::CommandLine::Command::ShowHelp:
+        std::fputs(qPrintable(vesk::CommandLine::helpText()), stdout);
         return 0;
+    case vesk::CommandLine::Command::Refuse:
+        std::fputs(qPrintable(commandLine.refusal()), stderr);
+        return 2;
+    case vesk::CommandLine::Command::SetSecret:
+    case vesk::CommandLine::Command::OpenStation: break;
     }
     // Asked before the application object exists: it opens descriptors of its
     // own, and one would take number 0 if the standard input were closed.
-    const bool secretAsked = vesk::AdminSecrets::isAsked(arguments);
+    const bool secretAsked = commandLine.command() == vesk::CommandLine::Command::SetSecret;
     const QString unreadableInput = secretAsked ? vesk::AdminSecrets::inputProblem(STDIN_FILENO) : QString();
 
     vesk::VeskApplication app(argc, argv);
@@ -96,7 +71,8 @@ int main(int argc, char *argv[])
     if (secretAsked) {
         QTextStream in(stdin);
         QTextStream out(stdout);
-        return vesk::AdminSecrets::run(arguments, files, in, out, STDIN_FILENO, unreadableInput);
+        QTextStream err(stderr);
+        return vesk::AdminSecrets::run(arguments, files, in, out, err, STDIN_FILENO, unreadableInput);
     }
     // One program per station, settled before any of its databases is opened.
     vesk::StationLock station(files.machine);

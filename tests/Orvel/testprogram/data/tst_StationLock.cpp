@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using namespace vesk;
@@ -22,6 +26,19 @@ namespace {
 
 // How a station's settings folder is when a program starts on it.
 enum class Folder { HeldByAnother, PlainFileInItsPlace, ReadOnly };
+
+// Sets a file's last change `seconds` before now.
+bool age(const QString &path, int seconds)
+{
+    struct timeval now {};
+    ::gettimeofday(&now, nullptr);
+    now.tv_sec -= seconds;
+    const struct timeval times[2] = {now, now};
+    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+}
+
+constexpr int Minute = 60;
+constexpr int TwoDays = 2 * 24 * 60 * 60;
 
 } // namespace
 
@@ -53,6 +70,7 @@ private slots:
                 QVERIFY2(told.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
                          qPrintable(told));
                 QVERIFY2(told.contains(settings), qPrintable(told));
+                QVERIFY2(told.contains(lockFile), qPrintable(told));
             }
             StationLock third(settings);
             QCOMPARE(third.acquire(), Outcome::HeldElsewhere);
@@ -61,6 +79,72 @@ private slots:
         QVERIFY(!QFile::exists(lockFile));
         StationLock next(settings);
         QCOMPARE(next.acquire(), Outcome::Held);
+    }
+
+    // A lock file found at a start: one that names no program (empty or
+    // garbled, as a power cut between its making and its content reaching
+    // the disk leaves it) is taken over once it is older than the moment a
+    // holder takes to write its name, unless a live holder keeps it locked;
+    // one that names a running program is never given up, however old.
+    void aLockFileFoundAtTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("lockedByALiveHolder");
+        QTest::addColumn<bool>("taken");
+        const QByteArray runningProgram = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                                          QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n' +
+                                          QSysInfo::machineHostName().toUtf8() + '\n';
+        QTest::newRow("empty, a minute old") << QByteArray() << Minute << false << true;
+        QTest::newRow("empty, two days old") << QByteArray() << TwoDays << false << true;
+        QTest::newRow("a stray line, a minute old") << QByteArray("x!\n") << Minute << false << true;
+        QTest::newRow("a binary line, two days old") << QByteArray("\0\x01\xff\n", 4) << TwoDays << false
+                                                     << true;
+        QTest::newRow("empty, just made") << QByteArray() << 0 << false << false;
+        QTest::newRow("a stray line, just made") << QByteArray("x!\n") << 0 << false << false;
+        QTest::newRow("empty, a minute old, locked by a live holder") << QByteArray() << Minute << true << false;
+        QTest::newRow("naming a running program, two days old") << runningProgram << TwoDays << false << false;
+    }
+    void aLockFileFoundAtTheStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, lockedByALiveHolder);
+        QFETCH(bool, taken);
+        const QTemporaryDir station;
+        const QString settings = station.filePath(QStringLiteral("Settings/OrvelVesk.ini"));
+        const QString lockFile = station.filePath(QStringLiteral("Settings/OrvelVesk.station.lock"));
+        QVERIFY(QDir().mkpath(station.filePath(QStringLiteral("Settings"))));
+        QVERIFY(test::writeFile(lockFile, content));
+        QVERIFY(age(lockFile, ageSeconds));
+        // A holder locks its file before it writes its name (as QLockFile does).
+        const int held = lockedByALiveHolder ? ::open(QFile::encodeName(lockFile).constData(), O_RDONLY) : -1;
+        if (lockedByALiveHolder)
+            QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        if (taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^VeSK took over the lock file")));
+
+        {
+            StationLock lock(settings);
+            const Outcome outcome = lock.acquire();
+            if (held >= 0)
+                ::close(held);
+            QCOMPARE(outcome, taken ? Outcome::Held : Outcome::HeldElsewhere);
+            const QString told = lock.message();
+            if (taken) {
+                QVERIFY(told.isEmpty());
+                QVERIFY(test::readFile(lockFile).startsWith(
+                    QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+            } else {
+                QVERIFY2(told.startsWith(QLatin1String("VeSK is already running on this station")),
+                         qPrintable(told));
+                // Where the file is, for whoever must remove one left by another host.
+                QVERIFY2(told.contains(QStringLiteral("Lock file: ") + lockFile), qPrintable(told));
+                QCOMPARE(test::readFile(lockFile), content);
+            }
+        }
+        // A lock taken over is let go like any other.
+        QCOMPARE(QFile::exists(lockFile), !taken);
     }
 
     // The program saves its settings while it holds its station: the lock

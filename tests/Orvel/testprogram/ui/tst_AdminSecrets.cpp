@@ -23,17 +23,24 @@ using namespace vesk;
 
 namespace {
 
+// Runs a secret command in this process: `shown` gets its output, `refused`
+// its error output.
 int run(const test::SettingsFiles &files, const QStringList &arguments, QByteArray input,
-        QString *shown = nullptr)
+        QString *shown = nullptr, QString *refused = nullptr)
 {
     QTextStream in(&input, QIODevice::ReadOnly);
     QString output;
+    QString errors;
     QTextStream out(&output);
+    QTextStream err(&errors);
     const int code =
-        AdminSecrets::run(QStringList{QStringLiteral("vesk")} + arguments, files.files(), in, out);
+        AdminSecrets::run(QStringList{QStringLiteral("vesk")} + arguments, files.files(), in, out, err);
     out.flush();
+    err.flush();
     if (shown)
         *shown = output;
+    if (refused)
+        *refused = errors;
     return code;
 }
 
@@ -67,6 +74,41 @@ bool runsToItsEnd(QProcess &program, const QStringList &arguments)
     program.kill();
     program.waitForFinished(test::PeerWaitMs);
     return false;
+}
+
+// Takes the display away from the program: one that made its application
+// object (and so could make a window) fails at once.
+void withoutADisplay(QProcess &program)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+}
+
+// What the program did with its arguments, run without a display and with
+// an empty input.
+struct Ended {
+    bool inTime = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString shown;  // its output
+    QString errors; // its error output
+};
+
+Ended runWithoutADisplay(const QStringList &arguments)
+{
+    QProcess program;
+    withoutADisplay(program);
+    program.setStandardInputFile(QProcess::nullDevice());
+    Ended ended;
+    ended.inTime = runsToItsEnd(program, arguments);
+    ended.status = program.exitStatus();
+    ended.code = program.exitCode();
+    ended.shown = QString::fromLocal8Bit(program.readAllStandardOutput());
+    ended.errors = QString::fromLocal8Bit(program.readAllStandardError());
+    return ended;
 }
 
 // The program's standard input as a test hands it over.
@@ -144,18 +186,20 @@ private slots:
         const QByteArray before = fileContent(files.machinePath());
 
         QString shown;
-        QCOMPARE(run(files, {option}, input, &shown), exitCode);
+        QString refused;
+        QCOMPARE(run(files, {option}, input, &shown, &refused), exitCode);
         const bool master = option == QLatin1String(AdminSecrets::MasterPasswordOption);
         SettingsStore store(files.files());
         const QString hash =
             master ? PasswordStore::MasterPasswordHash(store) : PasswordStore::AccessCodeHash(store);
         if (storedAfter == QLatin1String("before")) {
-            QVERIFY2(shown.contains(QLatin1String("not changed")), qPrintable(shown));
+            QVERIFY2(refused.contains(QLatin1String("not changed")), qPrintable(refused));
             QVERIFY2(!shown.contains(QLatin1String("removed")), qPrintable(shown));
             QCOMPARE(fileContent(files.machinePath()), before);
             QVERIFY(PasswordStore::Matches(hash, master ? MasterBefore : AccessCodeBefore));
         } else if (storedAfter.isNull()) {
             QVERIFY2(shown.contains(QLatin1String("is removed")), qPrintable(shown));
+            QVERIFY2(refused.isEmpty(), qPrintable(refused));
             QVERIFY(hash.isEmpty());
         } else {
             QVERIFY(PasswordStore::Matches(hash, storedAfter));
@@ -206,10 +250,12 @@ private slots:
             break;
         }
         QVERIFY2(runsToItsEnd(program, {option}), "the program did not end within the peer's waiting time");
-        const QString shown = QString::fromLocal8Bit(program.readAllStandardOutput());
+        // The reason goes to the error output: it is seen where the output
+        // is thrown away (`>/dev/null`).
+        const QString told = QString::fromLocal8Bit(program.readAllStandardError());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(program.exitCode() == 1, qPrintable(shown + program.readAllStandardError()));
-        QVERIFY2(shown.contains(QLatin1String("not changed")), qPrintable(shown));
+        QVERIFY2(program.exitCode() == 1, qPrintable(told + program.readAllStandardOutput()));
+        QVERIFY2(told.contains(QLatin1String("not changed")), qPrintable(told));
         QCOMPARE(fileContent(files.machinePath()), before);
     }
 
@@ -270,30 +316,85 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         test::SettingsFiles files;
+        const Ended ended = runWithoutADisplay(arguments);
+        QVERIFY2(ended.inTime, "the program did not end within the peer's waiting time");
+        QCOMPARE(ended.status, QProcess::NormalExit);
+        QVERIFY2(ended.code == 0, qPrintable(ended.shown + ended.errors));
+        for (const char *option : {"--set-master-password", "--set-access-code", "-h, --help"})
+            QVERIFY2(ended.shown.contains(QLatin1String(option)), qPrintable(ended.shown));
+        QVERIFY2(ended.shown.startsWith(QLatin1String("Usage: vesk")), qPrintable(ended.shown));
+        QVERIFY(!QFile::exists(files.machinePath()));
+    }
+
+    // An option or argument the program does not know ends it before its
+    // application object exists (no display is needed to be told, and none
+    // is opened), with a message naming it on the error output; no secret
+    // command runs beside it.
+    void refusesWhatItDoesNotKnow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("an unknown option") << QStringList{"--bogus"} << "unknown option '--bogus'";
+        QTest::newRow("a mistyped secret command")
+            << QStringList{"--set-master-pasword"} << "unknown option '--set-master-pasword'";
+        QTest::newRow("an argument") << QStringList{"results.mdb"} << "unexpected argument 'results.mdb'";
+        QTest::newRow("beside a secret command")
+            << QStringList{"--set-access-code", "-x"} << "unknown option '-x'";
+        QTest::newRow("after a Qt option and its value")
+            << QStringList{"-platform", "offscreen", "--bogus"} << "unknown option '--bogus'";
+    }
+    void refusesWhatItDoesNotKnow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, told);
+        test::SettingsFiles files;
+        const Ended ended = runWithoutADisplay(arguments);
+        QVERIFY2(ended.inTime, "the program did not end within the peer's waiting time");
+        QCOMPARE(ended.status, QProcess::NormalExit);
+        QVERIFY2(ended.code != 0, qPrintable(ended.errors));
+        QVERIFY2(ended.errors.contains(told), qPrintable(ended.errors));
+        QVERIFY2(ended.errors.contains(QLatin1String("--help")), qPrintable(ended.errors));
+        QCOMPARE(ended.shown, QString());
+        QVERIFY(!QFile::exists(files.machinePath()));
+    }
+
+    // Qt's own options are Qt's: given beside a command, they reach the
+    // application object (the display is taken away, so only a platform
+    // given on the command line lets the program start) and the command runs.
+    void takesQtsOwnOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-platform") << QStringList{"-platform", "offscreen", "--set-access-code"};
+        QTest::newRow("--platform, -style, -reverse")
+            << QStringList{"--set-access-code", "--platform", "offscreen", "-style", "fusion", "-reverse"};
+        QTest::newRow("-style=, -qwindowtitle")
+            << QStringList{"-platform", "offscreen", "-style=fusion", "-qwindowtitle", "Counter 2",
+                           "--set-access-code"};
+    }
+    void takesQtsOwnOptions()
+    {
+        QFETCH(QStringList, arguments);
+        test::SettingsFiles files;
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        program.setProcessEnvironment(environment);
-        program.setStandardInputFile(QProcess::nullDevice());
-        QVERIFY2(runsToItsEnd(program, arguments), "the program did not end within the peer's waiting time");
-        const QString shown = QString::fromLocal8Bit(program.readAllStandardOutput());
+        withoutADisplay(program);
+        program.start(QStringLiteral(VESK_PROGRAM_PATH), arguments);
+        QVERIFY(program.waitForStarted(test::PeerWaitMs));
+        program.write("Code 3\n");
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(test::PeerWaitMs));
         const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(program.exitCode() == 0, qPrintable(shown + errors));
-        for (const char *option : {"--set-master-password", "--set-access-code", "-h, --help"})
-            QVERIFY2(shown.contains(QLatin1String(option)), qPrintable(shown));
-        QVERIFY2(shown.startsWith(QLatin1String("Usage: vesk")), qPrintable(shown));
-        QVERIFY(!QFile::exists(files.machinePath()));
+        QVERIFY2(program.exitCode() == 0, qPrintable(errors));
+        SettingsStore store(files.files());
+        QVERIFY(PasswordStore::Matches(PasswordStore::AccessCodeHash(store), QStringLiteral("Code 3")));
     }
 
     void asksForOneCommandAtATime()
     {
         test::SettingsFiles files;
-        QVERIFY(!AdminSecrets::isAsked({"vesk"}));
-        QVERIFY(AdminSecrets::isAsked({"vesk", "--set-access-code"}));
-        QCOMPARE(run(files, {"--set-master-password", "--set-access-code"}, "x\n"), 2);
+        QString refused;
+        QCOMPARE(run(files, {"--set-master-password", "--set-access-code"}, "x\n", nullptr, &refused), 2);
+        QVERIFY2(refused.startsWith(QLatin1String("Give either")), qPrintable(refused));
         QVERIFY(!QFile::exists(files.machinePath()));
     }
 

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -223,6 +225,37 @@ private slots:
         VESK_AWAIT(station.startUpReachedTheDatabases() || next.process.state() == QProcess::NotRunning,
                    "the next program's databases, or its end");
         QVERIFY2(next.process.state() == QProcess::Running, qPrintable(next.errors()));
+    }
+
+    // A power cut between the lock file's making and its content reaching
+    // the disk leaves a file that names no program: a minute later the
+    // station opens, where it used to be refused at every start.
+    void aLockThatNamesNoProgramDoesNotStrandTheStation_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbled") << QByteArray("\x93\x01garbage\n");
+    }
+    void aLockThatNamesNoProgramDoesNotStrandTheStation()
+    {
+        QFETCH(QByteArray, content);
+        ProgramStation station;
+        const QString lockFile =
+            QFileInfo(station.settings.machinePath()).dir().filePath("OrvelVesk.station.lock");
+        QVERIFY(QDir().mkpath(QFileInfo(lockFile).path()));
+        {
+            QFile file(lockFile);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush());
+            const QDateTime aMinuteAgo = QDateTime::currentDateTime().addSecs(-60);
+            QVERIFY(file.setFileTime(aMinuteAgo, QFileDevice::FileModificationTime));
+        }
+
+        Program next;
+        VESK_AWAIT(station.startUpReachedTheDatabases() || next.process.state() == QProcess::NotRunning,
+                   "the program's databases, or its end");
+        QVERIFY2(next.process.state() == QProcess::Running, qPrintable(next.errors()));
+        // The station is its now: the lock file names it.
+        QVERIFY(test::readFile(lockFile).startsWith(QByteArray::number(next.process.processId()) + '\n'));
     }
 };
 
