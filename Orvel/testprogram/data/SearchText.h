@@ -9,9 +9,8 @@ namespace vesk {
 // stored padded to their fixed widths, and a name is stored as it was typed,
 // a leading blank included) and neither does letter case, in any alphabet. An
 // empty text is a text like any other: '' equals a stored '' or blanks. The
-// collation never matches a Null; a formula reads a field with no value as ''
-// (the report prints it blank). Database adds the rule to every connection it
-// opens, as a collation and three functions:
+// collation never matches a Null. Database adds the rule to every connection
+// it opens, as a collation and three functions:
 //
 //   x COLLATE "SearchText" = y    compares by the rule
 //   search_match(x, pattern)      1 when x matches pattern by the rule

@@ -102,6 +102,7 @@ struct Operand {
     bool hasField = false;
     bool resultsField = false;
     bool text = false;        // compared by the search's text rule
+    bool textField = false;   // a text field, or its upper or lower case: Null when it prints blank
     bool maskedPhone = false; // a phone number's field, or a function of one
     bool literalText = false; // a quoted text as typed
 
@@ -198,7 +199,7 @@ private:
                          .arg(describe(peek())));
             if (!left.hasField || left.kind == Operand::Kind::Range)
                 fail(QStringLiteral("LIKE needs a field on its left"));
-            sql = QStringLiteral("search_match(%1, ?)").arg(printed(left));
+            sql = QStringLiteral("search_match(%1, ?)").arg(left.sql);
             own = left.values;
             own << phoneValue(left, next().text);
         } else {
@@ -221,14 +222,20 @@ private:
             } else {
                 blankEmptyPhoneText(left, right);
                 blankEmptyPhoneText(right, left);
-                // Texts compare by the search's rule and as printed; numbers and
-                // dates as they are, which keeps the run number's index in use.
-                if (left.text || right.text)
+                const Operand *blankTested = op == QLatin1String("=") ? testedForBlank(left, right) : nullptr;
+                // Texts compare by the search's rule; numbers and dates as they
+                // are, which keeps the run number's index in use.
+                if (blankTested) {
+                    sql = QStringLiteral("%1 IS NULL").arg(blankTested->sql);
+                    own = blankTested->values;
+                } else if (left.text || right.text) {
                     sql = QStringLiteral("%1 COLLATE \"%2\" %3 %4")
-                              .arg(printed(left), QLatin1String(SearchText::Collation), op, printed(right));
-                else
+                              .arg(left.sql, QLatin1String(SearchText::Collation), op, right.sql);
+                    own = left.values + right.values;
+                } else {
                     sql = QStringLiteral("%1 %2 %3").arg(left.sql, op, right.sql);
-                own = left.values + right.values;
+                    own = left.values + right.values;
+                }
             }
         }
         if (resultsField && m_scope == FormulaTranslator::Scope::Summary) {
@@ -242,11 +249,18 @@ private:
         return sql;
     }
 
-    // An operand compared as text: a field with no value prints blank, so it
-    // is the empty text (a comparison with Null would find nothing).
-    static QString printed(const Operand &operand)
+    // The text field that "a = b" asks to be blank: one side a text field,
+    // the other a typed text that is blank by the search's rule; else nothing.
+    static const Operand *testedForBlank(const Operand &a, const Operand &b)
     {
-        return operand.hasField ? QStringLiteral("ifnull(%1, '')").arg(operand.sql) : operand.sql;
+        const auto blankText = [](const Operand &value) {
+            return value.literalText && SearchText::key(value.values.constFirst().toString()).isEmpty();
+        };
+        if (a.textField && blankText(b))
+            return &a;
+        if (b.textField && blankText(a))
+            return &b;
+        return nullptr;
     }
 
     // A phone number's mask empty text, typed as its value, is a blank
@@ -331,6 +345,12 @@ private:
             }
             result.hasField = true;
             result.text = ReportFields::isText(*field);
+            if (result.text) {
+                // A text that prints blank has no value here (the class's rule).
+                result.textField = true;
+                result.sql = QStringLiteral("nullif(%1 COLLATE \"%2\", '')")
+                                 .arg(result.sql, QLatin1String(SearchText::Collation));
+            }
             result.resultsField = field->table == ReportFields::Table::TestResults;
             return result;
         }
@@ -403,6 +423,7 @@ private:
         expect(Token::Kind::Close, ")");
         inner.sql = QString::fromLatin1(function).arg(inner.sql);
         inner.text = !isWord(t, "ToNumber");
+        inner.textField = inner.textField && inner.text;
         inner.literalText = false;
         return inner;
     }

@@ -25,13 +25,25 @@ namespace vesk {
 //
 // Keywords and names ignore case. A comparison must involve a field. Texts
 // compare by SearchText's rule (no case, no blanks at either end; '' is an
-// empty text), which every connection of Database knows, and a field compares
-// as a report prints it: one with no value (Null), and a phone number that
-// holds its mask's empty text, is an empty text (and so is that mask text
-// typed as a phone number's value). So "= ''" finds every field printed blank
-// and "<> ''" none of them. Parentheses and functions nest at
-// most MaxNesting deep: a deeper formula is refused, not followed until the
-// stack runs out.
+// empty text), which every connection of Database knows.
+//
+// A text field that the report prints blank (no value, an empty text, blanks
+// only, a phone number holding its mask's empty text) is found by "= ''" and
+// by no other comparison: "<> ''", "<> 'Bob'", "<", ">", LIKE '*' and a
+// comparison with another field all pass it by, so "{TestResults.Pass} <>
+// 'Pass'" finds the failed lines and not the headings, which have no verdict.
+// Typed blanks, and a phone number's mask empty text typed as its value, are
+// '' here as everywhere. UpperCase() and LowerCase() of a blank text are
+// blank; ToNumber() of one is no number. A number, date or time field with no
+// value is found by no comparison at all. A value that is there compares as
+// it is. In SQL a blank text field reads as Null, which every comparison
+// passes by; "= ''" asks for that Null alone.
+// The formula has no NOT, so whether a comparison that passes a row by is
+// "false" or "unknown" never shows: AND needs both sides to find a row, OR
+// either, and "{x} = '' OR {x} <> ''" finds every row for a text field x.
+//
+// Parentheses and functions nest at most MaxNesting deep: a deeper formula
+// is refused, not followed until the stack runs out.
 class FormulaTranslator {
 public:
     static constexpr int MaxNesting = 200;

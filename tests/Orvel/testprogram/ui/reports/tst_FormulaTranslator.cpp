@@ -6,13 +6,28 @@ using namespace vesk;
 
 namespace {
 const QDate Today(2026, 12, 12);
+
+// A text column as every comparison reads it: Null when it is blank by the
+// search's rule, so that only "= ''" (which asks for that Null) finds it.
+QString text(const QString &column)
+{
+    return QStringLiteral("nullif(%1 COLLATE \"SearchText\", '')").arg(column);
+}
+// A masked phone column: its mask's empty texts are no number, then as text.
+QString phone(const QString &column)
+{
+    return text(QStringLiteral("CASE WHEN %1 IN (?, ?) THEN NULL ELSE %1 END").arg(column));
+}
+
 const QString FailLineExists =
     QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND "
-                   "ifnull(r.\"Pass\", '') COLLATE \"SearchText\" = ?)");
+                   "%1 COLLATE \"SearchText\" = ?)")
+        .arg(text(QStringLiteral("r.\"Pass\"")));
 // What the masked phone fields hold with nothing typed: the first two
 // technologies share their mask.
 const QStringList EmptyPhoneTexts{QStringLiteral("(___) ___-____"), QStringLiteral("_______________"),
                                   QStringLiteral("(___) ___-____")};
+const QVariantList EmptyPhoneValues{QStringLiteral("(___) ___-____"), QStringLiteral("_______________")};
 
 // `depth` levels of parentheses or of UpperCase() around one comparison.
 QString nested(int depth, bool functions)
@@ -44,18 +59,24 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("values");
 
+    const QString city = text(QStringLiteral("s.\"City\""));
+    const QString firstName = text(QStringLiteral("s.\"FirstName\""));
+    const QString zip = text(QStringLiteral("s.\"Zip\""));
+    const QString compares = QStringLiteral("%1 COLLATE \"SearchText\" %2 ?");
+
     QTest::newRow("empty selects all") << QStringLiteral("  ") << false << QString() << QVariantList{};
     QTest::newRow("by run") << QStringLiteral("{Summary.runId}=42") << false
                             << QStringLiteral("s.\"RunID\" = ?") << QVariantList{42LL};
     QTest::newRow("serial") << QStringLiteral("{Summary.PhoneSN} = 'ABC123 HEX'") << false
-                            << QStringLiteral("ifnull(s.\"PhoneSN\", '') COLLATE \"SearchText\" = ?")
+                            << compares.arg(text(QStringLiteral("s.\"PhoneSN\"")), u"=")
                             << QVariantList{QStringLiteral("ABC123 HEX")};
-    QTest::newRow("wildcard") << QStringLiteral("Uppercase({Summary.PhoneSn}) LIKE '*ABC* HEX'") << false
-                              << QStringLiteral("search_match(ifnull(search_upper(s.\"PhoneSN\"), ''), ?)")
-                              << QVariantList{QStringLiteral("*ABC* HEX")};
+    QTest::newRow("wildcard")
+        << QStringLiteral("Uppercase({Summary.PhoneSn}) LIKE '*ABC* HEX'") << false
+        << QStringLiteral("search_match(search_upper(%1), ?)").arg(text(QStringLiteral("s.\"PhoneSN\"")))
+        << QVariantList{QStringLiteral("*ABC* HEX")};
     QTest::newRow("bracket in pattern is a character")
         << QStringLiteral("{Summary.Address1} LIKE '*[A]?'") << false
-        << QStringLiteral("search_match(ifnull(s.\"Address1\", ''), ?)")
+        << QStringLiteral("search_match(%1, ?)").arg(text(QStringLiteral("s.\"Address1\"")))
         << QVariantList{QStringLiteral("*[A]?")};
     QTest::newRow("date") << QStringLiteral("{Summary.Date} = Date(2026,12,07)") << false
                           << QStringLiteral("s.\"Date\" = ?") << QVariantList{QStringLiteral("2026-12-07")};
@@ -64,20 +85,19 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
     QTest::newRow("value first") << QStringLiteral("5 <= {Summary.TotalFail}") << false
                                  << QStringLiteral("? <= s.\"TotalFail\"") << QVariantList{5LL};
     QTest::newRow("doubled quote") << QStringLiteral("{Summary.LastName} = 'O''Brien'") << false
-                                   << QStringLiteral("ifnull(s.\"LastName\", '') COLLATE \"SearchText\" = ?")
+                                   << compares.arg(text(QStringLiteral("s.\"LastName\"")), u"=")
                                    << QVariantList{QStringLiteral("O'Brien")};
     QTest::newRow("SQL inside a text stays text")
         << QStringLiteral("{Summary.FirstName} = 'x'' OR ''1''=''1''; DROP TABLE Summary; --'") << false
-        << QStringLiteral("ifnull(s.\"FirstName\", '') COLLATE \"SearchText\" = ?")
+        << compares.arg(firstName, u"=")
         << QVariantList{QStringLiteral("x' OR '1'='1'; DROP TABLE Summary; --")};
     QTest::newRow("grouping and precedence")
         << QStringLiteral(
                "({Summary.City}= 'A' OR {Summary.City}= 'B' ) AND {Summary.Zip}='1' or {Summary.Zip}='2'")
         << false
-        << QStringLiteral(
-               "(ifnull(s.\"City\", '') COLLATE \"SearchText\" = ? OR ifnull(s.\"City\", '') COLLATE "
-               "\"SearchText\" = ?) AND ifnull(s.\"Zip\", '') COLLATE \"SearchText\" = ? OR "
-               "ifnull(s.\"Zip\", '') COLLATE \"SearchText\" = ?")
+        << QStringLiteral("(%1 OR %2) AND %3 OR %4")
+               .arg(compares.arg(city, u"="), compares.arg(city, u"="), compares.arg(zip, u"="),
+                    compares.arg(zip, u"="))
         << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2")};
     QTest::newRow("last seven days") << QStringLiteral("{Summary.Date}   >    Last7Days ") << false
                                      << QStringLiteral("s.\"Date\" >= ?")
@@ -93,46 +113,64 @@ void tst_FormulaTranslator::translatesToBoundSql_data()
                                  << QStringLiteral("s.\"Date\" >= ?")
                                  << QVariantList{QStringLiteral("2026-01-01")};
     QTest::newRow("lower case") << QStringLiteral("LowerCase({Summary.FirstName})  LIKE '*kyvo*'") << false
-                                << QStringLiteral(
-                                       "search_match(ifnull(search_lower(s.\"FirstName\"), ''), ?)")
+                                << QStringLiteral("search_match(search_lower(%1), ?)").arg(firstName)
                                 << QVariantList{QStringLiteral("*kyvo*")};
     QTest::newRow("result line in a summary report")
         << QStringLiteral("{TestResults.Pass}='FAIL'") << false << FailLineExists
         << QVariantList{QStringLiteral("FAIL")};
     QTest::newRow("result line in a results report")
         << QStringLiteral("{TestResults.Pass}='FAIL'") << true
-        << QStringLiteral("ifnull(r.\"Pass\", '') COLLATE \"SearchText\" = ?")
-        << QVariantList{QStringLiteral("FAIL")};
-    QTest::newRow("to number") << QStringLiteral("ToNumber ({TestResults.Measured}) > 1.5") << true
-                               << QStringLiteral("CAST(r.\"Measured\" AS REAL) > ?") << QVariantList{1.5};
+        << compares.arg(text(QStringLiteral("r.\"Pass\"")), u"=") << QVariantList{QStringLiteral("FAIL")};
+    QTest::newRow("to number")
+        << QStringLiteral("ToNumber ({TestResults.Measured}) > 1.5") << true
+        << QStringLiteral("CAST(%1 AS REAL) > ?").arg(text(QStringLiteral("r.\"Measured\"")))
+        << QVariantList{1.5};
     QTest::newRow("text against a count compares as text")
         << QStringLiteral("UpperCase({Summary.TotalPass}) = '3'") << false
-        << QStringLiteral("ifnull(search_upper(s.\"TotalPass\"), '') COLLATE \"SearchText\" = ?")
+        << compares.arg(QStringLiteral("search_upper(s.\"TotalPass\")"), u"=")
         << QVariantList{QStringLiteral("3")};
+    // "= ''" alone asks whether a text field is blank.
+    QTest::newRow("blank") << QStringLiteral("{Summary.City} = ''") << false
+                           << QStringLiteral("%1 IS NULL").arg(city) << QVariantList{};
+    QTest::newRow("blanks typed") << QStringLiteral("{Summary.City} = '   '") << false
+                                  << QStringLiteral("%1 IS NULL").arg(city) << QVariantList{};
+    QTest::newRow("blank on the left")
+        << QStringLiteral("'' = LowerCase({Summary.City})") << false
+        << QStringLiteral("search_lower(%1) IS NULL").arg(city) << QVariantList{};
+    QTest::newRow("not blank compares") << QStringLiteral("{Summary.City} <> ''") << false
+                                        << compares.arg(city, u"<>") << QVariantList{QStringLiteral("")};
+    QTest::newRow("up to blank compares") << QStringLiteral("{Summary.City} <= ''") << false
+                                          << compares.arg(city, u"<=") << QVariantList{QStringLiteral("")};
+    QTest::newRow("a count against blank compares")
+        << QStringLiteral("{Summary.TotalPass} = ''") << false
+        << compares.arg(QStringLiteral("s.\"TotalPass\""), u"=") << QVariantList{QStringLiteral("")};
+    QTest::newRow("a number of a text against blank compares")
+        << QStringLiteral("ToNumber({TestResults.Measured}) = ''") << true
+        << compares.arg(QStringLiteral("CAST(%1 AS REAL)").arg(text(QStringLiteral("r.\"Measured\""))), u"=")
+        << QVariantList{QStringLiteral("")};
+    QTest::newRow("blank result line in a summary report")
+        << QStringLiteral("{TestResults.Pass} = ''") << false
+        << QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND "
+                          "%1 IS NULL)")
+               .arg(text(QStringLiteral("r.\"Pass\"")))
+        << QVariantList{};
     QTest::newRow("phone holding a mask's empty text")
         << QStringLiteral("{Summary.PhoneNumber} = ''") << false
-        << QStringLiteral(
-               "ifnull(CASE WHEN s.\"PhoneNumber\" IN (?, ?) THEN NULL ELSE s.\"PhoneNumber\" END, "
-               "'') COLLATE \"SearchText\" = ?")
-        << QVariantList{QStringLiteral("(___) ___-____"), QStringLiteral("_______________"),
-                        QStringLiteral("")};
+        << QStringLiteral("%1 IS NULL").arg(phone(QStringLiteral("s.\"PhoneNumber\""))) << EmptyPhoneValues;
     QTest::newRow("a mask's empty text typed is blank")
+        << QStringLiteral("'_______________' = {Summary.PhoneNumber}") << false
+        << QStringLiteral("%1 IS NULL").arg(phone(QStringLiteral("s.\"PhoneNumber\""))) << EmptyPhoneValues;
+    QTest::newRow("not a mask's empty text")
         << QStringLiteral("'_______________' <> {Summary.PhoneNumber}") << false
-        << QStringLiteral(
-               "? COLLATE \"SearchText\" <> ifnull(CASE WHEN s.\"PhoneNumber\" IN (?, ?) THEN NULL "
-               "ELSE s.\"PhoneNumber\" END, '')")
-        << QVariantList{QStringLiteral(""), QStringLiteral("(___) ___-____"),
-                        QStringLiteral("_______________")};
+        << QStringLiteral("? COLLATE \"SearchText\" <> %1").arg(phone(QStringLiteral("s.\"PhoneNumber\"")))
+        << QVariantList{QStringLiteral("")} + EmptyPhoneValues;
     QTest::newRow("a mask's empty text elsewhere stays as typed")
-        << QStringLiteral("{Summary.City} = '_______________'") << false
-        << QStringLiteral("ifnull(s.\"City\", '') COLLATE \"SearchText\" = ?")
+        << QStringLiteral("{Summary.City} = '_______________'") << false << compares.arg(city, u"=")
         << QVariantList{QStringLiteral("_______________")};
     QTest::newRow("empty phone texts before the pattern")
         << QStringLiteral("{Summary.AltPhoneNum} LIKE '(509)*'") << false
-        << QStringLiteral("search_match(ifnull(CASE WHEN s.\"AltPhoneNum\" IN (?, ?) THEN NULL ELSE "
-                          "s.\"AltPhoneNum\" END, ''), ?)")
-        << QVariantList{QStringLiteral("(___) ___-____"), QStringLiteral("_______________"),
-                        QStringLiteral("(509)*")};
+        << QStringLiteral("search_match(%1, ?)").arg(phone(QStringLiteral("s.\"AltPhoneNum\"")))
+        << EmptyPhoneValues + QVariantList{QStringLiteral("(509)*")};
 }
 
 void tst_FormulaTranslator::translatesToBoundSql()
@@ -191,6 +229,9 @@ void tst_FormulaTranslator::refusesWhatDoesNotParse_data()
     QTest::newRow("dangling AND") << QStringLiteral("{Summary.Zip} = '1' AND")
                                   << QStringLiteral("a field or a value expected");
     QTest::newRow("bare field") << QStringLiteral("{Summary.Zip}") << QStringLiteral("a comparison expected");
+    // The language has no NOT: the word is refused, not taken for something else.
+    QTest::newRow("NOT") << QStringLiteral("NOT ({Summary.City} = '')")
+                         << QStringLiteral("unknown word 'NOT'");
 }
 
 void tst_FormulaTranslator::refusesWhatDoesNotParse()

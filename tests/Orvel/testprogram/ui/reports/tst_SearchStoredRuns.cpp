@@ -34,28 +34,62 @@ struct StoredRun {
     const char *store;
     const char *operatorName;
     bool aborted;
+    bool failed; // a step failed
 };
 
 // Four runs, saved one after the other as the station saves them.
 const StoredRun Runs[] = {
-    {"CDMA Quick Check", "DEMO1234 HEX", "Kyvo", "Müller", "São Paulo", "The Big Store", "Zoë", true},
-    {"GSM Full Test", "ABC123 HEX", "José", "Perkwin", "Wendlin Lake", "A_B", "Ann", false},
-    {"CDMA Quick Check", "987ABC123 HEX", "KYVO", "Strauß", "Ørsted", "Trasket XYX 55", "Dov", false},
-    {"TDMA Check", "XYZ HEX", "Ann", "O'Brien", "Lake", "AxB", "Dov", false},
+    {"CDMA Quick Check", "DEMO1234 HEX", "Kyvo", "Müller", "São Paulo", "The Big Store", "Zoë", true, false},
+    {"GSM Full Test", "ABC123 HEX", "José", "Perkwin", "Wendlin Lake", "A_B", "Ann", false, true},
+    {"CDMA Quick Check", "987ABC123 HEX", "KYVO", "Strauß", "Ørsted", "Trasket XYX 55", "Dov", false, true},
+    {"TDMA Check", "XYZ HEX", "Ann", "O'Brien", "Lake", "AxB", "Dov", false, false},
 };
 
-// The summary report, previewed, of the runs a formula selects in a results
-// file with the layouts beside it.
-ReportOutcome summaryReport(Database &results, const QString &folder, const QString &formula,
-                            const QStringList &emptyPhoneTexts = {})
+// The lines of each run, as the run lists them: a heading, two steps that
+// pass, the failed step where the run has one, then a blank line and the
+// test time, as a run ends. Only the steps have a verdict.
+const QString Heading = QStringLiteral("#Analog Transmitter");
+const QString Step1 = QStringLiteral("Step 1 RF Power");
+const QString Step2 = QStringLiteral("Step 2 RF Power");
+const QString FailedStep = QStringLiteral("Step 3 RF Power");
+const QString BlankLine = QStringLiteral(" ");
+const QString TestTime = QStringLiteral("Test Time 42 Seconds");
+
+QList<ResultLine> linesOf(const StoredRun &stored)
+{
+    const auto step = [](const QString &title, const char *verdict) {
+        return ResultLine{title,
+                          QStringLiteral(" 1.5"),
+                          QStringLiteral(" 0"),
+                          QStringLiteral(" 1000"),
+                          QString::fromLatin1(verdict),
+                          5};
+    };
+    QList<ResultLine> lines{ResultLine{Heading, {}, {}, {}, {}, 0}, step(Step1, "Pass"), step(Step2, "Pass")};
+    if (stored.failed)
+        lines << step(FailedStep, "FAIL");
+    lines << ResultLine{BlankLine, {}, {}, {}, {}, 0} << ResultLine{TestTime, {}, {}, {}, {}, 0};
+    return lines;
+}
+
+// A report, previewed, of the runs a formula selects in a results file with
+// the layouts beside it.
+ReportOutcome report(Database &results, const QString &folder, const QString &layout, const QString &formula,
+                     const QStringList &emptyPhoneTexts = {})
 {
     ReportEngine engine(results, emptyPhoneTexts);
     ReportRequest request;
-    request.layout = QStringLiteral("summary");
+    request.layout = layout;
     request.formula = formula;
     request.folder = folder;
     request.when = QDateTime(QDate(2026, 12, 12), QTime(12, 0));
     return engine.run(request);
+}
+
+ReportOutcome summaryReport(Database &results, const QString &folder, const QString &formula,
+                            const QStringList &emptyPhoneTexts = {})
+{
+    return report(results, folder, QStringLiteral("summary"), formula, emptyPhoneTexts);
 }
 
 struct Station {
@@ -73,7 +107,10 @@ struct Station {
         for (const StoredRun &stored : Runs) {
             // The run state holds the plan and the serial number at their fixed widths.
             publics.CurrentTestPlan = FixedText(QString::fromUtf8(stored.plan), 25);
-            FakeRun run = FakeRun::withLines(3);
+            FakeRun run;
+            run.lines = linesOf(stored);
+            run.passes = 2;
+            run.failures = stored.failed ? 1 : 0;
             run.esn = FixedText(QString::fromUtf8(stored.esn), 20);
             run.customer[1] = QString::fromUtf8(stored.first);
             run.customer[2] = QString::fromUtf8(stored.last);
@@ -93,6 +130,24 @@ struct Station {
             qWarning("%s", qPrintable(outcome.errorText));
         return outcome.errorText.isEmpty() ? outcome.recordCount : -1;
     }
+
+    // The rows a report shows for a formula: the summary's as run numbers,
+    // the results report's as "run: test title".
+    QStringList rows(const QString &layout, const QString &formula)
+    {
+        const ReportOutcome outcome = report(publics.ResultsDb, dir.path(), layout, formula);
+        if (!outcome.errorText.isEmpty() || !outcome.data)
+            qFatal("%s", qPrintable(outcome.errorText));
+        const ReportData &data = *outcome.data;
+        const qsizetype title = data.headings.indexOf(QStringLiteral("Test"));
+        QStringList shown;
+        for (int row = 0; row < data.recordCount(); ++row) {
+            shown << (data.kind == ReportLayout::Kind::Results
+                          ? QStringLiteral("%1: %2").arg(data.runIds.at(row)).arg(data.rows.at(row).at(title))
+                          : QString::number(data.runIds.at(row)));
+        }
+        return shown;
+    }
 };
 
 // The masked phone field's texts with nothing typed (the CDMA and GSM masks).
@@ -103,7 +158,8 @@ const QString EmptyGsmPhone = QStringLiteral("_______________");
 // must tell apart: run 1 '', 2 blanks only, 3 " Bob", 4 "Bob ", 5 "DEMO1234
 // HEX" and 6 Null (what the save stores for an empty customer field). Their
 // phone numbers: 1 '', 2 blanks only, 3 the CDMA mask's empty text, 4 a
-// number partly typed, 5 the GSM mask's empty text, 6 Null.
+// number partly typed, 5 the GSM mask's empty text, 6 Null. Runs 1 to 5 have
+// a date, a time and a pass count; run 6 has none of them.
 struct BlankTexts {
     QTemporaryDir dir;
     Database db;
@@ -119,11 +175,16 @@ struct BlankTexts {
         const QVariantList phones{QStringLiteral(""), QStringLiteral("   "),
                                   EmptyCdmaPhone,     QStringLiteral("(123) ___-____"),
                                   EmptyGsmPhone,      QVariant()};
-        for (int run = 1; run <= texts.size(); ++run)
+        for (int run = 1; run <= texts.size(); ++run) {
+            const bool counted = run < texts.size();
             db.execute(
                 QStringLiteral("INSERT INTO Summary (RunID, FirstName, City, PhoneSN, PhoneNumber, Date, "
-                               "TotalPass, TotalFail) VALUES (?, ?, ?, ?, ?, '2026-12-07', 1, 0)"),
-                {run, texts.at(run - 1), texts.at(run - 1), texts.at(run - 1), phones.at(run - 1)});
+                               "TestTime, TotalPass, TotalFail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                {run, texts.at(run - 1), texts.at(run - 1), texts.at(run - 1), phones.at(run - 1),
+                 counted ? QVariant(QStringLiteral("2026-12-07")) : QVariant(),
+                 counted ? QVariant(QStringLiteral("10:20:30")) : QVariant(),
+                 counted ? QVariant(1) : QVariant()});
+        }
     }
 
     // The runs the summary report shows for a formula, on a station whose
@@ -144,6 +205,8 @@ class tst_SearchStoredRuns : public QObject {
 
 private slots:
     void savedRunsAreStoredPadded();
+    void resultLinesAreFoundByTheirVerdict_data();
+    void resultLinesAreFoundByTheirVerdict();
     void typedSearchFindsStoredRuns_data();
     void typedSearchFindsStoredRuns();
     void formulaFindsStoredRuns_data();
@@ -169,6 +232,77 @@ void tst_SearchStoredRuns::savedRunsAreStoredPadded()
     QCOMPARE(
         s.publics.ResultsDb.scalar(QStringLiteral("SELECT TestPlan FROM Summary WHERE RunID = 1")).toString(),
         QStringLiteral("CDMA Quick Check         "));
+}
+
+// A heading, a blank line and the test time have no verdict (nor a measured
+// value): "= ''" finds them and no other comparison does, so "<> 'Pass'"
+// finds the failed steps and the runs that have one.
+void tst_SearchStoredRuns::resultLinesAreFoundByTheirVerdict_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("runs");  // the summary report's
+    QTest::addColumn<QStringList>("lines"); // the results report's, as "run: test title"
+
+    const QStringList allRuns{"1", "2", "3", "4"};
+    const auto lines = [](const QList<int> &runs, const QStringList &titles) {
+        QStringList shown;
+        for (const int run : runs) {
+            for (const QString &title : titles)
+                shown << QStringLiteral("%1: %2").arg(run).arg(title);
+        }
+        return shown;
+    };
+    const QList<int> every{1, 2, 3, 4};
+    const QStringList failed = lines({2, 3}, {FailedStep});
+    const QStringList verdicts = lines(every, {Step1, Step2}) + failed;
+    const QStringList noVerdict = lines(every, {Heading, BlankLine, TestTime});
+
+    QTest::newRow("<> 'Pass'") << QStringLiteral("{TestResults.Pass} <> 'Pass'") << QStringList{"2", "3"}
+                               << failed;
+    QTest::newRow("'Pass' <>") << QStringLiteral("'PASS' <> {TestResults.Pass}") << QStringList{"2", "3"}
+                               << failed;
+    QTest::newRow("= 'FAIL'") << QStringLiteral("{TestResults.Pass} = 'fail'") << QStringList{"2", "3"}
+                              << failed;
+    QTest::newRow("< 'Pass'") << QStringLiteral("{TestResults.Pass} < 'Pass'") << QStringList{"2", "3"}
+                              << failed;
+    QTest::newRow("<> 'FAIL'") << QStringLiteral("{TestResults.Pass} <> 'FAIL'") << allRuns
+                               << lines(every, {Step1, Step2});
+    QTest::newRow("= ''") << QStringLiteral("{TestResults.Pass} = ''") << allRuns << noVerdict;
+    QTest::newRow("<> ''") << QStringLiteral("{TestResults.Pass} <> ''") << allRuns << verdicts;
+    QTest::newRow("LIKE '*'") << QStringLiteral("{TestResults.Pass} LIKE '*'") << allRuns << verdicts;
+    QTest::newRow("= '' OR <> ''") << QStringLiteral("{TestResults.Pass} = '' OR {TestResults.Pass} <> ''")
+                                   << allRuns
+                                   << lines(every, {Heading, Step1, Step2}) + failed +
+                                          lines(every, {BlankLine, TestTime});
+    QTest::newRow("blank measured value")
+        << QStringLiteral("{TestResults.Measured} = ''") << allRuns << noVerdict;
+    QTest::newRow("measured value as a number")
+        << QStringLiteral("ToNumber({TestResults.Measured}) < 2") << allRuns << verdicts;
+    QTest::newRow("blank title") << QStringLiteral("{TestResults.Title} = ''") << allRuns
+                                 << lines(every, {BlankLine});
+    QTest::newRow("any title") << QStringLiteral("{TestResults.Title} LIKE '*'") << allRuns
+                               << lines(every, {Heading, Step1, Step2, TestTime}) + failed;
+    QTest::newRow("failed, and a customer")
+        << QStringLiteral("{TestResults.Pass} <> 'Pass' AND {Summary.FirstName} = 'José'") << QStringList{"2"}
+        << lines({2}, {FailedStep});
+    QTest::newRow("failed, or a heading")
+        << QStringLiteral("{TestResults.Pass} = 'FAIL' OR {TestResults.Title} LIKE '#*'") << allRuns
+        << lines(every, {Heading}) + failed;
+}
+
+void tst_SearchStoredRuns::resultLinesAreFoundByTheirVerdict()
+{
+    QFETCH(QString, formula);
+    QFETCH(QStringList, runs);
+    QFETCH(QStringList, lines);
+    Station s;
+    QCOMPARE(s.rows(QStringLiteral("summary"), formula), runs);
+    // Which lines: their order is not what this looks at.
+    QStringList shown = s.rows(QStringLiteral("results"), formula);
+    QStringList expected = lines;
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(shown, expected);
 }
 
 void tst_SearchStoredRuns::typedSearchFindsStoredRuns_data()
@@ -259,47 +393,94 @@ void tst_SearchStoredRuns::formulaFindsStoredRuns()
 
 using RunSet = QList<qint64>;
 
-// A field compares as the report prints it: blanks at either end never
-// count, and a field with no text at all (Null), or a phone number holding
-// its mask's empty text, is an empty text. "= ''" finds every field printed
-// blank, "<> ''" none of them.
+// Blanks at either end never count. A text field the report prints blank
+// (Null, '', blanks only, a phone number holding its mask's empty text) is
+// found by "= ''" and by no other comparison; a date, time or count with no
+// value by no comparison at all. Everything else compares as it is.
 void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<RunSet>("runs");
 
-    QTest::newRow("= ''") << QStringLiteral("{Summary.PhoneSN} = ''") << RunSet{1, 2, 6};
-    QTest::newRow("<> ''") << QStringLiteral("{Summary.PhoneSN} <> ''") << RunSet{3, 4, 5};
-    QTest::newRow("city = ''") << QStringLiteral("{Summary.City} = ''") << RunSet{1, 2, 6};
-    QTest::newRow("city <> ''") << QStringLiteral("{Summary.City} <> ''") << RunSet{3, 4, 5};
-    QTest::newRow("first name = ''") << QStringLiteral("{Summary.FirstName} = ''") << RunSet{1, 2, 6};
-    QTest::newRow("first name <> ''") << QStringLiteral("{Summary.FirstName} <> ''") << RunSet{3, 4, 5};
+    const RunSet blank{1, 2, 6};
+    const RunSet texts{3, 4, 5};
+    const RunSet bob{3, 4};
+    const RunSet counted{1, 2, 3, 4, 5};
+    const RunSet every{1, 2, 3, 4, 5, 6};
+
+    // Blank texts: "= ''" finds them all.
+    QTest::newRow("= ''") << QStringLiteral("{Summary.PhoneSN} = ''") << blank;
+    QTest::newRow("city = ''") << QStringLiteral("{Summary.City} = ''") << blank;
+    QTest::newRow("first name = ''") << QStringLiteral("{Summary.FirstName} = ''") << blank;
+    QTest::newRow("'' on the left") << QStringLiteral("'' = {Summary.FirstName}") << blank;
+    QTest::newRow("= blanks") << QStringLiteral("{Summary.FirstName} = '  '") << blank;
+    QTest::newRow("upper case of a blank") << QStringLiteral("UpperCase({Summary.City}) = ''") << blank;
     QTest::newRow("phone = ''") << QStringLiteral("{Summary.PhoneNumber} = ''") << RunSet{1, 2, 3, 5, 6};
-    QTest::newRow("phone <> ''") << QStringLiteral("{Summary.PhoneNumber} <> ''") << RunSet{4};
-    QTest::newRow("phone partly typed") << QStringLiteral("{Summary.PhoneNumber} LIKE '(123)*'") << RunSet{4};
     QTest::newRow("phone = the mask's empty text")
         << QStringLiteral("{Summary.PhoneNumber} = '(___) ___-____'") << RunSet{1, 2, 3, 5, 6};
     QTest::newRow("phone = the mask's empty text, blanks around")
         << QStringLiteral("{Summary.PhoneNumber} = ' (___) ___-____ '") << RunSet{1, 2, 3, 5, 6};
+    // ... and no other comparison finds one.
+    QTest::newRow("<> ''") << QStringLiteral("{Summary.PhoneSN} <> ''") << texts;
+    QTest::newRow("city <> ''") << QStringLiteral("{Summary.City} <> ''") << texts;
+    QTest::newRow("first name <> ''") << QStringLiteral("{Summary.FirstName} <> ''") << texts;
+    QTest::newRow("<> name") << QStringLiteral("{Summary.FirstName} <> 'Bob'") << RunSet{5};
+    QTest::newRow("name <>") << QStringLiteral("'Bob' <> {Summary.FirstName}") << RunSet{5};
+    QTest::newRow("lower case <> name") << QStringLiteral("LowerCase({Summary.City}) <> 'bob'") << RunSet{5};
+    QTest::newRow("< after the name") << QStringLiteral("{Summary.FirstName} < 'c'") << bob;
+    QTest::newRow("> before the name") << QStringLiteral("{Summary.FirstName} > 'A'") << texts;
+    QTest::newRow("> ''") << QStringLiteral("{Summary.PhoneSN} > ''") << texts;
+    QTest::newRow(">= ''") << QStringLiteral("{Summary.PhoneSN} >= ''") << texts;
+    QTest::newRow("<= ''") << QStringLiteral("{Summary.FirstName} <= ''") << RunSet{};
+    QTest::newRow("< ''") << QStringLiteral("{Summary.FirstName} < ''") << RunSet{};
+    QTest::newRow("LIKE ''") << QStringLiteral("{Summary.PhoneSN} LIKE ''") << RunSet{};
+    QTest::newRow("LIKE '*'") << QStringLiteral("{Summary.FirstName} LIKE '*'") << texts;
+    QTest::newRow("upper case LIKE '*'") << QStringLiteral("UpperCase({Summary.City}) LIKE '*'") << texts;
+    QTest::newRow("a number of a blank is no number")
+        << QStringLiteral("ToNumber({Summary.City}) < 1") << texts;
+    QTest::newRow("two fields alike") << QStringLiteral("{Summary.FirstName} = {Summary.PhoneSN}") << texts;
+    QTest::newRow("two fields unlike") << QStringLiteral("{Summary.FirstName} <> {Summary.City}") << RunSet{};
+    QTest::newRow("phone <> ''") << QStringLiteral("{Summary.PhoneNumber} <> ''") << RunSet{4};
     QTest::newRow("phone <> the other mask's empty text")
         << QStringLiteral("{Summary.PhoneNumber} <> '_______________'") << RunSet{4};
-    QTest::newRow("upper case of a blank")
-        << QStringLiteral("UpperCase({Summary.City}) = ''") << RunSet{1, 2, 6};
-    QTest::newRow("> ''") << QStringLiteral("{Summary.PhoneSN} > ''") << RunSet{3, 4, 5};
-    QTest::newRow("<= ''") << QStringLiteral("{Summary.FirstName} <= ''") << RunSet{1, 2, 6};
-    QTest::newRow("LIKE ''") << QStringLiteral("{Summary.PhoneSN} LIKE ''") << RunSet{1, 2, 6};
-    QTest::newRow("'' on the left") << QStringLiteral("'' = {Summary.FirstName}") << RunSet{1, 2, 6};
-    QTest::newRow("LIKE '*'") << QStringLiteral("{Summary.FirstName} LIKE '*'") << RunSet{1, 2, 3, 4, 5, 6};
-    QTest::newRow("= blanks") << QStringLiteral("{Summary.FirstName} = '  '") << RunSet{1, 2, 6};
-    QTest::newRow("= name") << QStringLiteral("{Summary.FirstName} = 'bob'") << RunSet{3, 4};
-    QTest::newRow("= name with blanks") << QStringLiteral("{Summary.FirstName} = ' BOB '") << RunSet{3, 4};
-    QTest::newRow("<> name") << QStringLiteral("{Summary.FirstName} <> 'Bob'") << RunSet{1, 2, 5, 6};
-    QTest::newRow("< after the name") << QStringLiteral("{Summary.FirstName} < 'c'") << RunSet{1, 2, 3, 4, 6};
-    QTest::newRow("LIKE name") << QStringLiteral("{Summary.FirstName} LIKE 'bob'") << RunSet{3, 4};
-    QTest::newRow("LIKE beginning") << QStringLiteral("{Summary.FirstName} LIKE 'BOB*'") << RunSet{3, 4};
-    QTest::newRow("LIKE ending") << QStringLiteral("{Summary.FirstName} LIKE '*ob'") << RunSet{3, 4};
-    QTest::newRow("upper case") << QStringLiteral("UpperCase({Summary.FirstName}) = 'BOB'") << RunSet{3, 4};
+    QTest::newRow("phone <> a number")
+        << QStringLiteral("{Summary.PhoneNumber} <> '(555) 123-4567'") << RunSet{4};
+    QTest::newRow("phone LIKE '*'") << QStringLiteral("{Summary.PhoneNumber} LIKE '*'") << RunSet{4};
+    QTest::newRow("phone partly typed") << QStringLiteral("{Summary.PhoneNumber} LIKE '(123)*'") << RunSet{4};
+    // Non-blank texts compare as they are.
+    QTest::newRow("= name") << QStringLiteral("{Summary.FirstName} = 'bob'") << bob;
+    QTest::newRow("= name with blanks") << QStringLiteral("{Summary.FirstName} = ' BOB '") << bob;
+    QTest::newRow("LIKE name") << QStringLiteral("{Summary.FirstName} LIKE 'bob'") << bob;
+    QTest::newRow("LIKE beginning") << QStringLiteral("{Summary.FirstName} LIKE 'BOB*'") << bob;
+    QTest::newRow("LIKE ending") << QStringLiteral("{Summary.FirstName} LIKE '*ob'") << bob;
+    QTest::newRow("upper case") << QStringLiteral("UpperCase({Summary.FirstName}) = 'BOB'") << bob;
     QTest::newRow("serial as printed") << QStringLiteral("{Summary.PhoneSN} = 'DEMO1234 HEX'") << RunSet{5};
+    // AND and OR combine what each comparison finds.
+    QTest::newRow("= '' OR <> ''") << QStringLiteral("{Summary.City} = '' OR {Summary.City} <> ''") << every;
+    QTest::newRow("= '' AND <> ''") << QStringLiteral("{Summary.City} = '' AND {Summary.City} <> ''")
+                                    << RunSet{};
+    QTest::newRow("<> name OR = ''") << QStringLiteral(
+                                            "{Summary.FirstName} <> 'Bob' OR {Summary.FirstName} = ''")
+                                     << RunSet{1, 2, 5, 6};
+    QTest::newRow("(= '') AND a phone = ''")
+        << QStringLiteral("({Summary.City} = '') AND {Summary.PhoneNumber} = ''") << blank;
+    // A count, a date or a time with no value: no comparison finds it.
+    QTest::newRow("count = ''") << QStringLiteral("{Summary.TotalPass} = ''") << RunSet{};
+    QTest::newRow("count <> ''") << QStringLiteral("{Summary.TotalPass} <> ''") << counted;
+    QTest::newRow("count = 1") << QStringLiteral("{Summary.TotalPass} = 1") << counted;
+    QTest::newRow("count <> 2") << QStringLiteral("{Summary.TotalPass} <> 2") << counted;
+    QTest::newRow("count < 2") << QStringLiteral("{Summary.TotalPass} < 2") << counted;
+    QTest::newRow("upper case of a count = ''")
+        << QStringLiteral("UpperCase({Summary.TotalPass}) = ''") << RunSet{};
+    QTest::newRow("count LIKE '*'") << QStringLiteral("{Summary.TotalPass} LIKE '*'") << counted;
+    QTest::newRow("date = ''") << QStringLiteral("{Summary.Date} = ''") << RunSet{};
+    QTest::newRow("date <> a day") << QStringLiteral("{Summary.Date} <> Date(2020,1,1)") << counted;
+    QTest::newRow("date < a day") << QStringLiteral("{Summary.Date} < Date(2030,1,1)") << counted;
+    QTest::newRow("date in the last seven days") << QStringLiteral("{Summary.Date} = Last7Days") << counted;
+    QTest::newRow("date not this year") << QStringLiteral("{Summary.Date} <> YearToDate") << RunSet{};
+    QTest::newRow("date LIKE '*'") << QStringLiteral("{Summary.Date} LIKE '*'") << counted;
+    QTest::newRow("time = ''") << QStringLiteral("{Summary.TestTime} = ''") << RunSet{};
+    QTest::newRow("time <> ''") << QStringLiteral("{Summary.TestTime} <> ''") << counted;
 }
 
 void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull()
