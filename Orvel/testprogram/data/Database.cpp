@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <atomic>
 
-// The hook that sees every row change before it is made; the engine the
-// program runs on is built with it.
+// The hook that sees every row change before it is made. The system's engine
+// is built with it; one built without it would fail to link, not pass quietly.
 #define SQLITE_ENABLE_PREUPDATE_HOOK
 #include <sqlite3.h>
 
@@ -495,15 +495,14 @@ Database::RowChanges::RowChanges(Database &db)
     m_handle = db.engineHandle();
     sqlite3_preupdate_hook(
         static_cast<sqlite3 *>(m_handle),
-        [](void *self, sqlite3 *handle, int operation, const char *schema, const char *table, sqlite3_int64 before,
-           sqlite3_int64 after) { record(self, handle, operation, schema, table, before, after); },
+        [](void *self, sqlite3 *handle, int operation, const char *schema, const char *table, sqlite3_int64,
+           sqlite3_int64) { record(self, handle, operation, schema, table); },
         this);
 }
 
 Database::RowChanges::~RowChanges() { sqlite3_preupdate_hook(static_cast<sqlite3 *>(m_handle), nullptr, nullptr); }
 
-void Database::RowChanges::record(void *self, void *handle, int operation, const char *schema, const char *table,
-                                  qint64, qint64)
+void Database::RowChanges::record(void *self, void *handle, int operation, const char *schema, const char *table)
 {
     auto *engine = static_cast<sqlite3 *>(handle);
     Row row{QString::fromUtf8(schema), QString::fromUtf8(table), {}, {}};

@@ -160,8 +160,7 @@ public:
         const QList<Row> &rows() const { return m_rows; }
 
     private:
-        static void record(void *self, void *handle, int operation, const char *schema, const char *table,
-                           qint64 rowBefore, qint64 rowAfter);
+        static void record(void *self, void *handle, int operation, const char *schema, const char *table);
         void *m_handle = nullptr;
         QList<Row> m_rows;
     };

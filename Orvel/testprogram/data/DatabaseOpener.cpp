@@ -52,8 +52,10 @@ public:
         try {
             DatabaseFiles::copyInto(m_file, m_copy, m_file, DatabaseFiles::Sync::None);
             for (const DatabaseFiles::EngineSideFile &side : DatabaseFiles::EngineSideFiles) {
+                if (!side.applied)
+                    continue;
                 const QString sideFile = DatabaseFiles::sideFile(m_file, side.ending);
-                if (side.applied && QFileInfo::exists(sideFile))
+                if (QFileInfo::exists(sideFile))
                     DatabaseFiles::copyInto(sideFile, m_copy + side.ending.toString(), sideFile,
                                             DatabaseFiles::Sync::None);
             }

@@ -40,26 +40,33 @@ QVariant unlessEmpty(const QString &text) { return text.isEmpty() ? QVariant() :
 // A text that is always stored: an empty one as an empty text, never as Null.
 QVariant always(const QString &text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
 
-// The widths a table's columns declare, each found by the column's name as
-// NameRule compares names (in any case).
-class DeclaredWidths {
+// A table's columns as the file declares them, read once: the width each
+// declares (of()) and where each stands in the table's order (position()),
+// each found by the column's name as NameRule compares names (in any case).
+class DeclaredColumns {
 public:
-    DeclaredWidths(Database &db, const QString &table)
+    DeclaredColumns(Database &db, const QString &table)
     {
-        const QHash<QString, int> declared = ColumnLimits::textWidths(db, table);
-        for (auto width = declared.constBegin(); width != declared.constEnd(); ++width)
-            m_widths.insert(NameRule::key(width.key()), width.value());
+        for (const Database::Column &column : db.columns(table)) {
+            const QString key = NameRule::key(column.name);
+            m_positions.insert(key, column.position);
+            if (const std::optional<int> width = ColumnLimits::textWidth(column.type))
+                m_widths.insert(key, *width);
+        }
     }
-    std::optional<int> of(const QString &column) const
-    {
-        const auto width = m_widths.constFind(NameRule::key(column));
-        return width == m_widths.constEnd() ? std::nullopt : std::optional<int>(*width);
-    }
+    std::optional<int> of(const QString &column) const { return find(m_widths, column); }
     std::optional<int> of(SummaryColumns::Column column) const { return of(SummaryColumns::name(column)); }
     std::optional<int> of(ResultColumns::Column column) const { return of(ResultColumns::name(column)); }
+    std::optional<int> position(const QString &column) const { return find(m_positions, column); }
 
 private:
+    static std::optional<int> find(const QHash<QString, int> &byKey, const QString &column)
+    {
+        const auto found = byKey.constFind(NameRule::key(column));
+        return found == byKey.constEnd() ? std::nullopt : std::optional<int>(*found);
+    }
     QHash<QString, int> m_widths;
+    QHash<QString, int> m_positions;
 };
 
 // A text cut to what its column stores: at most `width` characters as the
@@ -110,18 +117,18 @@ struct RunStamp {
     QString aborted;
 };
 
-// The widths of the two tables a run is stored in, read once for a save.
-struct StoreWidths {
-    explicit StoreWidths(Database &db)
+// The columns of the two tables a run is stored in, read once for a save.
+struct StoreColumns {
+    explicit StoreColumns(Database &db)
         : summary(db, QStringLiteral("Summary")), lines(db, QStringLiteral("TestResults"))
     {
     }
-    DeclaredWidths summary;
-    DeclaredWidths lines;
+    DeclaredColumns summary;
+    DeclaredColumns lines;
 };
 
 // A run's Summary row, in SummaryColumns' order.
-QVariantList summaryRow(const DeclaredWidths &widths, qint32 runId, const RunResultsSource &run,
+QVariantList summaryRow(const DeclaredColumns &widths, qint32 runId, const RunResultsSource &run,
                         const RunStamp &stamp)
 {
     QVariantList row(SummaryColumns::Count);
@@ -158,7 +165,7 @@ QVariantList summaryRow(const DeclaredWidths &widths, qint32 runId, const RunRes
 // the lines of the run.
 class LineRows {
 public:
-    LineRows(const DeclaredWidths &widths, const RunResultsSource &run, qint32 runId)
+    LineRows(const DeclaredColumns &widths, const RunResultsSource &run, qint32 runId)
         : m_runId(runId), m_cells{Cell(ResultColumns::Title, false, widths),
                                   Cell(ResultColumns::Measured, run.doNotShowMeasuredValue(), widths),
                                   Cell(ResultColumns::LowerLimit, run.doNotShowLimits(), widths),
@@ -196,7 +203,7 @@ private:
         bool hiddenByOption;
         std::optional<int> width;
         bool nullWhenEmpty;
-        Cell(ResultColumns::Column column, bool hiddenByOption, const DeclaredWidths &widths)
+        Cell(ResultColumns::Column column, bool hiddenByOption, const DeclaredColumns &widths)
             : column(column), hiddenByOption(hiddenByOption), width(widths.of(column)),
               nullWhenEmpty(ResultsStore::storesNullWhenEmpty(column))
         {
@@ -224,27 +231,42 @@ QString placeholders(qsizetype count)
     return QStringList(count, QStringLiteral("?")).join(QLatin1String(", "));
 }
 
-// Numbers the run in the Configuration row (the first run kept becomes
-// `firstRecord`) and adds its rows, inside the caller's transaction; the
-// lines through one statement compiled once. The save and the start-up
-// check's trial both write through here, so the trial meets every rule of
-// the file that a save meets.
-void writeRun(Database &db, const StoreWidths &widths, const ResultsStore::Configuration &config,
-              qint32 runId, qint64 firstRecord, const RunResultsSource &run, const RunStamp &stamp)
-{
-    db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"),
-               {runId, qint32(firstRecord), config.rowid});
-    db.execute(QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
-                   .arg(quotedList(SummaryColumns::names()), placeholders(SummaryColumns::Count)),
-               summaryRow(widths.summary, runId, run, stamp));
-    const QStringList &written = ResultColumns::written();
-    Database::Statement insertLine = db.prepare(QStringLiteral("INSERT INTO TestResults (%1) VALUES (%2)")
-                                                    .arg(quotedList(written), placeholders(written.size())));
-    const LineRows lineRow(widths.lines, run, runId);
-    const int lines = run.resultLineCount();
-    for (int i = 0; i < lines; ++i)
-        insertLine.execute(lineRow(run.resultLine(i)));
-}
+// Writes runs: numbers each in the Configuration row (the first run kept
+// becomes `firstRecord`) and adds its rows, inside the caller's transaction,
+// through statements compiled once for every run and line it writes. The
+// save and the start-up check's trial both write through it, so the trial
+// meets every rule of the file that a save meets.
+class RunWriter {
+public:
+    RunWriter(Database &db, const StoreColumns &columns)
+        : m_columns(columns),
+          m_numbering(
+              db.prepare(QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"))),
+          m_summary(db.prepare(QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
+                                   .arg(quotedList(SummaryColumns::names()), placeholders(SummaryColumns::Count)))),
+          m_line(db.prepare(QStringLiteral("INSERT INTO TestResults (%1) VALUES (%2)")
+                                .arg(quotedList(ResultColumns::written()),
+                                     placeholders(ResultColumns::written().size()))))
+    {
+    }
+
+    void write(const ResultsStore::Configuration &config, qint32 runId, qint64 firstRecord,
+               const RunResultsSource &run, const RunStamp &stamp)
+    {
+        m_numbering.execute({runId, qint32(firstRecord), config.rowid});
+        m_summary.execute(summaryRow(m_columns.summary, runId, run, stamp));
+        const LineRows lineRow(m_columns.lines, run, runId);
+        const int lines = run.resultLineCount();
+        for (int i = 0; i < lines; ++i)
+            m_line.execute(lineRow(run.resultLine(i)));
+    }
+
+private:
+    const StoreColumns &m_columns;
+    Database::Statement m_numbering;
+    Database::Statement m_summary;
+    Database::Statement m_line;
+};
 
 // --- The trial save of the start-up check ---
 
@@ -275,7 +297,7 @@ public:
     // plan at their fixed widths, the texts the save cuts to their columns
     // longer than any column, the longer of the aborted flag's texts, and a
     // failed and a passed line of one step with a blank line between them.
-    static TrialRun widest(const DeclaredWidths &summary, const QDateTime &now, const CatalogueText &catalogue)
+    static TrialRun widest(const DeclaredColumns &summary, const QDateTime &now, const CatalogueText &catalogue)
     {
         TrialRun run;
         for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index) {
@@ -399,18 +421,18 @@ QList<qsizetype> differingColumns(const QVariantList &stored, const QVariantList
 }
 
 // What differs between the rows a run wrote into `table` and the rows that
-// give its RunID back, where `before` rows of that number were there already:
-// empty when each written row is there as written, and nothing more. A row
-// not kept as written is told by the columns in which the nearest row left
-// differs from it.
+// give its RunID back, where the engine added `added` rows holding that
+// number: empty when each written row is there as written, and nothing more
+// was added. A row not kept as written is told by the columns in which the
+// nearest row left differs from it. Rows of that number from before the run
+// are no part of it.
 QString readBack(Database &db, const QString &table, const QStringList &columns,
-                 const QList<QVariantList> &written, qint32 runId, qint64 before)
+                 const QList<QVariantList> &written, qint32 runId, qsizetype added)
 {
     QList<QVariantList> stored = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE \"RunID\" = ?")
                                               .arg(quotedList(columns), Database::quoteIdentifier(table)),
                                           {runId})
                                      .rows;
-    const qsizetype found = stored.size();
     QList<const QVariantList *> notKept;
     for (const QVariantList &row : written) {
         const auto match = std::find_if(stored.begin(), stored.end(), [&row](const QVariantList &candidate) {
@@ -442,81 +464,63 @@ QString readBack(Database &db, const QString &table, const QStringList &columns,
             .arg(table)
             .arg(written.size() - notKept.size())
             .arg(written.size());
-    if (found - written.size() != before)
+    if (added != written.size())
         return QStringLiteral("the table \"%1\" holds %2 rows of a run that wrote %3")
             .arg(table)
-            .arg(found - before)
+            .arg(added)
             .arg(written.size());
     return {};
 }
 
-// How many rows of `table` belong to the run numbered `runId`.
-qint64 rowsOfRun(Database &db, const QString &table, qint32 runId)
-{
-    return db
-        .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE \"RunID\" = ?").arg(Database::quoteIdentifier(table)),
-                {runId})
-        .toLongLong();
-}
+// The rows of one of the runs' tables that the engine changed during a save:
+// how many it added holding the run's number, and how many rows of other
+// runs it changed. A row is the run's when it holds the run's number before
+// the change and after it (an added row after it, a removed one before).
+struct TableChanges {
+    qsizetype added = 0;
+    qsizetype others = 0;
+};
 
-// How many rows of Summary and TestResults the engine changed during a
-// save that do not belong to the run numbered `runId`, by table: a row
-// belongs to it when it holds that number before the change and after it.
-// Looks only at the rows changed, so it costs the same whatever the store
-// holds.
-QString otherRunsChanged(Database &db, const QList<Database::RowChanges::Row> &changed, qint32 runId)
+TableChanges changesIn(const QString &table, const DeclaredColumns &columns,
+                       const QList<Database::RowChanges::Row> &changed, qint32 runId)
 {
-    for (const QString &table : {QStringLiteral("Summary"), QStringLiteral("TestResults")}) {
-        const QString key = NameRule::key(table);
-        std::optional<qsizetype> runColumn;
-        qsizetype others = 0;
-        for (const Database::RowChanges::Row &row : changed) {
-            if (row.schema != QLatin1String("main") || NameRule::key(row.table) != key)
-                continue;
-            if (!runColumn) {
-                for (const Database::Column &column : db.columns(table)) {
-                    if (NameRule::key(column.name) == NameRule::key(QStringLiteral("RunID")))
-                        runColumn = column.position;
-                }
-            }
-            const auto ofTheRun = [&](const QVariantList &values) {
-                return values.isEmpty() || (values.value(runColumn.value_or(-1)).toString() ==
-                                            QString::number(runId));
-            };
-            if (!ofTheRun(row.before) || !ofTheRun(row.after))
-                ++others;
-        }
-        if (others > 0)
-            return QStringLiteral("saving a run changed %1 of the other runs' rows in the table \"%2\"")
-                .arg(others)
-                .arg(table);
+    const QString key = NameRule::key(table);
+    const qsizetype runColumn = columns.position(QStringLiteral("RunID")).value_or(-1);
+    const QString number = QString::number(runId);
+    const auto ofTheRun = [&](const QVariantList &values) {
+        return values.isEmpty() || values.value(runColumn).toString() == number;
+    };
+    TableChanges changes;
+    for (const Database::RowChanges::Row &row : changed) {
+        if (row.schema != QLatin1String("main") || NameRule::key(row.table) != key)
+            continue;
+        if (!ofTheRun(row.before) || !ofTheRun(row.after))
+            ++changes.others;
+        else if (row.before.isEmpty())
+            ++changes.added;
     }
-    return {};
+    return changes;
 }
 
 // Saves `run` as the save writes it, its prune aside, in the caller's
 // transaction, and tells what the file did not keep as written, or changed
-// beyond it; empty when nothing.
-QString trySaving(Database &db, const StoreWidths &widths, const ResultsStore::Configuration &config,
-                  const TrialRun &run)
+// beyond it; empty when nothing. Reads only the rows of the run's number and
+// the rows the engine changed, so it costs the same whatever the store holds.
+QString trySaving(Database &db, RunWriter &writer, const StoreColumns &columns,
+                  const ResultsStore::Configuration &config, const TrialRun &run)
 {
-    const QString summary = QStringLiteral("Summary");
-    const QString lines = QStringLiteral("TestResults");
     const qint32 runId = nextRunId(config);
-    // Rows of that number from before are no part of the run.
-    const qint64 summariesBefore = rowsOfRun(db, summary, runId);
-    const qint64 linesBefore = rowsOfRun(db, lines, runId);
     QList<Database::RowChanges::Row> changed;
     {
         const Database::RowChanges changes(db);
-        writeRun(db, widths, config, runId, config.firstRecord, run, run.stamp);
+        writer.write(config, runId, config.firstRecord, run, run.stamp);
         changed = changes.rows();
     }
 
     // What the save wrote, made again.
-    const QList<QVariantList> summaryWritten{summaryRow(widths.summary, runId, run, run.stamp)};
+    const QList<QVariantList> summaryWritten{summaryRow(columns.summary, runId, run, run.stamp)};
     QList<QVariantList> linesWritten;
-    const LineRows lineRow(widths.lines, run, runId);
+    const LineRows lineRow(columns.lines, run, runId);
     for (int i = 0; i < run.resultLineCount(); ++i)
         linesWritten << lineRow(run.resultLine(i));
 
@@ -533,9 +537,23 @@ QString trySaving(Database &db, const StoreWidths &widths, const ResultsStore::C
     if (!numbering.isEmpty())
         problems << QStringLiteral("the table \"Configuration\" did not keep what a save leaves in %1")
                         .arg(numbering.join(QLatin1String(", ")));
-    problems << readBack(db, summary, SummaryColumns::names(), summaryWritten, runId, summariesBefore);
-    problems << readBack(db, lines, ResultColumns::written(), linesWritten, runId, linesBefore);
-    problems << otherRunsChanged(db, changed, runId);
+    struct Written {
+        QString table;
+        const DeclaredColumns &declared;
+        const QStringList &columns;
+        const QList<QVariantList> &rows;
+    };
+    for (const Written &written :
+         {Written{QStringLiteral("Summary"), columns.summary, SummaryColumns::names(), summaryWritten},
+          Written{QStringLiteral("TestResults"), columns.lines, ResultColumns::written(), linesWritten}}) {
+        const TableChanges changes = changesIn(written.table, written.declared, changed, runId);
+        if (changes.others > 0)
+            problems << QStringLiteral("saving a run changed %1 of the other runs' rows in the table \"%2\"")
+                            .arg(changes.others)
+                            .arg(written.table);
+        else
+            problems << readBack(db, written.table, written.columns, written.rows, runId, changes.added);
+    }
     problems.removeAll(QString());
     return problems.join(QStringLiteral("; "));
 }
@@ -604,7 +622,8 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
             first = qint64(runId) - max + 1;
             pruned = true;
         }
-        writeRun(db, StoreWidths(db), config, runId, first, run, stamp);
+        const StoreColumns columns(db);
+        RunWriter(db, columns).write(config, runId, first, run, stamp);
 
         if (pruned) {
             // Whole runs only: the summary and every result row below the new first run.
@@ -628,13 +647,14 @@ QString ResultsStore::whyARunCannotBeSaved(Database &db, const CatalogueText &ca
         // Never committed: whatever happens, the trial leaves nothing behind.
         const Database::Transaction trial(db);
         const Configuration config = ReadConfiguration(db);
-        const StoreWidths widths(db);
+        const StoreColumns columns(db);
+        RunWriter writer(db, columns);
         const QDateTime now = QDateTime::currentDateTime();
         for (const TrialRun &run :
-             {TrialRun::widest(widths.summary, now, catalogue), TrialRun::sparest(now, catalogue)}) {
+             {TrialRun::widest(columns.summary, now, catalogue), TrialRun::sparest(now, catalogue)}) {
             // Each on the file as it stands: undone before the next.
             const Database::Transaction attempt(db);
-            if (const QString why = trySaving(db, widths, config, run); !why.isEmpty())
+            if (const QString why = trySaving(db, writer, columns, config, run); !why.isEmpty())
                 return why;
         }
         return {};
@@ -645,7 +665,7 @@ QString ResultsStore::whyARunCannotBeSaved(Database &db, const CatalogueText &ca
 
 ResultsStore::CustomerWidths ResultsStore::customerWidths(Database &db)
 {
-    const DeclaredWidths summary(db, QStringLiteral("Summary"));
+    const DeclaredColumns summary(db, QStringLiteral("Summary"));
     CustomerWidths customer;
     for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index)
         customer.fields.append(summary.of(*SummaryColumns::customerField(index)));
@@ -655,7 +675,7 @@ ResultsStore::CustomerWidths ResultsStore::customerWidths(Database &db)
 
 ResultsStore::LineWidths ResultsStore::lineWidths(Database &db)
 {
-    const DeclaredWidths lines(db, QStringLiteral("TestResults"));
+    const DeclaredColumns lines(db, QStringLiteral("TestResults"));
     return {lines.of(ResultColumns::Title), lines.of(ResultColumns::Measured)};
 }
 

@@ -553,6 +553,11 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
            "'Header'); CREATE TRIGGER Tidy AFTER INSERT ON TestResults BEGIN DELETE FROM TestResults WHERE "
            "RunID <> NEW.RunID; END"
         << unsaved + "saving a run changed 1 of the other runs' rows in the table \"TestResults\"" << dbError;
+    QTest::newRow("a trigger that doubles every result line")
+        << "results"
+        << "CREATE TRIGGER Twice AFTER INSERT ON TestResults WHEN NEW.Title IS NOT 'copy' BEGIN INSERT INTO "
+           "TestResults (RunID, Title) VALUES (NEW.RunID, 'copy'); END"
+        << unsaved + "the table \"TestResults\" holds 6 rows of a run that wrote 3" << dbError;
     QTest::newRow("a trigger that empties the result lines")
         << "results"
         << "INSERT INTO Summary (RunID) VALUES (57); INSERT INTO TestResults (RunID, Title) VALUES (57, "
