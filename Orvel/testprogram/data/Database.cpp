@@ -500,9 +500,13 @@ Database::RowChanges::RowChanges(Database &db)
         this);
 }
 
-Database::RowChanges::~RowChanges() { sqlite3_preupdate_hook(static_cast<sqlite3 *>(m_handle), nullptr, nullptr); }
+Database::RowChanges::~RowChanges()
+{
+    sqlite3_preupdate_hook(static_cast<sqlite3 *>(m_handle), nullptr, nullptr);
+}
 
-void Database::RowChanges::record(void *self, void *handle, int operation, const char *schema, const char *table)
+void Database::RowChanges::record(void *self, void *handle, int operation, const char *schema,
+                                  const char *table)
 {
     auto *engine = static_cast<sqlite3 *>(handle);
     Row row{QString::fromUtf8(schema), QString::fromUtf8(table), {}, {}};

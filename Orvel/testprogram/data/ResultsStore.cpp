@@ -240,13 +240,14 @@ class RunWriter {
 public:
     RunWriter(Database &db, const StoreColumns &columns)
         : m_columns(columns),
-          m_numbering(
-              db.prepare(QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"))),
-          m_summary(db.prepare(QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
-                                   .arg(quotedList(SummaryColumns::names()), placeholders(SummaryColumns::Count)))),
-          m_line(db.prepare(QStringLiteral("INSERT INTO TestResults (%1) VALUES (%2)")
-                                .arg(quotedList(ResultColumns::written()),
-                                     placeholders(ResultColumns::written().size()))))
+          m_numbering(db.prepare(
+              QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"))),
+          m_summary(
+              db.prepare(QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
+                             .arg(quotedList(SummaryColumns::names()), placeholders(SummaryColumns::Count)))),
+          m_line(db.prepare(
+              QStringLiteral("INSERT INTO TestResults (%1) VALUES (%2)")
+                  .arg(quotedList(ResultColumns::written()), placeholders(ResultColumns::written().size()))))
     {
     }
 
@@ -297,7 +298,8 @@ public:
     // plan at their fixed widths, the texts the save cuts to their columns
     // longer than any column, the longer of the aborted flag's texts, and a
     // failed and a passed line of one step with a blank line between them.
-    static TrialRun widest(const DeclaredColumns &summary, const QDateTime &now, const CatalogueText &catalogue)
+    static TrialRun widest(const DeclaredColumns &summary, const QDateTime &now,
+                           const CatalogueText &catalogue)
     {
         TrialRun run;
         for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index) {
@@ -316,16 +318,21 @@ public:
             }
         }
         run.m_esn = trialText(u"PhoneSerial", DefPublics::PhoneEsnWidth);
-        run.m_testSet = {trialText(u"TestSetModel", std::nullopt), trialText(u"TestSetFirmware", std::nullopt),
+        run.m_testSet = {trialText(u"TestSetModel", std::nullopt),
+                         trialText(u"TestSetFirmware", std::nullopt),
                          trialText(u"TestSetSerial", std::nullopt)};
         run.m_byError = catalogue(TextYes).size() >= catalogue(TextNo).size();
         run.m_counts = {1, 1};
         const auto line = [](const QString &verdict, int icon) {
-            return ResultLine{trialText(u"Title", std::nullopt), trialText(u"Measured", std::nullopt),
-                              trialText(u"LowerLimit", std::nullopt), trialText(u"UpperLimit", std::nullopt),
-                              verdict, icon};
+            return ResultLine{trialText(u"Title", std::nullopt),
+                              trialText(u"Measured", std::nullopt),
+                              trialText(u"LowerLimit", std::nullopt),
+                              trialText(u"UpperLimit", std::nullopt),
+                              verdict,
+                              icon};
         };
-        run.m_lines = {line(QStringLiteral("FAIL"), FailIcon), ResultLine{}, line(QStringLiteral("Pass"), PassIcon)};
+        run.m_lines = {line(QStringLiteral("FAIL"), FailIcon), ResultLine{},
+                       line(QStringLiteral("Pass"), PassIcon)};
         run.stamp = {now, trialText(u"TestPlan", DefPublics::PlanNameWidth),
                      trialText(u"PhoneModel", summary.of(SummaryColumns::PhoneModel)),
                      catalogue(run.m_byError ? TextYes : TextNo)};

@@ -421,9 +421,10 @@ void tst_Database::rowChangesNameEveryRowChanged()
                        "VALUES (1); INSERT INTO Keys VALUES (7, 'old');");
     Database db;
     db.open(file);
-    db.execute("CREATE TRIGGER Everything AFTER INSERT ON Runs BEGIN UPDATE Runs SET Note = upper(Note) WHERE "
-               "RunID <> NEW.RunID; DELETE FROM Lines; INSERT INTO Keys VALUES (7, 'new'); INSERT INTO Log "
-               "VALUES (NEW.RunID); END");
+    db.execute(
+        "CREATE TRIGGER Everything AFTER INSERT ON Runs BEGIN UPDATE Runs SET Note = upper(Note) WHERE "
+        "RunID <> NEW.RunID; DELETE FROM Lines; INSERT INTO Keys VALUES (7, 'new'); INSERT INTO Log "
+        "VALUES (NEW.RunID); END");
     QStringList changed;
     {
         const Database::RowChanges changes(db);
@@ -435,13 +436,13 @@ void tst_Database::rowChangesNameEveryRowChanged()
                     texts << (value.isNull() ? QStringLiteral("-") : value.toString());
                 return texts.join(u',');
             };
-            changed << QStringLiteral("%1.%2: %3 > %4").arg(row.schema, row.table, values(row.before),
-                                                             values(row.after));
+            changed << QStringLiteral("%1.%2: %3 > %4")
+                           .arg(row.schema, row.table, values(row.before), values(row.after));
         }
     }
-    QCOMPARE(changed, (QStringList{"main.Runs:  > 2,b", "main.Runs: 1,a > 1,A", "main.Lines: 1 > ",
-                                   "main.Lines: 1 > ", "main.Keys: 7,old > ", "main.Keys:  > 7,new",
-                                   "main.Log:  > 2"}));
+    QCOMPARE(changed,
+             (QStringList{"main.Runs:  > 2,b", "main.Runs: 1,a > 1,A", "main.Lines: 1 > ", "main.Lines: 1 > ",
+                          "main.Keys: 7,old > ", "main.Keys:  > 7,new", "main.Log:  > 2"}));
     // The hook goes with the object: a later change reaches no freed watcher
     // (which the sanitizer build would report).
     db.execute("INSERT INTO Lines VALUES (3)");

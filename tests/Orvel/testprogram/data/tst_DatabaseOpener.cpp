@@ -962,8 +962,8 @@ void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak_data()
            "NEW.rowid; END"
         << true;
     QTest::newRow("a log kept by a trigger in a table without row numbers")
-        << "CREATE TABLE RunLog (RunID LONG PRIMARY KEY) WITHOUT ROWID; CREATE TRIGGER LogRuns AFTER INSERT ON "
-           "Summary BEGIN INSERT OR REPLACE INTO RunLog VALUES (NEW.RunID); END"
+        << "CREATE TABLE RunLog (RunID LONG PRIMARY KEY) WITHOUT ROWID; CREATE TRIGGER LogRuns AFTER INSERT "
+           "ON Summary BEGIN INSERT OR REPLACE INTO RunLog VALUES (NEW.RunID); END"
         << true;
     QTest::newRow("rows numbered past the last run")
         << "INSERT INTO Summary (RunID) VALUES (58); INSERT INTO TestResults (RunID, Title) VALUES (58, 'x')"

@@ -64,7 +64,9 @@ struct Rig {
                 failCount,
                 stopRequested,
                 [this](const QString &text) { failedTitle = text; },
-                [this](const QString &title) { lines.append({title, QString()}); },
+                [this](const QString &title) {
+                    lines.append({title, QString()});
+                },
                 [this](const QString &description, const QString &code) {
                     lines.append({description, code, true});
                 },
