@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <atomic>
 
+// The hook that sees every row change before it is made. The system's engine
+// is built with it; one built without it would fail to link, not pass quietly.
+#define SQLITE_ENABLE_PREUPDATE_HOOK
 #include <sqlite3.h>
 
 namespace vesk {
@@ -464,6 +467,58 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values)
 qint64 Database::lastInsertRowId()
 {
     return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
+
+namespace {
+
+// A value the engine hands a hook, read as stored values are: Null, a whole
+// number, a number, a text, or a blob's bytes.
+QVariant hookValue(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: return sqlite3_value_double(value);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+    default:
+        return QString(static_cast<const QChar *>(sqlite3_value_text16(value)),
+                       sqlite3_value_bytes16(value) / qsizetype(sizeof(QChar)));
+    }
+}
+
+} // namespace
+
+Database::RowChanges::RowChanges(Database &db)
+{
+    db.requireOpen();
+    m_handle = db.engineHandle();
+    sqlite3_preupdate_hook(
+        static_cast<sqlite3 *>(m_handle),
+        [](void *self, sqlite3 *handle, int operation, const char *schema, const char *table, sqlite3_int64,
+           sqlite3_int64) { record(self, handle, operation, schema, table); },
+        this);
+}
+
+Database::RowChanges::~RowChanges()
+{
+    sqlite3_preupdate_hook(static_cast<sqlite3 *>(m_handle), nullptr, nullptr);
+}
+
+void Database::RowChanges::record(void *self, void *handle, int operation, const char *schema,
+                                  const char *table)
+{
+    auto *engine = static_cast<sqlite3 *>(handle);
+    Row row{QString::fromUtf8(schema), QString::fromUtf8(table), {}, {}};
+    const int columns = sqlite3_preupdate_count(engine);
+    for (int column = 0; column < columns; ++column) {
+        sqlite3_value *value = nullptr;
+        if (operation != SQLITE_INSERT && sqlite3_preupdate_old(engine, column, &value) == SQLITE_OK)
+            row.before << hookValue(value);
+        if (operation != SQLITE_DELETE && sqlite3_preupdate_new(engine, column, &value) == SQLITE_OK)
+            row.after << hookValue(value);
+    }
+    static_cast<RowChanges *>(self)->m_rows.append(std::move(row));
 }
 
 void Database::executeScript(const QString &script)

@@ -138,6 +138,32 @@ public:
     // schema and sample-data scripts that carry no outside input.
     void executeScript(const QString &script);
     qint64 lastInsertRowId();
+    // Every row the engine changes through this connection while the object
+    // lives, as the engine hands it to a hook just before the change: the
+    // table, the row's values before (none for an insert) and after (none for
+    // a delete), in the table's column order. Nothing passes it by: changes
+    // made by triggers, rows a REPLACE conflict removes, the rows of a table
+    // emptied whole and those of a table without row numbers are all among
+    // them. One at a time on a connection; the program keeps no other hook.
+    class RowChanges {
+    public:
+        struct Row {
+            QString schema; // "main", or an attached database's name
+            QString table;
+            QVariantList before;
+            QVariantList after;
+        };
+        explicit RowChanges(Database &db);
+        ~RowChanges();
+        RowChanges(const RowChanges &) = delete;
+        RowChanges &operator=(const RowChanges &) = delete;
+        const QList<Row> &rows() const { return m_rows; }
+
+    private:
+        static void record(void *self, void *handle, int operation, const char *schema, const char *table);
+        void *m_handle = nullptr;
+        QList<Row> m_rows;
+    };
 
     // The only way a name enters SQL: refuses an empty name, control
     // characters, names over 64 characters and the engine's reserved

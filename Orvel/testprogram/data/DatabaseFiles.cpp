@@ -210,13 +210,6 @@ bool isPartName(const QString &name, const QString &targetName)
     return uuid.match(QStringView(name).sliced(before.size(), UuidLength)).hasMatch();
 }
 
-const QStringList &engineSideFileEndings()
-{
-    static const QStringList endings{QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                     QStringLiteral("-shm")};
-    return endings;
-}
-
 QString sideFile(const QString &path, QStringView ending)
 {
     QString side = realFile(path);
@@ -232,9 +225,9 @@ void removeLeftoverParts(const QString &target)
         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     // A copy the engine had open may have its side files beside it.
     const auto copyOf = [&info](const QString &name) {
-        for (const QString &ending : engineSideFileEndings()) {
-            if (name.endsWith(ending))
-                return isPartName(name.chopped(ending.size()), info.fileName());
+        for (const EngineSideFile &side : EngineSideFiles) {
+            if (name.endsWith(side.ending))
+                return isPartName(name.chopped(side.ending.size()), info.fileName());
         }
         return isPartName(name, info.fileName());
     };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <filesystem>
 
 // Names and identities of the files that stand beside a database: its
@@ -71,9 +72,16 @@ QString partPath(const QString &target);
 // a target named `targetName`: exactly that shape, around a well-formed uuid.
 bool isPartName(const QString &name, const QString &targetName);
 
-// The side files the engine keeps beside a database it has open ("-journal",
-// "-wal", "-shm" after the database's name).
-const QStringList &engineSideFileEndings();
+// A side file the engine keeps beside a database it has open: its ending
+// after the database's name, and whether the engine applies what it holds to
+// the database before it reads it (a rollback journal is put back, a
+// write-ahead log read in; the log's index is only rebuilt).
+struct EngineSideFile {
+    QStringView ending;
+    bool applied;
+};
+inline constexpr std::array<EngineSideFile, 3> EngineSideFiles{
+    {{u"-journal", true}, {u"-wal", true}, {u"-shm", false}}};
 
 // The side file with `ending` that the engine keeps for the database at
 // `path`. The engine follows links to the file itself and keeps its journal

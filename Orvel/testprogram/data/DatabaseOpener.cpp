@@ -13,16 +13,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace vesk {
 
 namespace {
-
-// The side files whose content the engine applies to a database before it
-// reads it: a rollback journal is put back, a write-ahead log read in.
-constexpr std::array<const char *, 2> SideFilesToApply{"-journal", "-wal"};
 
 // The private copy a file is checked on where the engine must first apply
 // what a write left beside it (the journal of a write cut short, a
@@ -42,8 +37,8 @@ public:
         if (m_database.isOpen() && m_database.path() == m_copy)
             m_database.close();
         QFile::remove(m_copy);
-        for (const QString &ending : DatabaseFiles::engineSideFileEndings())
-            QFile::remove(m_copy + ending);
+        for (const DatabaseFiles::EngineSideFile &side : DatabaseFiles::EngineSideFiles)
+            QFile::remove(m_copy + side.ending.toString());
     }
     CheckedCopy(const CheckedCopy &) = delete;
     CheckedCopy &operator=(const CheckedCopy &) = delete;
@@ -56,10 +51,12 @@ public:
         DatabaseFiles::removeLeftoverParts(DatabaseFiles::realFile(m_file));
         try {
             DatabaseFiles::copyInto(m_file, m_copy, m_file, DatabaseFiles::Sync::None);
-            for (const char *side : SideFilesToApply) {
-                const QString sideFile = DatabaseFiles::sideFile(m_file, QString::fromLatin1(side));
+            for (const DatabaseFiles::EngineSideFile &side : DatabaseFiles::EngineSideFiles) {
+                if (!side.applied)
+                    continue;
+                const QString sideFile = DatabaseFiles::sideFile(m_file, side.ending);
                 if (QFileInfo::exists(sideFile))
-                    DatabaseFiles::copyInto(sideFile, m_copy + QLatin1String(side), sideFile,
+                    DatabaseFiles::copyInto(sideFile, m_copy + side.ending.toString(), sideFile,
                                             DatabaseFiles::Sync::None);
             }
         } catch (const DatabaseError &error) {

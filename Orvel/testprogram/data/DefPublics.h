@@ -13,6 +13,11 @@ namespace vesk {
 // five open databases, their paths and opened flags, and the catalogue. The
 // run layer adds the rest of the run's state.
 struct DefPublics {
+    // The run state's fixed-length texts: the plan's name (which names the
+    // plan's table) and the phone's serial number, cut or padded with blanks.
+    static constexpr int PlanNameWidth = 25;
+    static constexpr int PhoneEsnWidth = 20;
+
     DefPublics() = default;
     DefPublics(const DefPublics &) = delete;
     DefPublics &operator=(const DefPublics &) = delete;
@@ -40,7 +45,7 @@ struct DefPublics {
 
     // RunID of the last stored run.
     qint32 LastRecord = 0;
-    // The current test plan (= its table name), as a 25-character text.
+    // The current test plan (= its table name), as a PlanNameWidth text.
     QString CurrentTestPlan;
     QString CurrentPhoneModel;
     // The channel standard of the last edited path-loss row: the next new

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace vesk {
@@ -39,30 +40,33 @@ QVariant unlessEmpty(const QString &text) { return text.isEmpty() ? QVariant() :
 // A text that is always stored: an empty one as an empty text, never as Null.
 QVariant always(const QString &text) { return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text); }
 
-// The run state's fixed-length texts, stored as the run state holds them.
-constexpr int PhoneEsnWidth = 20;
-constexpr int PlanNameWidth = 25;
-
-// The widths a table's columns declare, each found by the column's name as
-// NameRule compares names (in any case).
-class ColumnWidths {
+// A table's columns as the file declares them, read once: the width each
+// declares (of()) and where each stands in the table's order (position()),
+// each found by the column's name as NameRule compares names (in any case).
+class DeclaredColumns {
 public:
-    ColumnWidths(Database &db, const QString &table)
+    DeclaredColumns(Database &db, const QString &table)
     {
-        const QHash<QString, int> declared = ColumnLimits::textWidths(db, table);
-        for (auto width = declared.constBegin(); width != declared.constEnd(); ++width)
-            m_widths.insert(NameRule::key(width.key()), width.value());
+        for (const Database::Column &column : db.columns(table)) {
+            const QString key = NameRule::key(column.name);
+            m_positions.insert(key, column.position);
+            if (const std::optional<int> width = ColumnLimits::textWidth(column.type))
+                m_widths.insert(key, *width);
+        }
     }
-    std::optional<int> of(const QString &column) const
-    {
-        const auto width = m_widths.constFind(NameRule::key(column));
-        return width == m_widths.constEnd() ? std::nullopt : std::optional<int>(*width);
-    }
+    std::optional<int> of(const QString &column) const { return find(m_widths, column); }
     std::optional<int> of(SummaryColumns::Column column) const { return of(SummaryColumns::name(column)); }
     std::optional<int> of(ResultColumns::Column column) const { return of(ResultColumns::name(column)); }
+    std::optional<int> position(const QString &column) const { return find(m_positions, column); }
 
 private:
+    static std::optional<int> find(const QHash<QString, int> &byKey, const QString &column)
+    {
+        const auto found = byKey.constFind(NameRule::key(column));
+        return found == byKey.constEnd() ? std::nullopt : std::optional<int>(*found);
+    }
     QHash<QString, int> m_widths;
+    QHash<QString, int> m_positions;
 };
 
 // A text cut to what its column stores: at most `width` characters as the
@@ -113,18 +117,18 @@ struct RunStamp {
     QString aborted;
 };
 
-// The widths of the two tables a run is stored in, read once for a save.
-struct StoreWidths {
-    explicit StoreWidths(Database &db)
+// The columns of the two tables a run is stored in, read once for a save.
+struct StoreColumns {
+    explicit StoreColumns(Database &db)
         : summary(db, QStringLiteral("Summary")), lines(db, QStringLiteral("TestResults"))
     {
     }
-    ColumnWidths summary;
-    ColumnWidths lines;
+    DeclaredColumns summary;
+    DeclaredColumns lines;
 };
 
 // A run's Summary row, in SummaryColumns' order.
-QVariantList summaryRow(const ColumnWidths &widths, qint32 runId, const RunResultsSource &run,
+QVariantList summaryRow(const DeclaredColumns &widths, qint32 runId, const RunResultsSource &run,
                         const RunStamp &stamp)
 {
     QVariantList row(SummaryColumns::Count);
@@ -136,13 +140,13 @@ QVariantList summaryRow(const ColumnWidths &widths, qint32 runId, const RunResul
     for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index)
         text(*SummaryColumns::customerField(index), run.customerInfo(index));
     text(SummaryColumns::State, run.customerState());
-    text(SummaryColumns::PhoneSN, FixedText(run.phoneESN(), PhoneEsnWidth));
+    text(SummaryColumns::PhoneSN, FixedText(run.phoneESN(), DefPublics::PhoneEsnWidth));
     text(SummaryColumns::PhoneNumber, run.phoneNumber());
     text(SummaryColumns::AltPhoneNum, run.altPhoneNumber());
     text(SummaryColumns::PhoneModel, stamp.phoneModel.trimmed());
     text(SummaryColumns::Date, stamp.now.date().toString(Qt::ISODate));
     text(SummaryColumns::TestTime, stamp.now.time().toString(QStringLiteral("HH:mm:ss")));
-    text(SummaryColumns::TestPlan, FixedText(stamp.testPlan, PlanNameWidth));
+    text(SummaryColumns::TestPlan, FixedText(stamp.testPlan, DefPublics::PlanNameWidth));
     row[SummaryColumns::TotalPass] = run.passCount();
     row[SummaryColumns::TotalFail] = run.failCount();
     // What the test set says about itself has no width of its own: it is
@@ -161,12 +165,12 @@ QVariantList summaryRow(const ColumnWidths &widths, qint32 runId, const RunResul
 // the lines of the run.
 class LineRows {
 public:
-    LineRows(const ColumnWidths &widths, const RunResultsSource &run, qint32 runId)
-        : m_runId(runId), m_cells{Cell(ResultColumns::Title, true, widths),
-                                  Cell(ResultColumns::Measured, !run.doNotShowMeasuredValue(), widths),
-                                  Cell(ResultColumns::LowerLimit, !run.doNotShowLimits(), widths),
-                                  Cell(ResultColumns::UpperLimit, !run.doNotShowLimits(), widths),
-                                  Cell(ResultColumns::Pass, true, widths)}
+    LineRows(const DeclaredColumns &widths, const RunResultsSource &run, qint32 runId)
+        : m_runId(runId), m_cells{Cell(ResultColumns::Title, false, widths),
+                                  Cell(ResultColumns::Measured, run.doNotShowMeasuredValue(), widths),
+                                  Cell(ResultColumns::LowerLimit, run.doNotShowLimits(), widths),
+                                  Cell(ResultColumns::UpperLimit, run.doNotShowLimits(), widths),
+                                  Cell(ResultColumns::Pass, false, widths)}
     {
     }
 
@@ -178,8 +182,12 @@ public:
         row[place(ResultColumns::RunID)] = m_runId;
         for (std::size_t c = 0; c < m_cells.size(); ++c) {
             const Cell &cell = m_cells[c];
+            // A failure record's code is what its line records, not a
+            // measured value: the option leaves it.
+            const bool hidden =
+                cell.hiddenByOption && !(line.failureCode && cell.column == ResultColumns::Measured);
             const QString stored = cutTo(*texts[c], cell.width);
-            row[place(cell.column)] = !cell.stored         ? QVariant()
+            row[place(cell.column)] = hidden               ? QVariant()
                                       : cell.nullWhenEmpty ? unlessEmpty(stored)
                                                            : always(stored);
         }
@@ -188,14 +196,15 @@ public:
     }
 
 private:
-    // A line's text: where it goes, cut to what width, and whether it is stored at all.
+    // A line's text: where it goes, cut to what width, and whether an option
+    // of the run keeps it out of the store.
     struct Cell {
         ResultColumns::Column column;
-        bool stored;
+        bool hiddenByOption;
         std::optional<int> width;
         bool nullWhenEmpty;
-        Cell(ResultColumns::Column column, bool stored, const ColumnWidths &widths)
-            : column(column), stored(stored), width(widths.of(column)),
+        Cell(ResultColumns::Column column, bool hiddenByOption, const DeclaredColumns &widths)
+            : column(column), hiddenByOption(hiddenByOption), width(widths.of(column)),
               nullWhenEmpty(ResultsStore::storesNullWhenEmpty(column))
         {
         }
@@ -222,156 +231,338 @@ QString placeholders(qsizetype count)
     return QStringList(count, QStringLiteral("?")).join(QLatin1String(", "));
 }
 
-// Numbers the run in the Configuration row (the first run kept becomes
-// `firstRecord`) and adds its rows, inside the caller's transaction; the
-// lines through one statement compiled once. The save and the start-up
-// check's trial both write through here, so the trial meets every rule of
-// the file that a save meets.
-void writeRun(Database &db, const StoreWidths &widths, const ResultsStore::Configuration &config,
-              qint32 runId, qint64 firstRecord, const RunResultsSource &run, const RunStamp &stamp)
-{
-    db.execute(QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"),
-               {runId, qint32(firstRecord), config.rowid});
-    db.execute(QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
-                   .arg(quotedList(SummaryColumns::names()), placeholders(SummaryColumns::Count)),
-               summaryRow(widths.summary, runId, run, stamp));
-    const QStringList &written = ResultColumns::written();
-    Database::Statement insertLine = db.prepare(QStringLiteral("INSERT INTO TestResults (%1) VALUES (%2)")
-                                                    .arg(quotedList(written), placeholders(written.size())));
-    const LineRows lineRow(widths.lines, run, runId);
-    const int lines = run.resultLineCount();
-    for (int i = 0; i < lines; ++i)
-        insertLine.execute(lineRow(run.resultLine(i)));
-}
+// Writes runs: numbers each in the Configuration row (the first run kept
+// becomes `firstRecord`) and adds its rows, inside the caller's transaction,
+// through statements compiled once for every run and line it writes. The
+// save and the start-up check's trial both write through it, so the trial
+// meets every rule of the file that a save meets.
+class RunWriter {
+public:
+    RunWriter(Database &db, const StoreColumns &columns)
+        : m_columns(columns),
+          m_numbering(db.prepare(
+              QStringLiteral("UPDATE Configuration SET LastRecord = ?, FirstRecord = ? WHERE rowid = ?"))),
+          m_summary(
+              db.prepare(QStringLiteral("INSERT INTO \"Summary\" (%1) VALUES (%2)")
+                             .arg(quotedList(SummaryColumns::names()), placeholders(SummaryColumns::Count)))),
+          m_line(db.prepare(
+              QStringLiteral("INSERT INTO TestResults (%1) VALUES (%2)")
+                  .arg(quotedList(ResultColumns::written()), placeholders(ResultColumns::written().size()))))
+    {
+    }
+
+    void write(const ResultsStore::Configuration &config, qint32 runId, qint64 firstRecord,
+               const RunResultsSource &run, const RunStamp &stamp)
+    {
+        m_numbering.execute({runId, qint32(firstRecord), config.rowid});
+        m_summary.execute(summaryRow(m_columns.summary, runId, run, stamp));
+        const LineRows lineRow(m_columns.lines, run, runId);
+        const int lines = run.resultLineCount();
+        for (int i = 0; i < lines; ++i)
+            m_line.execute(lineRow(run.resultLine(i)));
+    }
+
+private:
+    const StoreColumns &m_columns;
+    Database::Statement m_numbering;
+    Database::Statement m_summary;
+    Database::Statement m_line;
+};
 
 // --- The trial save of the start-up check ---
 
-// A text of `width` characters. Letters only: no column's affinity reads it
-// as a number, so that it reads back as it was written.
-QString widest(std::optional<int> width) { return QString(width.value_or(UnboundedTrialWidth), u'W'); }
+// A text of `width` characters (UnboundedTrialWidth where its column sets
+// none): `seed` repeated. Each field has a seed of its own, so that a value
+// that lands in another field shows, and seeds hold letters of both cases,
+// so that a change of case shows. It begins with a letter: no column's
+// affinity reads it as a number.
+QString trialText(QStringView seed, std::optional<int> width)
+{
+    const qsizetype size = width.value_or(UnboundedTrialWidth);
+    QString text;
+    text.reserve(size + seed.size());
+    while (text.size() < size)
+        text += seed;
+    text.truncate(size);
+    return text;
+}
 
-// The run that writes the most the station ever stores in each field of the
-// file: the customer's fields, state and phone model at their columns' widths
-// (the Run tab takes no more), the phone numbers at the widest mask, the
-// serial and plan at their fixed widths, the texts the save cuts to their
-// columns longer than any column, the longer of the aborted flag's texts and
-// result lines of each kind, a blank line and a repeated step among them.
-class WidestRun : public RunResultsSource {
+// A run the start-up check saves on trial, with what its save takes from
+// beyond the run (the stamp). Two of them try the file: the widest and the
+// sparest the station can make.
+class TrialRun : public RunResultsSource {
 public:
-    WidestRun(const ColumnWidths &summary, const CatalogueText &catalogue)
+    // Every field at the most the station stores in it: the customer's
+    // fields, state and phone model at their columns' widths (the Run tab
+    // takes no more), the phone numbers at the widest mask, the serial and
+    // plan at their fixed widths, the texts the save cuts to their columns
+    // longer than any column, the longer of the aborted flag's texts, and a
+    // failed and a passed line of one step with a blank line between them.
+    static TrialRun widest(const DeclaredColumns &summary, const QDateTime &now,
+                           const CatalogueText &catalogue)
     {
-        for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index)
-            m_customer << widest(summary.of(*SummaryColumns::customerField(index)));
-        m_state = widest(summary.of(SummaryColumns::State));
-        // The test application's technologies and the phone-number masks they
-        // give; the masks hold digits and the literals between them.
-        for (const QString &technology :
-             {QStringLiteral("CDMA"), QStringLiteral("GSM"), QStringLiteral("TDMA")}) {
-            if (technology.size() > m_technology.size())
-                m_technology = technology;
-            QString phone = PhoneText::Mask(technology, catalogue);
-            phone.replace(u'#', u'9');
-            if (phone.size() > m_phone.size())
-                m_phone = phone;
+        TrialRun run;
+        for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index) {
+            const SummaryColumns::Column field = *SummaryColumns::customerField(index);
+            run.m_customer << trialText(SummaryColumns::name(field), summary.of(field));
         }
-        m_byError = catalogue(TextYes).size() >= catalogue(TextNo).size();
-        const QString text = widest(std::nullopt);
-        const ResultLine failed{text, text, text, text, QStringLiteral("FAIL"), FailIcon};
-        const ResultLine passed{text, text, text, text, QStringLiteral("Pass"), PassIcon};
-        m_lines = {failed, ResultLine{}, passed};
+        run.m_state = trialText(u"State", summary.of(SummaryColumns::State));
+        for (const QString &technology : technologies()) {
+            if (technology.size() > run.m_technology.size())
+                run.m_technology = technology;
+            const QString mask = PhoneText::Mask(technology, catalogue);
+            if (mask.size() > run.m_phone.size()) {
+                // The masks hold digits and the literals between them.
+                run.m_phone = QString(mask).replace(u'#', u'9');
+                run.m_altPhone = QString(mask).replace(u'#', u'8');
+            }
+        }
+        run.m_esn = trialText(u"PhoneSerial", DefPublics::PhoneEsnWidth);
+        run.m_testSet = {trialText(u"TestSetModel", std::nullopt),
+                         trialText(u"TestSetFirmware", std::nullopt),
+                         trialText(u"TestSetSerial", std::nullopt)};
+        run.m_byError = catalogue(TextYes).size() >= catalogue(TextNo).size();
+        run.m_counts = {1, 1};
+        const auto line = [](const QString &verdict, int icon) {
+            return ResultLine{trialText(u"Title", std::nullopt),
+                              trialText(u"Measured", std::nullopt),
+                              trialText(u"LowerLimit", std::nullopt),
+                              trialText(u"UpperLimit", std::nullopt),
+                              verdict,
+                              icon};
+        };
+        run.m_lines = {line(QStringLiteral("FAIL"), FailIcon), ResultLine{},
+                       line(QStringLiteral("Pass"), PassIcon)};
+        run.stamp = {now, trialText(u"TestPlan", DefPublics::PlanNameWidth),
+                     trialText(u"PhoneModel", summary.of(SummaryColumns::PhoneModel)),
+                     catalogue(run.m_byError ? TextYes : TextNo)};
+        return run;
+    }
+
+    // The run that leaves empty every field a run may leave empty (stored as
+    // Null): no customer field, state or phone model, both options that hide
+    // a line's values ticked, a blank line; the rest as sparse as a run has
+    // it: the phone numbers as an empty field gives them, no serial, no test
+    // set identity, no result counted, a plan of one letter, the other text
+    // of the aborted flag, and a step's line and a failure record's code.
+    static TrialRun sparest(const QDateTime &now, const CatalogueText &catalogue)
+    {
+        TrialRun run;
+        run.m_customer = QStringList(SummaryColumns::CustomerFieldCount);
+        std::optional<QString> emptiest;
+        for (const QString &technology : technologies()) {
+            const QString empty = PhoneText::EmptyText(technology, catalogue);
+            if (!emptiest || empty.size() < emptiest->size()) {
+                emptiest = empty;
+                run.m_technology = technology;
+            }
+        }
+        run.m_phone = run.m_altPhone = emptiest.value_or(QString());
+        run.m_hideValues = true;
+        run.m_byError = catalogue(TextYes).size() < catalogue(TextNo).size();
+        run.m_counts = {0, 0};
+        run.m_lines = {ResultLine{},
+                       ResultLine{QStringLiteral("Step"), QStringLiteral("Measured"), QStringLiteral("Lower"),
+                                  QStringLiteral("Upper"), QStringLiteral("Pass"), PassIcon},
+                       ResultLine::ofFailureCode(trialText(u"Description", std::nullopt),
+                                                 trialText(u"FailureCode", std::nullopt))};
+        run.stamp = {now, QStringLiteral("P"), QString(), catalogue(run.m_byError ? TextYes : TextNo)};
+        return run;
     }
 
     QString phoneType() const override { return m_technology; }
     QString customerInfo(int index) const override { return m_customer.value(index - 1); }
     QString customerState() const override { return m_state; }
     QString phoneNumber() const override { return m_phone; }
-    QString altPhoneNumber() const override { return m_phone; }
-    bool doNotShowMeasuredValue() const override { return false; }
-    bool doNotShowLimits() const override { return false; }
-    QString phoneESN() const override { return QString(PhoneEsnWidth, u'F'); }
-    qint32 passCount() const override { return 1; }
-    qint32 failCount() const override { return 1; }
-    QString testSetModel() const override { return widest(std::nullopt); }
-    QString testSetFirmware() const override { return widest(std::nullopt); }
-    QString testSetSerial() const override { return widest(std::nullopt); }
+    QString altPhoneNumber() const override { return m_altPhone; }
+    bool doNotShowMeasuredValue() const override { return m_hideValues; }
+    bool doNotShowLimits() const override { return m_hideValues; }
+    QString phoneESN() const override { return m_esn; }
+    qint32 passCount() const override { return m_counts.first; }
+    qint32 failCount() const override { return m_counts.second; }
+    QString testSetModel() const override { return m_testSet.at(0); }
+    QString testSetFirmware() const override { return m_testSet.at(1); }
+    QString testSetSerial() const override { return m_testSet.at(2); }
     bool terminatedByError() const override { return m_byError; }
     int resultLineCount() const override { return int(m_lines.size()); }
     ResultLine resultLine(int index) const override { return m_lines.at(index); }
 
+    // The plan, phone model and aborted text the save adds to the run.
+    RunStamp stamp;
+
 private:
     static constexpr int FailIcon = 1;
     static constexpr int PassIcon = 2;
+    // The test application's technologies, each with its phone-number mask.
+    static QStringList technologies()
+    {
+        return {QStringLiteral("CDMA"), QStringLiteral("GSM"), QStringLiteral("TDMA")};
+    }
+
     QStringList m_customer;
     QString m_state;
     QString m_technology;
     QString m_phone;
+    QString m_altPhone;
+    bool m_hideValues = false;
+    QString m_esn;
+    QStringList m_testSet{QString(), QString(), QString()};
     bool m_byError = false;
+    std::pair<qint32, qint32> m_counts;
     QList<ResultLine> m_lines;
 };
 
-// Two stored values are the same when both are Null or both read as the same
-// text (a number column gives back a number for the number written).
-bool sameValue(const QVariant &stored, const QVariant &written)
+// The columns in which a stored row differs from the row written, by
+// position; a number column gives back a number for the number written, so
+// values compare as the texts they read as, and Null only with Null.
+QList<qsizetype> differingColumns(const QVariantList &stored, const QVariantList &written)
 {
-    return stored.isNull() == written.isNull() &&
-           (stored.isNull() || stored.toString() == written.toString());
-}
-
-bool sameRow(const QVariantList &stored, const QVariantList &written)
-{
-    if (stored.size() != written.size())
-        return false;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (!sameValue(stored.at(i), written.at(i)))
-            return false;
+    QList<qsizetype> differing;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QVariant value = stored.value(i);
+        if (value.isNull() != written.at(i).isNull() ||
+            (!value.isNull() && value.toString() != written.at(i).toString()))
+            differing << i;
     }
-    return true;
+    return differing;
 }
 
-// What differs between the rows a run wrote into `table` and what the table
-// gives back for its RunID, where `before` rows of that number were there
-// already; empty when each written row is there as written, and nothing more.
+// What differs between the rows a run wrote into `table` and the rows that
+// give its RunID back, where the engine added `added` rows holding that
+// number: empty when each written row is there as written, and nothing more
+// was added. A row not kept as written is told by the columns in which the
+// nearest row left differs from it. Rows of that number from before the run
+// are no part of it.
 QString readBack(Database &db, const QString &table, const QStringList &columns,
-                 const QList<QVariantList> &written, qint32 runId, qint64 before)
+                 const QList<QVariantList> &written, qint32 runId, qsizetype added)
 {
     QList<QVariantList> stored = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE \"RunID\" = ?")
                                               .arg(quotedList(columns), Database::quoteIdentifier(table)),
                                           {runId})
                                      .rows;
-    const qsizetype found = stored.size();
-    qsizetype kept = 0;
+    QList<const QVariantList *> notKept;
     for (const QVariantList &row : written) {
         const auto match = std::find_if(stored.begin(), stored.end(), [&row](const QVariantList &candidate) {
-            return sameRow(candidate, row);
+            return differingColumns(candidate, row).isEmpty();
         });
-        if (match != stored.end()) {
+        if (match != stored.end())
             stored.erase(match);
-            ++kept;
+        else
+            notKept << &row;
+    }
+    QStringList changed;
+    for (const QVariantList *row : notKept) {
+        std::optional<QList<qsizetype>> nearest;
+        for (const QVariantList &candidate : std::as_const(stored)) {
+            const QList<qsizetype> differing = differingColumns(candidate, *row);
+            if (!nearest || differing.size() < nearest->size())
+                nearest = differing;
+        }
+        for (const qsizetype column : nearest.value_or(QList<qsizetype>())) {
+            if (!changed.contains(columns.at(column)))
+                changed << columns.at(column);
         }
     }
-    if (kept < written.size())
+    if (!changed.isEmpty())
+        return QStringLiteral("the table \"%1\" did not keep what a run wrote in %2")
+            .arg(table, changed.join(QLatin1String(", ")));
+    if (!notKept.isEmpty())
         return QStringLiteral("the table \"%1\" kept %2 of the %3 rows of a run as they were written")
             .arg(table)
-            .arg(kept)
+            .arg(written.size() - notKept.size())
             .arg(written.size());
-    if (found - kept != before)
+    if (added != written.size())
         return QStringLiteral("the table \"%1\" holds %2 rows of a run that wrote %3")
             .arg(table)
-            .arg(found - before)
+            .arg(added)
             .arg(written.size());
     return {};
 }
 
-// How many rows of `table` belong to the run numbered `runId`, or with
-// `otherRuns` to any other run (or to none).
-qint64 rowsOfRun(Database &db, const QString &table, qint32 runId, bool otherRuns = false)
+// The rows of one of the runs' tables that the engine changed during a save:
+// how many it added holding the run's number, and how many rows of other
+// runs it changed. A row is the run's when it holds the run's number before
+// the change and after it (an added row after it, a removed one before).
+struct TableChanges {
+    qsizetype added = 0;
+    qsizetype others = 0;
+};
+
+TableChanges changesIn(const QString &table, const DeclaredColumns &columns,
+                       const QList<Database::RowChanges::Row> &changed, qint32 runId)
 {
-    return db
-        .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE \"RunID\" %2 ?")
-                    .arg(Database::quoteIdentifier(table),
-                         otherRuns ? QStringLiteral("IS NOT") : QStringLiteral("=")),
-                {runId})
-        .toLongLong();
+    const QString key = NameRule::key(table);
+    const qsizetype runColumn = columns.position(QStringLiteral("RunID")).value_or(-1);
+    const QString number = QString::number(runId);
+    const auto ofTheRun = [&](const QVariantList &values) {
+        return values.isEmpty() || values.value(runColumn).toString() == number;
+    };
+    TableChanges changes;
+    for (const Database::RowChanges::Row &row : changed) {
+        if (row.schema != QLatin1String("main") || NameRule::key(row.table) != key)
+            continue;
+        if (!ofTheRun(row.before) || !ofTheRun(row.after))
+            ++changes.others;
+        else if (row.before.isEmpty())
+            ++changes.added;
+    }
+    return changes;
+}
+
+// Saves `run` as the save writes it, its prune aside, in the caller's
+// transaction, and tells what the file did not keep as written, or changed
+// beyond it; empty when nothing. Reads only the rows of the run's number and
+// the rows the engine changed, so it costs the same whatever the store holds.
+QString trySaving(Database &db, RunWriter &writer, const StoreColumns &columns,
+                  const ResultsStore::Configuration &config, const TrialRun &run)
+{
+    const qint32 runId = nextRunId(config);
+    QList<Database::RowChanges::Row> changed;
+    {
+        const Database::RowChanges changes(db);
+        writer.write(config, runId, config.firstRecord, run, run.stamp);
+        changed = changes.rows();
+    }
+
+    // What the save wrote, made again.
+    const QList<QVariantList> summaryWritten{summaryRow(columns.summary, runId, run, run.stamp)};
+    QList<QVariantList> linesWritten;
+    const LineRows lineRow(columns.lines, run, runId);
+    for (int i = 0; i < run.resultLineCount(); ++i)
+        linesWritten << lineRow(run.resultLine(i));
+
+    QStringList problems;
+    const ResultsStore::Configuration numbered = ResultsStore::ReadConfiguration(db);
+    QStringList numbering;
+    for (const auto &[name, value, expected] :
+         {std::tuple{"LastRecord", numbered.lastRecord, runId},
+          std::tuple{"FirstRecord", numbered.firstRecord, config.firstRecord},
+          std::tuple{"MaxRecords", numbered.maxRecords, config.maxRecords}}) {
+        if (value != expected)
+            numbering << QLatin1String(name);
+    }
+    if (!numbering.isEmpty())
+        problems << QStringLiteral("the table \"Configuration\" did not keep what a save leaves in %1")
+                        .arg(numbering.join(QLatin1String(", ")));
+    struct Written {
+        QString table;
+        const DeclaredColumns &declared;
+        const QStringList &columns;
+        const QList<QVariantList> &rows;
+    };
+    for (const Written &written :
+         {Written{QStringLiteral("Summary"), columns.summary, SummaryColumns::names(), summaryWritten},
+          Written{QStringLiteral("TestResults"), columns.lines, ResultColumns::written(), linesWritten}}) {
+        const TableChanges changes = changesIn(written.table, written.declared, changed, runId);
+        if (changes.others > 0)
+            problems << QStringLiteral("saving a run changed %1 of the other runs' rows in the table \"%2\"")
+                            .arg(changes.others)
+                            .arg(written.table);
+        else
+            problems << readBack(db, written.table, written.columns, written.rows, runId, changes.added);
+    }
+    problems.removeAll(QString());
+    return problems.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -438,7 +629,8 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
             first = qint64(runId) - max + 1;
             pruned = true;
         }
-        writeRun(db, StoreWidths(db), config, runId, first, run, stamp);
+        const StoreColumns columns(db);
+        RunWriter(db, columns).write(config, runId, first, run, stamp);
 
         if (pruned) {
             // Whole runs only: the summary and every result row below the new first run.
@@ -458,63 +650,21 @@ void ResultsStore::SaveRunResults(const RunResultsSource &run, const QDateTime &
 
 QString ResultsStore::whyARunCannotBeSaved(Database &db, const CatalogueText &catalogue)
 {
-    const QString summary = QStringLiteral("Summary");
-    const QString lines = QStringLiteral("TestResults");
     try {
         // Never committed: whatever happens, the trial leaves nothing behind.
-        std::optional<Database::Transaction> trial(std::in_place, db);
+        const Database::Transaction trial(db);
         const Configuration config = ReadConfiguration(db);
-        const qint32 runId = nextRunId(config);
-        // Rows of that number from before are no part of the run.
-        const qint64 summariesBefore = rowsOfRun(db, summary, runId);
-        const qint64 linesBefore = rowsOfRun(db, lines, runId);
-        const auto changes = [&db] {
-            return db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
-        };
-        const qint64 changesBefore = changes();
-
-        // The save as it writes, its prune aside: a prune deletes whole old
-        // runs, which the trial could not tell from runs lost.
-        const StoreWidths widths(db);
-        const WidestRun run(widths.summary, catalogue);
-        const RunStamp stamp{QDateTime::currentDateTime(), QString(PlanNameWidth, u'W'),
-                             widest(widths.summary.of(SummaryColumns::PhoneModel)),
-                             catalogue(run.terminatedByError() ? TextYes : TextNo)};
-        writeRun(db, widths, config, runId, config.firstRecord, run, stamp);
-        const qint64 changed = changes() - changesBefore;
-
-        // What the save wrote, made again.
-        const QList<QVariantList> summaryWritten{summaryRow(widths.summary, runId, run, stamp)};
-        QList<QVariantList> linesWritten;
-        const LineRows lineRow(widths.lines, run, runId);
-        for (int i = 0; i < run.resultLineCount(); ++i)
-            linesWritten << lineRow(run.resultLine(i));
-        QStringList problems;
-        if (ReadConfiguration(db).lastRecord != runId)
-            problems << QStringLiteral("the table \"Configuration\" did not keep the run's number");
-        problems << readBack(db, summary, SummaryColumns::names(), summaryWritten, runId, summariesBefore);
-        problems << readBack(db, lines, ResultColumns::written(), linesWritten, runId, linesBefore);
-        problems.removeAll(QString());
-        // The file changed exactly the rows the save did (the engine's count
-        // includes what triggers changed); else the other runs' rows are
-        // counted with the run and, the trial undone, without it.
-        if (problems.isEmpty() && changed != 2 + linesWritten.size()) {
-            const std::array<QString, 2> tables{summary, lines};
-            std::array<qint64, 2> with{};
-            for (std::size_t t = 0; t < tables.size(); ++t)
-                with[t] = rowsOfRun(db, tables[t], runId, true);
-            trial.reset();
-            for (std::size_t t = 0; t < tables.size(); ++t) {
-                const qint64 without = rowsOfRun(db, tables[t], runId, true);
-                if (with[t] != without)
-                    problems << QStringLiteral("saving a run changed the rows of other runs in the table "
-                                               "\"%1\" (%2 rows before it, %3 with it)")
-                                    .arg(tables[t])
-                                    .arg(without)
-                                    .arg(with[t]);
-            }
+        const StoreColumns columns(db);
+        RunWriter writer(db, columns);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const TrialRun &run :
+             {TrialRun::widest(columns.summary, now, catalogue), TrialRun::sparest(now, catalogue)}) {
+            // Each on the file as it stands: undone before the next.
+            const Database::Transaction attempt(db);
+            if (const QString why = trySaving(db, writer, columns, config, run); !why.isEmpty())
+                return why;
         }
-        return problems.join(QStringLiteral("; "));
+        return {};
     } catch (const AppError &error) {
         return error.description();
     }
@@ -522,7 +672,7 @@ QString ResultsStore::whyARunCannotBeSaved(Database &db, const CatalogueText &ca
 
 ResultsStore::CustomerWidths ResultsStore::customerWidths(Database &db)
 {
-    const ColumnWidths summary(db, QStringLiteral("Summary"));
+    const DeclaredColumns summary(db, QStringLiteral("Summary"));
     CustomerWidths customer;
     for (int index = 1; index <= SummaryColumns::CustomerFieldCount; ++index)
         customer.fields.append(summary.of(*SummaryColumns::customerField(index)));
@@ -532,7 +682,7 @@ ResultsStore::CustomerWidths ResultsStore::customerWidths(Database &db)
 
 ResultsStore::LineWidths ResultsStore::lineWidths(Database &db)
 {
-    const ColumnWidths lines(db, QStringLiteral("TestResults"));
+    const DeclaredColumns lines(db, QStringLiteral("TestResults"));
     return {lines.of(ResultColumns::Title), lines.of(ResultColumns::Measured)};
 }
 

@@ -54,11 +54,13 @@ public:
 
     // Why a run cannot be saved in the results file open in `db` (writable,
     // and as the program's upgrade leaves it): empty when it can. The file is
-    // asked itself: the widest run the station can make (every field at the
-    // most the station stores in it) is saved without pruning, as the save
-    // writes it, in a transaction that is always rolled back, then read back
-    // and compared, and the other runs' rows must be as they were. The reason
-    // is the engine's own where it refused the run.
+    // asked itself, in a transaction that is always rolled back: the widest
+    // run the station can make (every field at the most the station stores
+    // in it) and the sparest (every field a run may leave empty left empty)
+    // are each saved without pruning, as the save writes them, and undone;
+    // each is read back and compared field by field, and every row of the
+    // runs' tables that the engine changed meanwhile must be the run's own.
+    // The reason is the engine's own where it refused a run.
     static QString whyARunCannotBeSaved(Database &db, const CatalogueText &catalogue);
 
     // The most characters each customer field (1 to 10) and the customer's

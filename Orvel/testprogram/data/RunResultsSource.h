@@ -14,6 +14,19 @@ struct ResultLine {
     QString upperLimit;
     QString verdict;
     int smallIcon = 0;
+    // A failure record's line: its measured column holds the failure code
+    // chosen, not a measurement, so the option not to show measured values
+    // does not keep it out of a stored run.
+    bool failureCode = false;
+
+    // A failure record's line for a chosen code: its description, and the
+    // code in the measured column.
+    static ResultLine ofFailureCode(const QString &description, const QString &code)
+    {
+        ResultLine line{description, code, {}, {}, {}, 0};
+        line.failureCode = true;
+        return line;
+    }
 };
 
 // What a stored run is made of beyond the shared state the data layer holds

@@ -24,9 +24,19 @@ ResultsView &ResultsList::view() const
 void ResultsList::Add(const QString &title, const QString &measured, const QString &lower,
                       const QString &upper, const QString &pass)
 {
+    add(ResultLine{title, measured, lower, upper, pass});
+}
+
+void ResultsList::AddFailureCode(const QString &description, const QString &code)
+{
+    add(ResultLine::ofFailureCode(description, code));
+}
+
+void ResultsList::add(ResultLine line)
+{
     if (!m_view)
         return;
-    ResultLine line{title, measured, lower, upper, pass, 0};
+    const QString title = line.title;
     const QChar prefix = title.isEmpty() ? QChar() : title.front();
     const std::pair<QChar, int> marks[] = {
         {u'~', m_chanIcon}, {u'!', m_messageIcon}, {u'@', m_abortIcon}, {u'#', m_headerIcon}};
@@ -40,9 +50,9 @@ void ResultsList::Add(const QString &title, const QString &measured, const QStri
     // a verdict icon rather than losing it.
     if (m_catalogue) {
         try {
-            if (pass == m_catalogue(TextFail))
+            if (line.verdict == m_catalogue(TextFail))
                 line.smallIcon = m_failIcon;
-            if (pass == m_catalogue(TextPass))
+            if (line.verdict == m_catalogue(TextPass))
                 line.smallIcon = m_passIcon;
         } catch (const AppError &) {
         }

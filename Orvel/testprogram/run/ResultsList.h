@@ -40,6 +40,10 @@ public:
     // decides the icon. Never fails: a line is added as far as it goes.
     void Add(const QString &title, const QString &measured = QString(), const QString &lower = QString(),
              const QString &upper = QString(), const QString &pass = QString());
+    // Adds a failure record's line as Add does: the failure's description,
+    // and its code in the measured column, marked as a code (a stored run
+    // keeps it whatever the option not to show measured values says).
+    void AddFailureCode(const QString &description, const QString &code);
     void Clear();
     // Empties and hides the list.
     void CloseItem();
@@ -52,6 +56,7 @@ public:
 
 private:
     ResultsView &view() const;
+    void add(ResultLine line);
 
     ResultsView *m_view = nullptr;
     CatalogueText m_catalogue;

@@ -26,13 +26,11 @@ class TestInterface;
 // set's identity), with the run's display objects.
 //
 // Widths that change behaviour are kept by the writers through the setters
-// below: a plan name is cut to 25 characters (the table the run uses is named
-// by those 25), a test name to 50 before it is matched, the band to 1, the
-// ESN to 20.
+// below: a plan name is cut to PlanNameWidth characters (the table the run
+// uses is named by them), a test name to TestNameWidth before it is matched,
+// the band to 1, the ESN to PhoneEsnWidth (both widths of DefPublics).
 struct RunState : DefPublics {
-    static constexpr int PlanNameWidth = 25;
     static constexpr int TestNameWidth = 50;
-    static constexpr int PhoneEsnWidth = 20;
     // What the channel of a range holds before the range gave its first channel.
     static constexpr qint16 RangeNotStarted = -9999;
     static constexpr qint16 RunStartChannel = 100;

@@ -1,5 +1,6 @@
 #include "GenericFailRecord.h"
 
+#include "Orvel/testprogram/data/DefPublics.h"
 #include "common/Dialogs.h"
 #include "common/NumberText.h"
 
@@ -33,7 +34,7 @@ GenericFailRecord::FieldLimits GenericFailRecord::fieldLimits() const
         return std::max(0, *titleWidth - int(m_catalogue(lineId).size()));
     };
     FieldLimits limits;
-    limits.phoneESN = PhoneEsnWidth - int(EsnSuffix.size());
+    limits.phoneESN = DefPublics::PhoneEsnWidth - int(EsnSuffix.size());
     if (const std::optional<int> line = afterWords(SerialNumberLine))
         limits.phoneESN = std::min(limits.phoneESN, *line);
     limits.manufDateCode = afterWords(DateCodeLine);
@@ -78,14 +79,14 @@ bool GenericFailRecord::Done(const Entry &entry)
         return false;
 
     if (entry.intermittent)
-        m_state.addResultLine(m_catalogue(IntermittentLine), QString());
-    m_state.addResultLine(m_catalogue(SerialNumberLine) + entry.phoneESN, QString());
-    m_state.PhoneESN = FixedText(entry.phoneESN.trimmed() + EsnSuffix, PhoneEsnWidth);
-    m_state.addResultLine(m_catalogue(DateCodeLine) + entry.manufDateCode, QString());
-    m_state.addResultLine(m_catalogue(RepairOrderLine) + entry.repairOrderNo, QString());
+        m_state.addResultLine(m_catalogue(IntermittentLine));
+    m_state.addResultLine(m_catalogue(SerialNumberLine) + entry.phoneESN);
+    m_state.PhoneESN = FixedText(entry.phoneESN.trimmed() + EsnSuffix, DefPublics::PhoneEsnWidth);
+    m_state.addResultLine(m_catalogue(DateCodeLine) + entry.manufDateCode);
+    m_state.addResultLine(m_catalogue(RepairOrderLine) + entry.repairOrderNo);
     for (const QString &code : entry.selectedCodes) {
         const FailureCodes::Entry chosen = FailureCodes::entry(code);
-        m_state.addResultLine(chosen.description, chosen.code);
+        m_state.addFailureCodeLine(chosen.description, chosen.code);
     }
 
     // One failure for the whole record, however many codes it names.

@@ -14,7 +14,7 @@ namespace vesk {
 class Dialogs;
 
 // What a generic failure record changes in the run: the phone's serial number
-// (20 characters), the failure count and its status-bar title, the stop
+// (DefPublics::PhoneEsnWidth characters), the failure count and its status-bar title, the stop
 // request, and the lines it adds to the results list. The program binds these
 // to its run state; tests to plain variables.
 struct GenericFailRunState {
@@ -23,8 +23,11 @@ struct GenericFailRunState {
     VbBool &StopRequested;
     // Shows a text in the failed-count panel of the status bar.
     std::function<void(const QString &text)> showFailedTitle;
-    // Adds a results-list line with a title and a measured column (often empty).
-    std::function<void(const QString &title, const QString &measured)> addResultLine;
+    // Adds a results-list line of one text.
+    std::function<void(const QString &title)> addResultLine;
+    // Adds a chosen code's results-list line: its description, and the code
+    // in the measured column, marked as a failure code (ResultLine).
+    std::function<void(const QString &description, const QString &code)> addFailureCodeLine;
     // How much a stored line keeps: its title (a chosen code's description,
     // or a line's words and a typed field) and its measured value (the code).
     FailureCodes::Room codeRoom;
@@ -35,8 +38,6 @@ struct GenericFailRunState {
 // it names. The dialog frmGenericFailTest is its window.
 class GenericFailRecord {
 public:
-    static constexpr int PhoneEsnWidth = 20;
-
     // What the operator entered. Codes are "description~code" entries.
     struct Entry {
         QString phoneESN;

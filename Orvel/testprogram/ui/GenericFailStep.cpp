@@ -11,16 +11,22 @@ GenericFailStep::GenericFailStep(RunState &state, Dialogs &dialogs, QWidget *par
 {
 }
 
+GenericFailRunState GenericFailStep::recordState(RunState &state)
+{
+    return {state.PhoneESN,
+            state.FailCount,
+            state.StopRequested,
+            [&state](const QString &text) { state.FailedTitle.Title(text); },
+            [&state](const QString &title) { state.RunResults.Add(title); },
+            [&state](const QString &description, const QString &code) {
+                state.RunResults.AddFailureCode(description, code);
+            },
+            FailureCodes::Room::in(state.ResultsDb)};
+}
+
 void GenericFailStep::run()
 {
-    GenericFailRunState record{
-        m_state.PhoneESN,
-        m_state.FailCount,
-        m_state.StopRequested,
-        [this](const QString &text) { m_state.FailedTitle.Title(text); },
-        [this](const QString &title, const QString &measured) { m_state.RunResults.Add(title, measured); },
-        FailureCodes::Room::in(m_state.ResultsDb)};
-    frmGenericFailTest form(m_state.FailureCodesDb, std::move(record), m_dialogs, m_state.Catalogue,
+    frmGenericFailTest form(m_state.FailureCodesDb, recordState(m_state), m_dialogs, m_state.Catalogue,
                             m_parentWindow);
     form.Form_Load();
     form.exec();

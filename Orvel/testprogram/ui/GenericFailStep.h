@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GenericFailRecord.h"
+
 #include "Orvel/testprogram/data/CatalogueText.h"
 
 class QWidget;
@@ -19,6 +21,10 @@ public:
 
     // Shows the form modally; errors reading the failure codes pass to the run.
     void run();
+
+    // The run state a record writes: the ESN, the failure count and its
+    // panel, the stop request, and the run's results list.
+    static GenericFailRunState recordState(RunState &state);
 
 private:
     RunState &m_state;

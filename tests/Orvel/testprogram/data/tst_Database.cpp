@@ -48,6 +48,7 @@ private slots:
     void connectionsAreCounted();
     void statementHookCanFailAStatement();
     void preparedStatementRunsWithNewValues();
+    void rowChangesNameEveryRowChanged();
     void scriptKeepsSemicolonsInsideQuotes();
     void compactIntoKeepsTheConnectionsSettings_data();
     void compactIntoKeepsTheConnectionsSettings();
@@ -405,6 +406,46 @@ void tst_Database::quoteIdentifier()
         db.execute("CREATE TABLE " + quoted + " (x INTEGER)");
         QCOMPARE(db.tableNames(), QStringList{name});
     }
+}
+
+// Every row a statement changes reaches the watcher, whatever changes it and
+// wherever it lies: the ways a trigger can change rows the statement never
+// names. Each as "table: values before > values after".
+void tst_Database::rowChangesNameEveryRowChanged()
+{
+    const QString file = test::makeDatabase(
+        path("a.mdb"), "CREATE TABLE Runs (RunID INTEGER, Note TEXT); CREATE TABLE Lines (RunID INTEGER); "
+                       "CREATE TABLE Keys (RunID INTEGER UNIQUE ON CONFLICT REPLACE, Note TEXT); "
+                       "CREATE TABLE Log (RunID INTEGER PRIMARY KEY) WITHOUT ROWID; "
+                       "INSERT INTO Runs VALUES (1, 'a'); INSERT INTO Lines VALUES (1); INSERT INTO Lines "
+                       "VALUES (1); INSERT INTO Keys VALUES (7, 'old');");
+    Database db;
+    db.open(file);
+    db.execute(
+        "CREATE TRIGGER Everything AFTER INSERT ON Runs BEGIN UPDATE Runs SET Note = upper(Note) WHERE "
+        "RunID <> NEW.RunID; DELETE FROM Lines; INSERT INTO Keys VALUES (7, 'new'); INSERT INTO Log "
+        "VALUES (NEW.RunID); END");
+    QStringList changed;
+    {
+        const Database::RowChanges changes(db);
+        db.execute("INSERT INTO Runs VALUES (2, 'b')");
+        for (const Database::RowChanges::Row &row : changes.rows()) {
+            const auto values = [](const QVariantList &list) {
+                QStringList texts;
+                for (const QVariant &value : list)
+                    texts << (value.isNull() ? QStringLiteral("-") : value.toString());
+                return texts.join(u',');
+            };
+            changed << QStringLiteral("%1.%2: %3 > %4")
+                           .arg(row.schema, row.table, values(row.before), values(row.after));
+        }
+    }
+    QCOMPARE(changed,
+             (QStringList{"main.Runs:  > 2,b", "main.Runs: 1,a > 1,A", "main.Lines: 1 > ", "main.Lines: 1 > ",
+                          "main.Keys: 7,old > ", "main.Keys:  > 7,new", "main.Log:  > 2"}));
+    // The hook goes with the object: a later change reaches no freed watcher
+    // (which the sanitizer build would report).
+    db.execute("INSERT INTO Lines VALUES (3)");
 }
 
 void tst_Database::transactionsRollBackUnlessCommitted()

@@ -552,7 +552,41 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
         << "INSERT INTO Summary (RunID) VALUES (57); INSERT INTO TestResults (RunID, Title) VALUES (57, "
            "'Header'); CREATE TRIGGER Tidy AFTER INSERT ON TestResults BEGIN DELETE FROM TestResults WHERE "
            "RunID <> NEW.RunID; END"
-        << unsaved + "saving a run changed the rows of other runs in the table \"TestResults\"" << dbError;
+        << unsaved + "saving a run changed 1 of the other runs' rows in the table \"TestResults\"" << dbError;
+    QTest::newRow("a trigger that doubles every result line")
+        << "results"
+        << "CREATE TRIGGER Twice AFTER INSERT ON TestResults WHEN NEW.Title IS NOT 'copy' BEGIN INSERT INTO "
+           "TestResults (RunID, Title) VALUES (NEW.RunID, 'copy'); END"
+        << unsaved + "the table \"TestResults\" holds 6 rows of a run that wrote 3" << dbError;
+    QTest::newRow("a trigger that empties the result lines")
+        << "results"
+        << "INSERT INTO Summary (RunID) VALUES (57); INSERT INTO TestResults (RunID, Title) VALUES (57, "
+           "'Header'); CREATE TRIGGER Purge AFTER INSERT ON Summary BEGIN DELETE FROM TestResults; END"
+        << unsaved + "saving a run changed 1 of the other runs' rows in the table \"TestResults\"" << dbError;
+    // The other runs' counts stay; their rows do not.
+    QTest::newRow("a trigger that rewrites other runs' summaries")
+        << "results"
+        << "INSERT INTO Summary (RunID, Comments) VALUES (56, 'kept'); INSERT INTO Summary (RunID, Comments) "
+           "VALUES (57, 'kept'); CREATE TRIGGER Stale AFTER INSERT ON Summary BEGIN UPDATE Summary SET "
+           "Comments = 'superseded' WHERE RunID < NEW.RunID; END"
+        << unsaved + "saving a run changed 2 of the other runs' rows in the table \"Summary\"" << dbError;
+    // What the file gives back is compared with what was written, field by field.
+    QTest::newRow("a trigger that upper-cases a name")
+        << "results"
+        << "CREATE TRIGGER Shout AFTER INSERT ON Summary BEGIN UPDATE Summary SET LastName = "
+           "upper(LastName) WHERE rowid = NEW.rowid; END"
+        << unsaved + "the table \"Summary\" did not keep what a run wrote in LastName" << dbError;
+    // Most runs leave the customer's fields empty, which the file gets as Null.
+    QTest::newRow("a CHECK against an empty first name")
+        << "results"
+        << summaryChanged("\"FirstName\" TEXT (50)",
+                          "\"FirstName\" TEXT (50) CHECK (FirstName IS NOT NULL AND FirstName <> '')")
+        << unsaved + "CHECK constraint failed" << dbError;
+    // A limit lowered behind the program's back prunes the next save to one run.
+    QTest::newRow("a trigger that lowers the most runs kept")
+        << "results"
+        << "CREATE TRIGGER Shrink AFTER INSERT ON Summary BEGIN UPDATE Configuration SET MaxRecords = 1; END"
+        << unsaved + "the table \"Configuration\" did not keep what a save leaves in MaxRecords" << dbError;
     QTest::newRow("serial numbers too narrow")
         << "results" << summaryChanged("\"PhoneSN\" TEXT (50)", "\"PhoneSN\" TEXT (10)")
         << unsaved + "The field 'Summary.PhoneSN' is too small" << dbError;
@@ -921,6 +955,15 @@ void tst_DatabaseOpener::theCheckRefusesWhatARunsSaveWouldBreak_data()
     QTest::newRow("a log of its own kept by a trigger")
         << "CREATE TABLE RunLog (RunID LONG); CREATE TRIGGER LogRuns AFTER INSERT ON Summary BEGIN INSERT "
            "INTO RunLog VALUES (NEW.RunID); END"
+        << true;
+    QTest::newRow("a column of its own stamped on each run's summary by a trigger")
+        << "INSERT INTO Summary (RunID) VALUES (57); ALTER TABLE Summary ADD COLUMN Stamped TEXT; CREATE "
+           "TRIGGER Stamp AFTER INSERT ON Summary BEGIN UPDATE Summary SET Stamped = 'yes' WHERE rowid = "
+           "NEW.rowid; END"
+        << true;
+    QTest::newRow("a log kept by a trigger in a table without row numbers")
+        << "CREATE TABLE RunLog (RunID LONG PRIMARY KEY) WITHOUT ROWID; CREATE TRIGGER LogRuns AFTER INSERT "
+           "ON Summary BEGIN INSERT OR REPLACE INTO RunLog VALUES (NEW.RunID); END"
         << true;
     QTest::newRow("rows numbered past the last run")
         << "INSERT INTO Summary (RunID) VALUES (58); INSERT INTO TestResults (RunID, Title) VALUES (58, 'x')"

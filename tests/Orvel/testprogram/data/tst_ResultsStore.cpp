@@ -201,13 +201,18 @@ private slots:
         FakeRun run = FakeRun::withLines(20);
         run.hideMeasured = hideMeasured;
         run.hideLimits = hideLimits;
+        // A failure record's code is no measured value: the option leaves it.
+        run.lines << ResultLine::ofFailureCode(QStringLiteral("No Power"), QStringLiteral("101"));
         s.store->SaveRunResults(run);
-        const QString lines =
-            QStringLiteral("SELECT count(*) FROM TestResults WHERE Title NOT LIKE '#%' AND ");
+        const QString lines = QStringLiteral(
+            "SELECT count(*) FROM TestResults WHERE Title NOT LIKE '#%' AND Title <> 'No Power' AND ");
         QCOMPARE(s.count(lines + QStringLiteral("Measured IS NULL")), hideMeasured ? 19 : 0);
         QCOMPARE(s.count(lines + QStringLiteral("LowerLimit IS NULL")), hideLimits ? 19 : 0);
         QCOMPARE(s.count(lines + QStringLiteral("UpperLimit IS NULL")), hideLimits ? 19 : 0);
         QCOMPARE(s.count(lines + QStringLiteral("Pass IS NULL")), 0);
+        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM TestResults WHERE Title = 'No Power' AND "
+                                        "Measured = '101' AND Pass IS NULL AND TitleType = 999")),
+                 1);
     }
 
     void pruningKeepsMaxRecordsRuns()

@@ -1,5 +1,7 @@
 #include "tests/Orvel/testprogram/data/ResultsFixtures.h"
+#include "tests/Orvel/testprogram/run/RunRig.h"
 
+#include "Orvel/testprogram/ui/GenericFailStep.h"
 #include "Orvel/testprogram/ui/frmGenericFailTest.h"
 
 #include "ExecGeneral/LocalizationActiveX/Lexdeck.h"
@@ -21,9 +23,11 @@ using namespace vesk;
 
 namespace {
 
+// A results-list line as the record writes it; `code` marks a chosen code's line.
 struct Line {
     QString title;
     QString measured;
+    bool code = false;
     bool operator==(const Line &) const = default;
 };
 
@@ -60,10 +64,19 @@ struct Rig {
                 failCount,
                 stopRequested,
                 [this](const QString &text) { failedTitle = text; },
-                [this](const QString &title, const QString &measured) {
-                    lines.append({title, measured});
+                [this](const QString &title) {
+                    lines.append({title, QString()});
+                },
+                [this](const QString &description, const QString &code) {
+                    lines.append({description, code, true});
                 },
                 codeRoom};
+    }
+
+    // The dialog again, writing into another run state.
+    void recordInto(GenericFailRunState runState)
+    {
+        form = std::make_unique<frmGenericFailTest>(db, std::move(runState), dialogs, &test::catalogueText);
     }
 
     void load()
@@ -118,14 +131,16 @@ struct ResultsFile {
         publics.ResultsDb.open(publics.ResultPath);
     }
 
-    // Saves a run of these lines and serial number; its lines as stored.
+    // Saves a run of these lines and serial number; what is stored of each
+    // line, in the order written.
     QList<Line> store(const QList<Line> &lines, const QString &esn, Dialogs &dialogs)
     {
         std::unique_ptr<Lexdeck> catalogue = createCatalogue(QStringLiteral("LexdeckProject.Lexdeck"));
         test::FakeRun run;
         run.esn = esn;
         for (const Line &line : lines)
-            run.lines.append({line.title, line.measured, {}, {}, {}, 0});
+            run.lines.append(line.code ? ResultLine::ofFailureCode(line.title, line.measured)
+                                       : ResultLine{line.title, line.measured, {}, {}, {}, 0});
         ResultsStore(publics, *catalogue, dialogs).SaveRunResults(run);
         QList<Line> stored;
         for (const QVariantList &row :
@@ -133,7 +148,7 @@ struct ResultsFile {
                  .query(QStringLiteral("SELECT Title, Measured FROM TestResults WHERE RunID = ? ORDER BY ID"),
                         {publics.LastRecord})
                  .rows)
-            stored.append({row.at(0).toString(), row.at(1).toString()});
+            stored.append({row.at(0).toString(), row.at(1).toString(), lines.value(stored.size()).code});
         return stored;
     }
 };
@@ -222,9 +237,9 @@ private slots:
             {text(13517) + QStringLiteral("  1A2B3C4D "), QString()},
             {text(13518) + QStringLiteral("0526"), QString()},
             {text(13514) + QStringLiteral("RO-77"), QString()},
-            {QStringLiteral("Cracked Display"), QStringLiteral("102")},
-            {QStringLiteral("Keypad Fault"), QStringLiteral("103")},
-            {QStringLiteral("Keypad Fault"), QStringLiteral("103")},
+            {QStringLiteral("Cracked Display"), QStringLiteral("102"), true},
+            {QStringLiteral("Keypad Fault"), QStringLiteral("103"), true},
+            {QStringLiteral("Keypad Fault"), QStringLiteral("103"), true},
         };
         QCOMPARE(rig.lines, expected);
         QCOMPARE(rig.phoneESN, QStringLiteral("1A2B3C4D HEX        "));
@@ -305,7 +320,7 @@ private slots:
             QVERIFY(rig.dialogs.asked().isEmpty());
             const QList<Line> stored = results.store(rig.lines, rig.phoneESN, rig.dialogs);
             QCOMPARE(stored, rig.lines);
-            QCOMPARE(stored.last(), (Line{description, code}));
+            QCOMPARE(stored.last(), (Line{description, code, true}));
             return;
         }
         // Told when chosen, naming the entry and the room; then Done finds no code.
@@ -333,6 +348,48 @@ private slots:
         QVERIFY(rig.lines.isEmpty());
         QCOMPARE(rig.failCount, 2);
         QVERIFY(rig.phoneESN.isEmpty());
+    }
+
+    // With "Do Not Show Measured Value in Results" ticked, a stored run keeps
+    // no measured value of its test steps, and keeps the code of each failure
+    // its record names: the code is what the record's line records.
+    void aRunWithMeasuredValuesHiddenKeepsItsFailureCodes()
+    {
+        constexpr int MaxPower = 5;
+        constexpr int GenericFailure = 14;
+        test::RunRig run;
+        run.window.hideMeasured = true;
+        run.addPlan(QStringLiteral("Step and record"), {{MaxPower, {}}, {GenericFailure, {}}});
+        Rig record;
+        run.driver.setGenericFailureStep([&] {
+            record.recordInto(GenericFailStep::recordState(run.state));
+            record.load();
+            record.fill(QStringLiteral("1A2B"), QStringLiteral("None"), QStringLiteral("None"));
+            record.choose(2);
+            record.choose(0);
+            record.done();
+        });
+        run.run(QStringLiteral("Step and record"));
+        QVERIFY2(record.dialogs.asked().isEmpty(), qPrintable(record.dialogs.messages().join(u'\n')));
+
+        Database &results = run.state.ResultsDb;
+        const auto count = [&](const QString &where) {
+            return results
+                .scalar(QStringLiteral("SELECT count(*) FROM TestResults WHERE RunID = ? AND ") + where,
+                        {run.state.LastRecord})
+                .toInt();
+        };
+        QCOMPARE(count(QStringLiteral("Pass IS NOT NULL")), 1);
+        QCOMPARE(count(QStringLiteral("Pass IS NOT NULL AND Measured IS NULL")), 1);
+        QStringList codes;
+        for (const QVariantList &row :
+             results
+                 .query(QStringLiteral("SELECT Title, Measured FROM TestResults WHERE RunID = ? AND Measured "
+                                       "IS NOT NULL ORDER BY ID"),
+                        {run.state.LastRecord})
+                 .rows)
+            codes << row.at(0).toString() + u'~' + row.at(1).toString();
+        QCOMPARE(codes, (QStringList{QStringLiteral("No Power~101"), QStringLiteral("Cracked Display~102")}));
     }
 
     void doneRefusesAnIncompleteRecord_data()
