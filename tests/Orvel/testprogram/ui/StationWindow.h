@@ -70,14 +70,15 @@ public:
 
     bool load() { return form.Form_Load(); }
     // Shown and exposed; `active` waits for the focus too, which the editors need
-    // to end their edits on focus changes.
+    // to end their edits on focus changes. The window system answers in its
+    // own time: as long as a busy machine needs, not Qt Test's five seconds.
     bool show(bool active = false)
     {
         frame.show();
         if (!active)
-            return QTest::qWaitForWindowExposed(&frame);
+            return QTest::qWaitForWindowExposed(&frame, PeerWaitMs);
         frame.activateWindow();
-        return QTest::qWaitForWindowActive(&frame);
+        return QTest::qWaitForWindowActive(&frame, PeerWaitMs);
     }
     // Under a window manager: the frame shown, framed (its title bar given)
     // and as `placed` says. The manager works in its own time, so this waits

@@ -69,6 +69,16 @@ struct Station : test::StationWindow {
     QMdiArea *area() const { return find<QMdiArea>(QStringLiteral("mdiArea")); }
     // Shown, active and framed by the window manager.
     bool showFramed() { return show(true) && settlesWith(); }
+    // Maximised as the window manager leaves it: the whole frame, with the
+    // decorations the manager gives it now, on the screen's free area. On the
+    // way there Qt reports places in between that are already maximised and
+    // no longer the normal place: the new size at the old place, or the new
+    // place with the normal frame's border still counted.
+    bool fillsFreeArea() const
+    {
+        const QWindow *window = frame.windowHandle();
+        return frame.isMaximized() && window && window->frameGeometry() == available();
+    }
     void runPlan()
     {
         auto *plans = find<QComboBox>(QStringLiteral("cmbRunTestPlans"));
@@ -120,18 +130,31 @@ struct Station : test::StationWindow {
         const QRect free = area()->viewport()->rect();
         banner().move(free.bottomRight() - QPoint(banner().width(), banner().height()) + QPoint(1, 1));
     }
-    // Keys typed at the keyboard: they reach whatever has the focus.
-    void type(const QByteArray &text)
+    // Keys typed at the keyboard: they reach the window that the window
+    // manager gave the keyboard (the frame's shortcuts, Esc among them, work
+    // only there), and in it whatever has the focus. False when the frame
+    // does not have the keyboard.
+    [[nodiscard]] bool type(const QByteArray &text)
     {
         for (char key : text) {
+            if (!hasKeyboard())
+                return false;
             QTest::keyClick(frame.windowHandle(), key);
             letEventsRun();
         }
+        return true;
     }
-    void press(Qt::Key key)
+    [[nodiscard]] bool press(Qt::Key key)
     {
+        if (!hasKeyboard())
+            return false;
         QTest::keyClick(frame.windowHandle(), key);
         letEventsRun();
+        return true;
+    }
+    bool hasKeyboard() const
+    {
+        return test::waitReal([this] { return frame.isActiveWindow(); });
     }
     // What the program asked to happen next (the main form put back, the
     // active window chosen) has happened, as it has by the next key or click.
@@ -267,7 +290,7 @@ private slots:
             city->clear();
             s.uncover(city);
             QVERIFY(s.clickOn(city));
-            s.type("ABC");
+            QVERIFY2(s.type("ABC"), "the frame has the keyboard");
             QCOMPARE(city->text(), QStringLiteral("ABC"));
         } else {
             // The line at the top of the list as it shows, and the one below
@@ -281,7 +304,7 @@ private slots:
             s.uncover(list->viewport(), line);
             QVERIFY(s.clickOn(list->viewport(), line));
             QCOMPARE(list->currentIndex().row(), top.row());
-            s.press(Qt::Key_Down);
+            QVERIFY2(s.press(Qt::Key_Down), "the frame has the keyboard");
             QCOMPARE(list->currentIndex().row(), top.row() + 1);
         }
         // The banner waits for the operator.
@@ -332,9 +355,10 @@ private slots:
         const auto normally = [&] {
             return s.where() + QStringLiteral(", normal %1").arg(test::placeText(normal));
         };
+        // The maximised place is taken only once the window manager has
+        // finished: taken from a place in between, it is never seen again.
         s.frame.showMaximized();
-        QVERIFY2(s.settlesWith([&] { return s.frame.isMaximized() && s.frame.geometry() != normal; }),
-                 qPrintable(s.where()));
+        QVERIFY2(s.settlesWith([&] { return s.fillsFreeArea(); }), qPrintable(s.where()));
         const QRect maximised = s.frame.geometry();
         const auto isMaximised = [&] { return s.frame.isMaximized() && s.frame.geometry() == maximised; };
 
@@ -344,7 +368,7 @@ private slots:
         QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join(u'\n')));
         VESK_AWAIT(s.banner().isLoaded() && s.banner().hostedPreview() && s.banner().isVisible(),
                    "the preview shown");
-        s.press(Qt::Key_Escape);
+        QVERIFY2(s.press(Qt::Key_Escape), "the frame has the keyboard");
         VESK_AWAIT(!s.banner().isLoaded(), "the preview closed");
         QVERIFY(s.form.isVisible());
         QVERIFY(s.frame.isMaximized());
