@@ -22,12 +22,28 @@ struct QtOption {
 // options of every Qt program, of widget programs, and of the X11 platform.
 // Qt reads each with one dash or two.
 constexpr QtOption QtOptions[] = {
-    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},  {"session", true},
-    {"display", true},    {"geometry", true},           {"title", true},         {"icon", true},
-    {"name", true},       {"visual", true},             {"style", true},         {"stylesheet", true},
-    {"reverse", false},   {"widgetcount", false},       {"testability", false},  {"nograb", false},
-    {"dograb", false},    {"sync", false},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"testability", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
 };
 // Qt's options that carry their value after "=" in the same argument.
 constexpr const char *QtOptionsWithValueAttached[] = {"style=", "stylesheet=", "qmljsdebugger="};
@@ -38,8 +54,9 @@ const QtOption *qtOption(const QString &argument)
     if (!argument.startsWith(u'-'))
         return nullptr;
     const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
-    const auto found = std::find_if(std::begin(QtOptions), std::end(QtOptions),
-                                    [&name](const QtOption &option) { return name == QLatin1String(option.name); });
+    const auto found =
+        std::find_if(std::begin(QtOptions), std::end(QtOptions),
+                     [&name](const QtOption &option) { return name == QLatin1String(option.name); });
     return found == std::end(QtOptions) ? nullptr : found;
 }
 
@@ -67,7 +84,8 @@ bool isSecretCommand(const QString &argument)
 
 CommandLine::CommandLine(const QStringList &arguments)
 {
-    const QString program = arguments.isEmpty() ? QStringLiteral("vesk") : QFileInfo(arguments.first()).fileName();
+    const QString program =
+        arguments.isEmpty() ? QStringLiteral("vesk") : QFileInfo(arguments.first()).fileName();
     bool help = false;
     bool secret = false;
     QString unknown;
@@ -123,7 +141,8 @@ QString CommandLine::helpText()
                "  %3  the machine settings file, instead of its usual place\n"
                "  %4     the user's settings file, instead of its usual place\n")
         .arg(QLatin1String(AdminSecrets::MasterPasswordOption), QLatin1String(AdminSecrets::AccessCodeOption),
-             QLatin1String(SettingsStore::MachineFileVariable), QLatin1String(SettingsStore::UserFileVariable));
+             QLatin1String(SettingsStore::MachineFileVariable),
+             QLatin1String(SettingsStore::UserFileVariable));
 }
 
 } // namespace vesk

@@ -46,9 +46,7 @@ int main(int argc, char *argv[])
     case vesk::CommandLine::Command::ShowHelp:
         std::fputs(qPrintable(vesk::CommandLine::helpText()), stdout);
         return 0;
-    case vesk::CommandLine::Command::Refuse:
-        std::fputs(qPrintable(commandLine.refusal()), stderr);
-        return 2;
+    case vesk::CommandLine::Command::Refuse: std::fputs(qPrintable(commandLine.refusal()), stderr); return 2;
     case vesk::CommandLine::Command::SetSecret:
     case vesk::CommandLine::Command::OpenStation: break;
     }

@@ -98,12 +98,14 @@ private slots:
         QTest::newRow("empty, a minute old") << QByteArray() << Minute << false << true;
         QTest::newRow("empty, two days old") << QByteArray() << TwoDays << false << true;
         QTest::newRow("a stray line, a minute old") << QByteArray("x!\n") << Minute << false << true;
-        QTest::newRow("a binary line, two days old") << QByteArray("\0\x01\xff\n", 4) << TwoDays << false
-                                                     << true;
+        QTest::newRow("a binary line, two days old")
+            << QByteArray("\0\x01\xff\n", 4) << TwoDays << false << true;
         QTest::newRow("empty, just made") << QByteArray() << 0 << false << false;
         QTest::newRow("a stray line, just made") << QByteArray("x!\n") << 0 << false << false;
-        QTest::newRow("empty, a minute old, locked by a live holder") << QByteArray() << Minute << true << false;
-        QTest::newRow("naming a running program, two days old") << runningProgram << TwoDays << false << false;
+        QTest::newRow("empty, a minute old, locked by a live holder")
+            << QByteArray() << Minute << true << false;
+        QTest::newRow("naming a running program, two days old")
+            << runningProgram << TwoDays << false << false;
     }
     void aLockFileFoundAtTheStart()
     {
@@ -122,7 +124,8 @@ private slots:
         if (lockedByALiveHolder)
             QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
         if (taken)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^VeSK took over the lock file")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^VeSK took over the lock file")));
 
         {
             StationLock lock(settings);

@@ -367,9 +367,8 @@ private slots:
         QTest::newRow("-platform") << QStringList{"-platform", "offscreen", "--set-access-code"};
         QTest::newRow("--platform, -style, -reverse")
             << QStringList{"--set-access-code", "--platform", "offscreen", "-style", "fusion", "-reverse"};
-        QTest::newRow("-style=, -qwindowtitle")
-            << QStringList{"-platform", "offscreen", "-style=fusion", "-qwindowtitle", "Counter 2",
-                           "--set-access-code"};
+        QTest::newRow("-style=, -qwindowtitle") << QStringList{
+            "-platform", "offscreen", "-style=fusion", "-qwindowtitle", "Counter 2", "--set-access-code"};
     }
     void takesQtsOwnOptions()
     {

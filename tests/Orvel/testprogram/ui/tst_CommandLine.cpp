@@ -21,17 +21,19 @@ private slots:
         QTest::addColumn<QString>("named"); // what a refusal names
         QTest::newRow("nothing") << QStringList{} << Command::OpenStation << QString();
         QTest::newRow("--help") << QStringList{"--help"} << Command::ShowHelp << QString();
-        QTest::newRow("-h beside an unknown option") << QStringList{"--bogus", "-h"} << Command::ShowHelp
-                                                     << QString();
-        QTest::newRow("--set-master-password") << QStringList{"--set-master-password"} << Command::SetSecret
-                                               << QString();
-        QTest::newRow("--set-access-code") << QStringList{"--set-access-code"} << Command::SetSecret << QString();
+        QTest::newRow("-h beside an unknown option")
+            << QStringList{"--bogus", "-h"} << Command::ShowHelp << QString();
+        QTest::newRow("--set-master-password")
+            << QStringList{"--set-master-password"} << Command::SetSecret << QString();
+        QTest::newRow("--set-access-code")
+            << QStringList{"--set-access-code"} << Command::SetSecret << QString();
         QTest::newRow("Qt options with values")
-            << QStringList{"-platform", "offscreen", "--style", "fusion", "-display", ":1", "-qwindowtitle",
-                           "--bogus"}
+            << QStringList{"-platform", "offscreen", "--style",       "fusion",
+                           "-display",  ":1",        "-qwindowtitle", "--bogus"}
             << Command::OpenStation << QString();
         QTest::newRow("Qt options without values")
-            << QStringList{"-reverse", "--widgetcount", "-nograb", "-sync"} << Command::OpenStation << QString();
+            << QStringList{"-reverse", "--widgetcount", "-nograb", "-sync"} << Command::OpenStation
+            << QString();
         QTest::newRow("Qt options with attached values")
             << QStringList{"-style=fusion", "--stylesheet=a.qss", "-qmljsdebugger=port:1234"}
             << Command::OpenStation << QString();
@@ -39,15 +41,18 @@ private slots:
             << QStringList{"-qwindowtitle", "--set-access-code"} << Command::OpenStation << QString();
         QTest::newRow("a secret command with Qt options")
             << QStringList{"-platform", "offscreen", "--set-access-code"} << Command::SetSecret << QString();
-        QTest::newRow("unknown option") << QStringList{"--bogus"} << Command::Refuse << "unknown option '--bogus'";
-        QTest::newRow("mistyped secret command")
-            << QStringList{"--set-master-pasword"} << Command::Refuse << "unknown option '--set-master-pasword'";
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus"} << Command::Refuse << "unknown option '--bogus'";
+        QTest::newRow("mistyped secret command") << QStringList{"--set-master-pasword"} << Command::Refuse
+                                                 << "unknown option '--set-master-pasword'";
         QTest::newRow("a secret command and an unknown option")
-            << QStringList{"--set-master-password", "--bogus"} << Command::Refuse << "unknown option '--bogus'";
+            << QStringList{"--set-master-password", "--bogus"} << Command::Refuse
+            << "unknown option '--bogus'";
         QTest::newRow("a Qt option's name inside a longer one")
             << QStringList{"-platforms"} << Command::Refuse << "unknown option '-platforms'";
         QTest::newRow("a value Qt does not take attached")
-            << QStringList{"-platform=offscreen"} << Command::Refuse << "unknown option '-platform=offscreen'";
+            << QStringList{"-platform=offscreen"} << Command::Refuse
+            << "unknown option '-platform=offscreen'";
         QTest::newRow("an argument") << QStringList{"Orvel.mdb"} << Command::Refuse
                                      << "unexpected argument 'Orvel.mdb'";
         QTest::newRow("a lone dash") << QStringList{"-"} << Command::Refuse << "unknown option '-'";
