@@ -236,6 +236,15 @@ QString pdfText(const QString &pdf)
         .normalized(QString::NormalizationForm_KC);
 }
 
+// How many times `piece` stands whole on one of a text's lines.
+int linesHolding(const QStringList &lines, const QString &piece)
+{
+    int times = 0;
+    for (const QString &line : lines)
+        times += int(line.count(piece));
+    return times;
+}
+
 QString withoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
 
 // A PDF's pages as pictures, 72 pixels to the inch.
@@ -314,6 +323,8 @@ private slots:
     void printedPagesKeepValuesWhole_data();
     void printedPagesKeepValuesWhole();
     void valueWiderThanThePageStillPrinted();
+    void squeezedPagesKeepCodesWhole_data();
+    void squeezedPagesKeepCodesWhole();
 };
 
 void tst_ReportEngine::recordCountsPerFormula_data()
@@ -862,14 +873,8 @@ void tst_ReportEngine::printedPagesKeepValuesWhole()
             }
         }
     }
-    auto linesHolding = [&](const QString &piece) {
-        int times = 0;
-        for (const QString &line : lines)
-            times += int(line.count(piece));
-        return times;
-    };
     for (auto value = onOneLine.cbegin(); value != onOneLine.cend(); ++value)
-        QVERIFY2(linesHolding(value.key()) >= value.value(),
+        QVERIFY2(linesHolding(lines, value.key()) >= value.value(),
                  qPrintable(QStringLiteral("'%1' is broken:\n").arg(value.key()) + text));
     for (auto value = acrossLines.cbegin(); value != acrossLines.cend(); ++value)
         QVERIFY2(joined.count(value.key()) >= value.value(),
@@ -921,6 +926,63 @@ void tst_ReportEngine::valueWiderThanThePageStillPrinted()
     }
     QVERIFY(withoutBlanks(pdfText(pdf)).contains(serial));
     QCOMPARE(pastTheMargin(pdfPages(pdf)), QString());
+}
+
+// A page squeezed until its free text wraps between its words, and one
+// squeezed until, in the smallest type, even its words break: the dates, the
+// times and the phone numbers still each stand whole on one line.
+// `freeText` fills each of the columns of free text, and does not stand whole
+// on any line.
+void tst_ReportEngine::squeezedPagesKeepCodesWhole_data()
+{
+    QTest::addColumn<int>("freeColumns");
+    QTest::addColumn<QString>("freeText");
+    QTest::addColumn<bool>("wordsWhole");
+    QTest::newRow("free text wraps between its words")
+        << 9 << QStringLiteral("Transmitter Configuration Sensitivity Measurement Calibration") << true;
+    QTest::newRow("words break in the smallest type") << 26 << QString::fromLatin1(LongWords[0]) << false;
+}
+
+void tst_ReportEngine::squeezedPagesKeepCodesWhole()
+{
+    QFETCH(int, freeColumns);
+    QFETCH(QString, freeText);
+    QFETCH(bool, wordsWhole);
+    ReportData data;
+    data.title = QStringLiteral("Test Summary");
+    data.headings = {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Phone")};
+    data.kinds = {ReportFields::ValueKind::Date, ReportFields::ValueKind::Time,
+                  ReportFields::ValueKind::Code};
+    for (int c = 0; c < freeColumns; ++c) {
+        data.headings << QStringLiteral("T%1").arg(c + 1);
+        data.kinds << ReportFields::ValueKind::Text;
+    }
+    data.widths = QList<int>(data.headings.size(), 10);
+    for (int r = 1; r <= 4; ++r) {
+        data.rows << (QStringList{QStringLiteral("2026-12-1%1").arg(r), QStringLiteral("1%1:08:29").arg(r),
+                                  QStringLiteral("(509) 555-12%1%1").arg(r)} +
+                      QStringList(freeColumns, freeText));
+        data.runIds << r;
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("squeezed.pdf"));
+    {
+        const std::unique_ptr<QPrinter> printer = pdfPrinter(pdf)();
+        ReportEngine::setUpPage(*printer, data);
+        ReportEngine::render(*ReportEngine::document(data), *printer);
+    }
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split(u'\n');
+    // Squeezed as the row says.
+    QVERIFY2(linesHolding(lines, freeText) == 0,
+             qPrintable(QStringLiteral("the free text is whole:\n") + text));
+    for (const QString &word : freeText.split(u' '))
+        QVERIFY2((linesHolding(lines, word) > 0) == wordsWhole, qPrintable(word + u'\n' + text));
+    for (const QStringList &row : data.rows)
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(linesHolding(lines, row.at(c)) == 1,
+                     qPrintable(QStringLiteral("'%1' is broken:\n").arg(row.at(c)) + text));
 }
 
 QTEST_MAIN(tst_ReportEngine)
