@@ -245,6 +245,27 @@ int linesHolding(const QStringList &lines, const QString &piece)
     return times;
 }
 
+// A word a PDF reader finds on a page, and where it begins and ends across
+// the page.
+struct PdfWord {
+    QString text;
+    qreal left = 0;
+    qreal right = 0;
+};
+
+// A PDF's words with their boxes, in the order they were drawn.
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    const QString boxes = QString::fromUtf8(
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch &match : word.globalMatch(boxes))
+        words << PdfWord{match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()};
+    return words;
+}
+
 QString withoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
 
 // A PDF's pages as pictures, 72 pixels to the inch.
@@ -323,6 +344,7 @@ private slots:
     void printedPagesKeepValuesWhole_data();
     void printedPagesKeepValuesWhole();
     void valueWiderThanThePageStillPrinted();
+    void storedBlanksArePrinted();
     void squeezedPagesKeepCodesWhole_data();
     void squeezedPagesKeepCodesWhole();
 };
@@ -926,6 +948,66 @@ void tst_ReportEngine::valueWiderThanThePageStillPrinted()
     }
     QVERIFY(withoutBlanks(pdfText(pdf)).contains(serial));
     QCOMPARE(pastTheMargin(pdfPages(pdf)), QString());
+}
+
+// A value prints with every blank it was stored with: a run of blanks
+// inside, blanks before and after, in free text and in values that never
+// break, in a run's header and in its lines. The document the printer lays
+// out holds each value as stored, and on the PDF's page a run of blanks
+// takes the room of as many blanks.
+void tst_ReportEngine::storedBlanksArePrinted()
+{
+    ReportData data;
+    data.title = QStringLiteral("Test Results");
+    data.kind = ReportLayout::Kind::Results;
+    data.headings = {QStringLiteral("Name"), QStringLiteral("Serial No."), QStringLiteral("Test"),
+                     QStringLiteral("Measured")};
+    data.widths = {20, 20, 40, 15};
+    data.kinds = {ReportFields::ValueKind::Text, ReportFields::ValueKind::Code, ReportFields::ValueKind::Text,
+                  ReportFields::ValueKind::Number};
+    data.headerColumns = 2;
+    const QString name = QStringLiteral("  Dovy  Perkwin ");
+    const QString serial = QStringLiteral("ABC123  HEX         "); // padded as a run stores it
+    data.rows = {{name, serial, QStringLiteral("Antenna connector broken  pins"), QStringLiteral(" 1.5")},
+                 {name, serial, QStringLiteral("   Rx Level"), QStringLiteral(" 12  dBm")}};
+    data.runIds = {1, 1};
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("blanks.pdf"));
+    std::unique_ptr<QPrinter> printer = pdfPrinter(pdf)();
+    ReportEngine::setUpPage(*printer, data);
+    const std::unique_ptr<QTextDocument> report = ReportEngine::document(data);
+    // Each cell is a line of the document's plain text.
+    const QStringList cells = ReportEngine::fitted(*report, *printer)->toPlainText().split(u'\n');
+    for (const QStringList &row : data.rows)
+        for (const QString &value : row)
+            QVERIFY2(cells.contains(value), qPrintable(QStringLiteral("'%1' is not among:\n'").arg(value) +
+                                                       cells.join(QLatin1String("'\n'")) + u'\''));
+
+    ReportEngine::render(*report, *printer);
+    printer.reset(); // the file is complete
+    const QList<PdfWord> words = pdfWords(pdf);
+    auto find = [&](const char *text) {
+        const auto found = std::find_if(words.cbegin(), words.cend(), [&](const PdfWord &word) {
+            return word.text == QLatin1String(text);
+        });
+        if (found == words.cend())
+            qFatal("'%s' is not in the PDF", text);
+        return *found;
+    };
+    // One blank between "connector" and "broken" measures a blank.
+    const qreal blank = find("broken").left - find("connector").right;
+    QVERIFY(blank > 0);
+    auto blanksBetween = [&](qreal from, qreal to) { return (to - from) / blank; };
+    QVERIFY2(qAbs(blanksBetween(find("broken").right, find("pins").left) - 2) < 0.25,
+             "the two blanks inside are printed as one");
+    // The test titles start at one edge of their column.
+    QVERIFY2(qAbs(blanksBetween(find("Antenna").left, find("Rx").left) - 3) < 0.25,
+             "the three blanks in front are not printed");
+    QVERIFY2(qAbs(blanksBetween(find("Dovy").right, find("Perkwin").left) - 2) < 0.25,
+             "the two blanks inside a run's header are printed as one");
+    QVERIFY2(qAbs(blanksBetween(find("ABC123").right, find("HEX").left) - 2) < 0.25,
+             "the two blanks inside a value that never breaks are printed as one");
 }
 
 // A page squeezed until its free text wraps between its words, and one
