@@ -112,16 +112,28 @@ private:
 
     Widths measure(const QTextBlock &block) const
     {
+        const bool unbroken = block.blockFormat().nonBreakableLines();
+        QString text = block.text();
+        // Blanks at the end of free text hang past the end of its line, as
+        // where a line wraps, and ask for no room; a line that never breaks
+        // is as wide as all of it.
+        if (!unbroken) {
+            while (text.endsWith(u' '))
+                text.chop(1);
+        }
         QList<QTextLayout::FormatRange> fragments;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            fragments.append(
-                {fragment.position() - block.position(), fragment.length(), fragment.charFormat()});
+            const int start = fragment.position() - block.position();
+            if (start < text.size())
+                fragments.append(
+                    {start, std::min(fragment.length(), int(text.size()) - start), fragment.charFormat()});
         }
-        QTextLayout layout(block.text(), fragments.first().format.font(), &m_device);
+        if (fragments.isEmpty())
+            return {}; // blanks alone
+        QTextLayout layout(text, fragments.first().format.font(), &m_device);
         QTextOption option = m_option;
-        option.setWrapMode(block.blockFormat().nonBreakableLines() ? QTextOption::ManualWrap
-                                                                   : QTextOption::WordWrap);
+        option.setWrapMode(unbroken ? QTextOption::ManualWrap : QTextOption::WordWrap);
         option.setTabs(block.blockFormat().tabPositions());
         layout.setTextOption(option);
         if (fragments.size() > 1)

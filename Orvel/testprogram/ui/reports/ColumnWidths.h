@@ -20,7 +20,8 @@ public:
     struct Needs {
         qreal least = 0;       // what never breaks: its heading and its unbroken values
         qreal word = 0;        // its widest word of free text (at least `least`)
-        qreal whole = 0;       // its widest value on one line (at least `word`)
+        qreal whole = 0;       // its widest value on one line (at least `word`), blanks
+                               // at the end of free text apart: they hang past the line's end
         bool freeText = false; // whether it holds text that may wrap
     };
 

@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -243,6 +244,17 @@ int linesHolding(const QStringList &lines, const QString &piece)
     for (const QString &line : lines)
         times += int(line.count(piece));
     return times;
+}
+
+// The widths of the columns of each table of a document.
+QList<QList<QTextLength>> columnWidths(const QTextDocument &document)
+{
+    QList<QList<QTextLength>> widths;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        if (const auto *table = qobject_cast<QTextTable *>(frame))
+            widths << table->format().columnWidthConstraints();
+    }
+    return widths;
 }
 
 // A word a PDF reader finds on a page, and where it begins and ends across
@@ -960,16 +972,18 @@ void tst_ReportEngine::storedBlanksArePrinted()
     ReportData data;
     data.title = QStringLiteral("Test Results");
     data.kind = ReportLayout::Kind::Results;
-    data.headings = {QStringLiteral("Name"), QStringLiteral("Serial No."), QStringLiteral("Test"),
-                     QStringLiteral("Measured")};
-    data.widths = {20, 20, 40, 15};
+    data.headings = {QStringLiteral("Name"), QStringLiteral("Serial No."), QStringLiteral("Test Plan"),
+                     QStringLiteral("Test"), QStringLiteral("Measured")};
+    data.widths = {20, 20, 25, 40, 15};
     data.kinds = {ReportFields::ValueKind::Text, ReportFields::ValueKind::Code, ReportFields::ValueKind::Text,
-                  ReportFields::ValueKind::Number};
-    data.headerColumns = 2;
-    const QString name = QStringLiteral("  Dovy  Perkwin ");
-    const QString serial = QStringLiteral("ABC123  HEX         "); // padded as a run stores it
-    data.rows = {{name, serial, QStringLiteral("Antenna connector broken  pins"), QStringLiteral(" 1.5")},
-                 {name, serial, QStringLiteral("   Rx Level"), QStringLiteral(" 12  dBm")}};
+                  ReportFields::ValueKind::Text, ReportFields::ValueKind::Number};
+    data.headerColumns = 3;
+    // The serial number and the plan padded as a run stores them.
+    const QStringList header = {QStringLiteral("  Dovy  Perkwin "), QStringLiteral("ABC123  HEX         "),
+                                QStringLiteral("Quick Check              ")};
+    data.rows = {header +
+                     QStringList{QStringLiteral("Antenna connector broken  pins"), QStringLiteral(" 1.5")},
+                 header + QStringList{QStringLiteral("   Rx Level   "), QStringLiteral(" 12  dBm")}};
     data.runIds = {1, 1};
 
     QTemporaryDir dir;
@@ -983,6 +997,18 @@ void tst_ReportEngine::storedBlanksArePrinted()
         for (const QString &value : row)
             QVERIFY2(cells.contains(value), qPrintable(QStringLiteral("'%1' is not among:\n'").arg(value) +
                                                        cells.join(QLatin1String("'\n'")) + u'\''));
+
+    // Blanks at the end of free text take no room: the columns are as wide
+    // as without them.
+    ReportData trimmed = data;
+    for (QStringList &row : trimmed.rows) {
+        for (const int freeText : {0, 2, 3}) {
+            while (row[freeText].endsWith(u' '))
+                row[freeText].chop(1);
+        }
+    }
+    QCOMPARE(columnWidths(*ReportEngine::fitted(*ReportEngine::document(trimmed), *printer)),
+             columnWidths(*ReportEngine::fitted(*report, *printer)));
 
     ReportEngine::render(*report, *printer);
     printer.reset(); // the file is complete
