@@ -10,7 +10,9 @@
 // The summary and the results report of 1,000 and 10,000 runs printed to a
 // PDF file, against their floor: the same document laid out and printed once
 // at the type size and column widths its fitting found, with no fitting.
-// print_to_floor is the median of the rounds' ratios of thread CPU time.
+// Printing works on a copy of the report, which it must not change, so the
+// floor copies the fitted document too. print_to_floor is the median of the
+// rounds' ratios of thread CPU time.
 
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
@@ -167,7 +169,7 @@ QString makePrintedStore(const QString &folder, qint64 runs)
         "Title = CASE ID % 4 WHEN 0 THEN 'Receiver Sensitivity, Channel ' || (ID % 1000) || ' Low' "
         "WHEN 1 THEN 'Transmitter Power Control Upper Limit' WHEN 2 THEN 'Rho' "
         "ELSE 'Audio Loopback Distortion' END, "
-        "Measured = printf(' %.2f dBm', (ID * 7919 % 4000) / 100.0 - 20), "
+        "Measured = printf('% .2f dBm', (ID * 7919 % 4000) / 100.0 - 20), "
         "Pass = CASE WHEN ID % 17 = 0 THEN 'FAIL' ELSE 'Pass' END"));
     vary.commit();
     db.close();
