@@ -6,6 +6,13 @@
 // counter report_to_floor is what the report's own work costs on top of
 // finding and writing the rows (the median of the rounds' ratios of thread
 // CPU time, which other programs on a shared machine do not inflate).
+//
+// The summary and the results report of 1,000 and 10,000 runs printed to a
+// PDF file, against their floor: the same document laid out and printed once
+// at the type size and column widths its fitting found, with no fitting.
+// Printing works on a copy of the report, which it must not change, so the
+// floor copies the fitted document too. print_to_floor is the median of the
+// rounds' ratios of thread CPU time.
 
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
@@ -16,11 +23,13 @@
 #include "bench/BenchStats.h"
 #include "bench/ResultsStoreFill.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -123,13 +132,127 @@ void BM_SummaryReportAgainstItsQuery(benchmark::State &state)
     state.counters["report_to_floor"] = ratios.empty() ? 0 : bench::median(ratios);
 }
 
+constexpr qint64 PrintedLinesPerRun = 10;
+
+// A store of `runs` runs of PrintedLinesPerRun lines whose values differ from
+// run to run as a counter's do (names, phone and serial numbers, times,
+// measured values), the serial number and plan padded as a run stores them.
+QString makePrintedStore(const QString &folder, qint64 runs)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("results.mdb"));
+    makeResultsStore(path, runs, PrintedLinesPerRun);
+    Database db;
+    db.open(path);
+    Database::Transaction vary(db);
+    db.execute(QStringLiteral(
+        "UPDATE Summary SET "
+        "FirstName = CASE RunID % 5 WHEN 0 THEN 'Maximiliana' WHEN 1 THEN 'Jean-Baptiste Emmanuel' "
+        "WHEN 2 THEN 'Wolfgang' WHEN 3 THEN 'Annabelle' ELSE 'Sam' END, "
+        "LastName = CASE RunID % 7 WHEN 0 THEN 'Vandersteen-Oppenheimer' WHEN 1 THEN 'Featherstonehaugh' "
+        "WHEN 2 THEN 'Okonkwo' WHEN 3 THEN 'Lee' WHEN 4 THEN 'Dubois' WHEN 5 THEN 'Fitzgerald' "
+        "ELSE 'Perkwin' END, "
+        "PhoneSN = printf('%-20s', printf('%014X MEID', RunID * 2654435761 % 281474976710656)), "
+        "PhoneNumber = printf('(%03d) 555-%04d', 200 + RunID % 700, RunID * 37 % 10000), "
+        "PhoneModel = CASE RunID % 3 WHEN 0 THEN 'Zephyr 200 Plus Ultra' ELSE 'Zephyr 200' END, "
+        "Date = date('2026-01-01', '+' || (RunID % 365) || ' days'), "
+        "TestTime = printf('%02d:%02d:%02d', RunID % 24, RunID * 7 % 60, RunID * 13 % 60), "
+        "TestPlan = printf('%-25s', CASE RunID % 4 WHEN 0 THEN 'Extended Receiver Check' "
+        "WHEN 1 THEN 'Full Audio and Rho' WHEN 2 THEN 'Power Sweep' ELSE 'Quick Check' END), "
+        "TotalPass = RunID % 13, TotalFail = RunID % 3, TSFW = 'A.01.02', "
+        "TSSN = printf('US%05d', RunID % 40), "
+        "OperatorName = CASE RunID % 4 WHEN 0 THEN 'Alexandra Konstantinopoulou' "
+        "WHEN 1 THEN 'Bartholomew Okonkwo' WHEN 2 THEN 'Marie-Claire Dubois' ELSE 'Sam Lee' END, "
+        "StoreID = CASE RunID % 3 WHEN 0 THEN 'Northgate Shopping Centre' "
+        "WHEN 1 THEN 'Riverside Retail Park Unit 14' ELSE 'Main Street' END"));
+    db.execute(QStringLiteral(
+        "UPDATE TestResults SET "
+        "Title = CASE ID % 4 WHEN 0 THEN 'Receiver Sensitivity, Channel ' || (ID % 1000) || ' Low' "
+        "WHEN 1 THEN 'Transmitter Power Control Upper Limit' WHEN 2 THEN 'Rho' "
+        "ELSE 'Audio Loopback Distortion' END, "
+        "Measured = printf('% .2f dBm', (ID * 7919 % 4000) / 100.0 - 20), "
+        "Pass = CASE WHEN ID % 17 = 0 THEN 'FAIL' ELSE 'Pass' END"));
+    vary.commit();
+    db.close();
+    return path;
+}
+
+// A printer that writes the PDF file `path`, its page set up for `data`.
+std::unique_ptr<QPrinter> pdfPrinter(const QString &path, const ReportData &data)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    ReportEngine::setUpPage(*printer, data);
+    return printer;
+}
+
+// Arguments: 0 for the summary or 1 for the results report, and the runs.
+void BM_PrintToPdf(benchmark::State &state)
+{
+    const char *const layoutName = state.range(0) == 0 ? "summary" : "results";
+    const qint64 runs = state.range(1);
+    QTemporaryDir dir;
+    Database db;
+    db.open(makePrintedStore(dir.path(), runs), Database::Mode::ReadOnly);
+    const ReportLayout layout = ReportLayout::load(QStringLiteral(VESK_STATION_DIR "/reports/") +
+                                                   QLatin1String(layoutName) + QStringLiteral(".json"));
+    const ReportData data = ReportData::select(db, layout, FormulaTranslator::Condition{});
+    const std::unique_ptr<QTextDocument> report = ReportEngine::document(data);
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    // The floor prints the document as the fitting leaves it.
+    const std::unique_ptr<QTextDocument> fitted = ReportEngine::fitted(*report, *pdfPrinter(pdf, data));
+
+    std::vector<double> reportMs;
+    std::vector<double> floorMs;
+    std::vector<double> ratios;
+    int round = 0;
+    for (auto _ : state) {
+        double printed = 0;
+        double floor = 0;
+        bench::inTurn(
+            round++,
+            [&] {
+                const std::unique_ptr<QPrinter> printer = pdfPrinter(pdf, data);
+                const double start = bench::threadCpuMs();
+                ReportEngine::render(*report, *printer);
+                printed = bench::threadCpuMs() - start;
+            },
+            [&] {
+                const std::unique_ptr<QPrinter> printer = pdfPrinter(pdf, data);
+                const double start = bench::threadCpuMs();
+                const std::unique_ptr<QTextDocument> pages(fitted->clone());
+                ReportEngine::paint(*pages, *printer);
+                floor = bench::threadCpuMs() - start;
+            });
+        reportMs.push_back(printed);
+        floorMs.push_back(floor);
+        ratios.push_back(floor > 0 ? printed / floor : 0);
+    }
+    state.counters["rows"] = double(data.rows.size());
+    state.counters["print_cpu_s"] = bench::median(reportMs) / 1e3;
+    state.counters["floor_cpu_s"] = bench::median(floorMs) / 1e3;
+    state.counters["print_to_floor"] = bench::median(ratios);
+}
+
 } // namespace
 
 BENCHMARK(BM_SummaryReportAgainstItsQuery)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PrintToPdf)
+    ->ArgNames({"results", "runs"})
+    ->Args({0, 1000})
+    ->Args({1, 1000})
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_PrintToPdf)
+    ->ArgNames({"results", "runs"})
+    ->Args({0, 10000})
+    ->Args({1, 10000})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // fonts for printing
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,12 +1,13 @@
 #include "ColumnWidths.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QPaintDevice>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QTextTable>
 
 #include <algorithm>
@@ -49,8 +50,8 @@ qreal highestLevel(Total total, qreal width, qreal high)
 // The lengths of a document's HTML (padding, borders, spacing) are CSS
 // pixels; its layout scales them to the device's resolution.
 constexpr qreal CssPixelsPerInch = 96;
-// Wider than any row of a report: laid out across it, no table wraps a line,
-// so each value shows its whole width.
+// Wider than any row of a report: a line laid out across it never wraps, so
+// each value shows its whole width.
 constexpr qreal MeasuringWidth = 1e6;
 
 struct Column : ColumnWidths::Needs {
@@ -67,8 +68,90 @@ qreal cellPadding(const QTextTable &table, const QTextTableCell &cell, qreal sca
     return (side(QTextFormat::TableCellLeftPadding) + side(QTextFormat::TableCellRightPadding)) * scale;
 }
 
-// What each column of a table laid out across MeasuringWidth asks for.
-QList<Column> measure(const QTextTable &table, qreal scale)
+// The widths of a cell's lines of text, each laid out by itself on the
+// device as the document's layout lays out a block: in its fragments' fonts,
+// free text breaking only between words (so that its least width is its
+// widest word) and an unbroken line not at all. A report repeats many
+// values (dates, pass words, plans), so each is measured once a font.
+class TextWidths {
+public:
+    struct Widths {
+        qreal word = 0;  // its widest piece that is never broken
+        qreal whole = 0; // all of it on one line
+    };
+
+    TextWidths(QPaintDevice &device, QTextOption option) : m_device(device), m_option(std::move(option)) {}
+
+    Widths of(const QTextBlock &block)
+    {
+        QTextBlock::iterator it = block.begin();
+        if (it.atEnd())
+            return {}; // an empty line
+        const int format = it.fragment().charFormatIndex();
+        if (!(++it).atEnd())
+            return measure(block); // in several fonts
+        const Key key{format, block.blockFormatIndex(), block.text()};
+        const auto known = m_known.constFind(key);
+        if (known != m_known.cend())
+            return *known;
+        return *m_known.insert(key, measure(block));
+    }
+
+private:
+    // A line's text, its font and whether and where it may break.
+    struct Key {
+        int charFormat;
+        int blockFormat;
+        QString text;
+        bool operator==(const Key &other) const = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.charFormat, key.blockFormat, key.text);
+    }
+
+    Widths measure(const QTextBlock &block) const
+    {
+        const bool unbroken = block.blockFormat().nonBreakableLines();
+        QString text = block.text();
+        // Blanks at the end of free text hang past the end of its line, as
+        // where a line wraps, and ask for no room; a line that never breaks
+        // is as wide as all of it.
+        if (!unbroken) {
+            while (text.endsWith(u' '))
+                text.chop(1);
+        }
+        QList<QTextLayout::FormatRange> fragments;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = fragment.position() - block.position();
+            if (start < text.size())
+                fragments.append(
+                    {start, std::min(fragment.length(), int(text.size()) - start), fragment.charFormat()});
+        }
+        if (fragments.isEmpty())
+            return {}; // blanks alone
+        QTextLayout layout(text, fragments.first().format.font(), &m_device);
+        QTextOption option = m_option;
+        option.setWrapMode(unbroken ? QTextOption::ManualWrap : QTextOption::WordWrap);
+        option.setTabs(block.blockFormat().tabPositions());
+        layout.setTextOption(option);
+        if (fragments.size() > 1)
+            layout.setFormats(fragments);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(MeasuringWidth);
+        layout.endLayout();
+        return {layout.minimumWidth(), layout.maximumWidth()};
+    }
+
+    QPaintDevice &m_device;
+    const QTextOption m_option;
+    QHash<Key, Widths> m_known;
+};
+
+// What each column of a table asks for.
+QList<Column> measure(const QTextTable &table, TextWidths &lines, qreal scale)
 {
     QList<Column> columns(table.columns());
     for (int r = 0; r < table.rows(); ++r) {
@@ -80,13 +163,13 @@ QList<Column> measure(const QTextTable &table, qreal scale)
             column.padding = std::max(column.padding, cellPadding(table, cell, scale));
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
                 const QTextBlock block = it.currentBlock();
-                const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
-                if (!layout)
+                if (!block.isValid())
                     continue;
-                column.whole = std::max(column.whole, layout->maximumWidth());
-                column.word = std::max(column.word, layout->minimumWidth());
+                const TextWidths::Widths widths = lines.of(block);
+                column.whole = std::max(column.whole, widths.whole);
+                column.word = std::max(column.word, widths.word);
                 if (block.blockFormat().nonBreakableLines())
-                    column.least = std::max(column.least, layout->maximumWidth());
+                    column.least = std::max(column.least, widths.whole);
                 else
                     column.freeText = true;
             }
@@ -130,13 +213,6 @@ void releaseUnbroken(QTextTable &table)
             }
         }
     }
-}
-
-void setWrapMode(QTextDocument &document, QTextOption::WrapMode mode)
-{
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(mode);
-    document.setDefaultTextOption(option);
 }
 
 } // namespace
@@ -198,53 +274,42 @@ std::optional<QList<qreal>> ColumnWidths::share(const QList<Needs> &columns, qre
     return widths;
 }
 
-qreal ColumnWidths::fit(QTextDocument &document, bool lastSize)
+qreal ColumnWidths::fit(QTextDocument &document, QPaintDevice &device, bool lastSize)
 {
-    const QPaintDevice *device = document.documentLayout()->paintDevice();
-    const qreal scale = device ? device->logicalDpiY() / CssPixelsPerInch : 1;
-    const QSizeF page = document.pageSize();
+    const qreal scale = device.logicalDpiY() / CssPixelsPerInch;
+    const qreal pageWidth = document.pageSize().width();
     QList<QTextTable *> tables;
     for (QTextFrame *frame : document.rootFrame()->childFrames()) {
         if (auto *table = qobject_cast<QTextTable *>(frame))
             tables << table;
     }
 
-    // Measured with free text breaking only between words, so that its
-    // least width is its widest word.
-    setWrapMode(document, QTextOption::WordWrap);
+    TextWidths values(device, document.defaultTextOption());
     auto measureAll = [&] {
-        document.setPageSize(QSizeF(MeasuringWidth, page.height()));
-        document.documentLayout()->documentSize(); // lays the whole document out
         QList<QList<Column>> all;
         for (QTextTable *table : tables)
-            all << measure(*table, scale);
+            all << measure(*table, values, scale);
         return all;
     };
     QList<QList<Column>> measured = measureAll();
     if (lastSize) {
         bool released = false;
-        QTextCursor edit(&document); // one edit: laid out again once
-        edit.beginEditBlock();
         for (qsizetype t = 0; t < tables.size(); ++t) {
             const QList<Needs> needs(measured.at(t).cbegin(), measured.at(t).cend());
-            if (sum(needs, &Needs::least) > textWidth(*tables.at(t), measured.at(t), page.width(), scale)) {
+            if (sum(needs, &Needs::least) > textWidth(*tables.at(t), measured.at(t), pageWidth, scale)) {
                 releaseUnbroken(*tables.at(t));
                 released = true;
             }
         }
-        edit.endEditBlock();
         if (released)
             measured = measureAll();
     }
-    document.setPageSize(page);
 
     qreal room = std::numeric_limits<qreal>::infinity();
-    QTextCursor edit(&document); // one edit: laid out again once, not once a table
-    edit.beginEditBlock();
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const QList<Column> &columns = measured.at(t);
         const QList<Needs> needs(columns.cbegin(), columns.cend());
-        const qreal text = textWidth(*tables.at(t), columns, page.width(), scale);
+        const qreal text = textWidth(*tables.at(t), columns, pageWidth, scale);
         if (const qreal words = sum(needs, &Needs::word); words > 0)
             room = std::min(room, text / words);
         const std::optional<QList<qreal>> widths = share(needs, text);
@@ -262,10 +327,11 @@ qreal ColumnWidths::fit(QTextDocument &document, bool lastSize)
         format.setColumnWidthConstraints(lengths);
         tables.at(t)->setFormat(format);
     }
-    edit.endEditBlock();
     // A word wider than its column breaks at the column's edge; every other
     // line breaks between words.
-    setWrapMode(document, QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
     return room;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QPaintDevice;
 class QTextDocument;
 
 namespace vesk {
@@ -19,7 +20,8 @@ public:
     struct Needs {
         qreal least = 0;       // what never breaks: its heading and its unbroken values
         qreal word = 0;        // its widest word of free text (at least `least`)
-        qreal whole = 0;       // its widest value on one line (at least `word`)
+        qreal whole = 0;       // its widest value on one line (at least `word`), blanks
+                               // at the end of free text apart: they hang past the line's end
         bool freeText = false; // whether it holds text that may wrap
     };
 
@@ -33,14 +35,18 @@ public:
     // least alone are wider than `width`.
     static std::optional<QList<qreal>> share(const QList<Needs> &columns, qreal width);
 
-    // Measures every table of a document laid out on its paint device (the
-    // tables span its page's width) and sets its columns' widths by share().
-    // Returns the share of their widest words that the tables can give
-    // whole: 1 or more when every word fits, less when one has to break.
-    // A table whose unbroken values do not fit is left as it is, unless
-    // `lastSize`: then, so that no value is lost at the page's edge, even
-    // those values wrap.
-    static qreal fit(QTextDocument &document, bool lastSize);
+    // Sets the columns' widths of every table of a document by share(), the
+    // tables spanning the width of its page on `device`. What each column
+    // asks for is measured from its cells' text alone, each line laid out
+    // by itself as the document's layout lays it out, in the fonts the
+    // document sets it in (its default font as it is now) and in the
+    // device's pixels, so that trying a type size never lays the whole
+    // document out. Returns the share of their widest words that the tables
+    // can give whole: 1 or more when every word fits, less when one has to
+    // break. A table whose unbroken values do not fit is left as it is,
+    // unless `lastSize`: then, so that no value is lost at the page's edge,
+    // even those values wrap.
+    static qreal fit(QTextDocument &document, QPaintDevice &device, bool lastSize);
 };
 
 } // namespace vesk

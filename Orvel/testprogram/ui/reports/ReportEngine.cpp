@@ -105,36 +105,47 @@ void ReportEngine::setUpPage(QPrinter &printer, const ReportData &data)
         QPageLayout::Millimeter);
 }
 
-void ReportEngine::render(const QTextDocument &report, QPrinter &printer)
+std::unique_ptr<QTextDocument> ReportEngine::fitted(const QTextDocument &report, QPaintDevice &device)
 {
-    // Laid out on the printer itself, so the page's printable width and the
-    // text are measured in the same pixels.
-    const std::unique_ptr<QTextDocument> pages(report.clone());
-    pages->documentLayout()->setPaintDevice(&printer);
+    // No layout is made here: the fitting measures the text itself, and a
+    // layout would lay the whole report out again after every change.
+    std::unique_ptr<QTextDocument> pages(report.clone());
     pages->setDocumentMargin(0);
     QFont font = pages->defaultFont();
-    const qreal footer = 2 * QFontMetricsF(font, &printer).lineSpacing();
-    const QSizeF body(printer.width(), printer.height() - footer);
-    pages->setPageSize(body);
+    const qreal footer = 2 * QFontMetricsF(font, &device).lineSpacing();
+    pages->setPageSize(QSizeF(device.width(), device.height() - footer));
     // Where the tables' words do not fit whole across the page, the report
     // is set smaller: by the share they lack, a step at least, as the cells'
     // padding does not shrink with the type. At the smallest size the words
     // that still do not fit break at their column's edge.
     for (;;) {
         const bool smallest = font.pointSizeF() - PointSizeStep < SmallestPointSize;
-        const qreal room = ColumnWidths::fit(*pages, smallest);
+        const qreal room = ColumnWidths::fit(*pages, device, smallest);
         if (room >= 1 || smallest)
             break;
         const qreal scaled = std::floor(font.pointSizeF() * room / PointSizeStep) * PointSizeStep;
         font.setPointSizeF(std::clamp(scaled, SmallestPointSize, font.pointSizeF() - PointSizeStep));
         pages->setDefaultFont(font);
     }
+    return pages;
+}
+
+void ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
+{
+    // Laid out on the printer itself, so the page's printable width and the
+    // text are measured in the same pixels. The layout is given the printer
+    // before the page: given a page, it starts laying the text out at once.
+    const QSizeF body = pages.pageSize();
+    pages.setPageSize(QSizeF());
+    pages.documentLayout()->setPaintDevice(&printer);
+    pages.setPageSize(body);
+    const qreal footer = printer.height() - body.height();
 
     QPainter painter(&printer);
     if (!painter.isActive())
         return; // the printer's state tells why
-    painter.setFont(font);
-    for (int page = 0; page < pages->pageCount(); ++page) {
+    painter.setFont(pages.defaultFont());
+    for (int page = 0; page < pages.pageCount(); ++page) {
         if (page > 0)
             printer.newPage();
         const QRectF area(QPointF(0, page * body.height()), body);
@@ -144,11 +155,16 @@ void ReportEngine::render(const QTextDocument &report, QPrinter &printer)
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = area;
         context.palette.setColor(QPalette::Text, Qt::black); // not a dark desktop's light text
-        pages->documentLayout()->draw(&painter, context);
+        pages.documentLayout()->draw(&painter, context);
         painter.restore();
         painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
                          QString::number(page + 1));
     }
+}
+
+void ReportEngine::render(const QTextDocument &report, QPrinter &printer)
+{
+    paint(*fitted(report, printer), printer);
 }
 
 QString ReportEngine::print(const ReportData &data)

@@ -113,6 +113,14 @@ ReportFields::ValueKind kindOf(const ReportData &data, int column)
     return column < data.kinds.size() ? data.kinds.at(column) : ReportFields::ValueKind::Text;
 }
 
+// The style that shows a stored value with every blank it holds (HTML would
+// fold a run of blanks into one and drop those at either end): free text
+// wraps between its words, every other value stays on one line.
+QString keptBlanks(bool wraps)
+{
+    return wraps ? QStringLiteral("white-space: pre-wrap") : QStringLiteral("white-space: pre");
+}
+
 // A run's header on a page: its "Heading:" and value pairs, three to a row
 // of a table without rules. A heading and every value but free text stay on
 // one line; free text wraps between its words.
@@ -128,9 +136,8 @@ QString htmlRunHeader(const ReportData &data, int row)
         const bool wraps = ReportFields::wraps(kindOf(data, c));
         out += QStringLiteral(
                    "<td style=\"white-space: nowrap; padding-right: 4px\" width=\"1%\"><b>%1:</b></td>"
-                   "<td style=\"%2padding-right: 12px\">%3</td>")
-                   .arg(data.headings.at(c).toHtmlEscaped(),
-                        wraps ? QString() : QStringLiteral("white-space: nowrap; "),
+                   "<td style=\"%2; padding-right: 12px\">%3</td>")
+                   .arg(data.headings.at(c).toHtmlEscaped(), keptBlanks(wraps),
                         data.rows.at(row).at(c).toHtmlEscaped());
     }
     return out + QStringLiteral("</tr>\n</table>\n");
@@ -271,14 +278,14 @@ QString ReportWriter::html(const ReportData &data)
     bool freeText = false;
     for (int c = lineFirst; c < data.headings.size(); ++c)
         freeText = freeText || wraps(c);
-    const QString whole = QStringLiteral(" style=\"white-space: nowrap\"");
     const QString narrow = freeText ? QStringLiteral(" width=\"1%\"") : QString();
     auto cells = [&](const QStringList &values, const char *tag, bool headings) {
         QString row = QStringLiteral("<tr>");
         for (int c = lineFirst; c < values.size(); ++c)
-            row += QStringLiteral("<%1%3>%2</%1>")
+            row += QStringLiteral("<%1 style=\"%3\"%4>%2</%1>")
                        .arg(QLatin1String(tag), values.at(c).toHtmlEscaped(),
-                            wraps(c) ? (headings ? whole : QString()) : whole + narrow);
+                            headings ? QStringLiteral("white-space: nowrap") : keptBlanks(wraps(c)),
+                            wraps(c) ? QString() : narrow);
         return row + QStringLiteral("</tr>\n");
     };
     const QString tableStart = QStringLiteral(

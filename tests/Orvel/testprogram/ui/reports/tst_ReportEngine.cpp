@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -236,6 +237,47 @@ QString pdfText(const QString &pdf)
         .normalized(QString::NormalizationForm_KC);
 }
 
+// How many times `piece` stands whole on one of a text's lines.
+int linesHolding(const QStringList &lines, const QString &piece)
+{
+    int times = 0;
+    for (const QString &line : lines)
+        times += int(line.count(piece));
+    return times;
+}
+
+// The widths of the columns of each table of a document.
+QList<QList<QTextLength>> columnWidths(const QTextDocument &document)
+{
+    QList<QList<QTextLength>> widths;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        if (const auto *table = qobject_cast<QTextTable *>(frame))
+            widths << table->format().columnWidthConstraints();
+    }
+    return widths;
+}
+
+// A word a PDF reader finds on a page, and where it begins and ends across
+// the page.
+struct PdfWord {
+    QString text;
+    qreal left = 0;
+    qreal right = 0;
+};
+
+// A PDF's words with their boxes, in the order they were drawn.
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    const QString boxes = QString::fromUtf8(
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch &match : word.globalMatch(boxes))
+        words << PdfWord{match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()};
+    return words;
+}
+
 QString withoutBlanks(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
 
 // A PDF's pages as pictures, 72 pixels to the inch.
@@ -314,6 +356,9 @@ private slots:
     void printedPagesKeepValuesWhole_data();
     void printedPagesKeepValuesWhole();
     void valueWiderThanThePageStillPrinted();
+    void storedBlanksArePrinted();
+    void squeezedPagesKeepCodesWhole_data();
+    void squeezedPagesKeepCodesWhole();
 };
 
 void tst_ReportEngine::recordCountsPerFormula_data()
@@ -862,14 +907,8 @@ void tst_ReportEngine::printedPagesKeepValuesWhole()
             }
         }
     }
-    auto linesHolding = [&](const QString &piece) {
-        int times = 0;
-        for (const QString &line : lines)
-            times += int(line.count(piece));
-        return times;
-    };
     for (auto value = onOneLine.cbegin(); value != onOneLine.cend(); ++value)
-        QVERIFY2(linesHolding(value.key()) >= value.value(),
+        QVERIFY2(linesHolding(lines, value.key()) >= value.value(),
                  qPrintable(QStringLiteral("'%1' is broken:\n").arg(value.key()) + text));
     for (auto value = acrossLines.cbegin(); value != acrossLines.cend(); ++value)
         QVERIFY2(joined.count(value.key()) >= value.value(),
@@ -921,6 +960,137 @@ void tst_ReportEngine::valueWiderThanThePageStillPrinted()
     }
     QVERIFY(withoutBlanks(pdfText(pdf)).contains(serial));
     QCOMPARE(pastTheMargin(pdfPages(pdf)), QString());
+}
+
+// A value prints with every blank it was stored with: a run of blanks
+// inside, blanks before and after, in free text and in values that never
+// break, in a run's header and in its lines. The document the printer lays
+// out holds each value as stored, and on the PDF's page a run of blanks
+// takes the room of as many blanks.
+void tst_ReportEngine::storedBlanksArePrinted()
+{
+    ReportData data;
+    data.title = QStringLiteral("Test Results");
+    data.kind = ReportLayout::Kind::Results;
+    data.headings = {QStringLiteral("Name"), QStringLiteral("Serial No."), QStringLiteral("Test Plan"),
+                     QStringLiteral("Test"), QStringLiteral("Measured")};
+    data.widths = {20, 20, 25, 40, 15};
+    data.kinds = {ReportFields::ValueKind::Text, ReportFields::ValueKind::Code, ReportFields::ValueKind::Text,
+                  ReportFields::ValueKind::Text, ReportFields::ValueKind::Number};
+    data.headerColumns = 3;
+    // The serial number and the plan padded as a run stores them.
+    const QStringList header = {QStringLiteral("  Dovy  Perkwin "), QStringLiteral("ABC123  HEX         "),
+                                QStringLiteral("Quick Check              ")};
+    data.rows = {header +
+                     QStringList{QStringLiteral("Antenna connector broken  pins"), QStringLiteral(" 1.5")},
+                 header + QStringList{QStringLiteral("   Rx Level   "), QStringLiteral(" 12  dBm")}};
+    data.runIds = {1, 1};
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("blanks.pdf"));
+    std::unique_ptr<QPrinter> printer = pdfPrinter(pdf)();
+    ReportEngine::setUpPage(*printer, data);
+    const std::unique_ptr<QTextDocument> report = ReportEngine::document(data);
+    // Each cell is a line of the document's plain text.
+    const QStringList cells = ReportEngine::fitted(*report, *printer)->toPlainText().split(u'\n');
+    for (const QStringList &row : data.rows)
+        for (const QString &value : row)
+            QVERIFY2(cells.contains(value), qPrintable(QStringLiteral("'%1' is not among:\n'").arg(value) +
+                                                       cells.join(QLatin1String("'\n'")) + u'\''));
+
+    // Blanks at the end of free text take no room: the columns are as wide
+    // as without them.
+    ReportData trimmed = data;
+    for (QStringList &row : trimmed.rows) {
+        for (const int freeText : {0, 2, 3}) {
+            while (row[freeText].endsWith(u' '))
+                row[freeText].chop(1);
+        }
+    }
+    QCOMPARE(columnWidths(*ReportEngine::fitted(*ReportEngine::document(trimmed), *printer)),
+             columnWidths(*ReportEngine::fitted(*report, *printer)));
+
+    ReportEngine::render(*report, *printer);
+    printer.reset(); // the file is complete
+    const QList<PdfWord> words = pdfWords(pdf);
+    auto find = [&](const char *text) {
+        const auto found = std::find_if(words.cbegin(), words.cend(), [&](const PdfWord &word) {
+            return word.text == QLatin1String(text);
+        });
+        if (found == words.cend())
+            qFatal("'%s' is not in the PDF", text);
+        return *found;
+    };
+    // One blank between "connector" and "broken" measures a blank.
+    const qreal blank = find("broken").left - find("connector").right;
+    QVERIFY(blank > 0);
+    auto blanksBetween = [&](qreal from, qreal to) { return (to - from) / blank; };
+    QVERIFY2(qAbs(blanksBetween(find("broken").right, find("pins").left) - 2) < 0.25,
+             "the two blanks inside are printed as one");
+    // The test titles start at one edge of their column.
+    QVERIFY2(qAbs(blanksBetween(find("Antenna").left, find("Rx").left) - 3) < 0.25,
+             "the three blanks in front are not printed");
+    QVERIFY2(qAbs(blanksBetween(find("Dovy").right, find("Perkwin").left) - 2) < 0.25,
+             "the two blanks inside a run's header are printed as one");
+    QVERIFY2(qAbs(blanksBetween(find("ABC123").right, find("HEX").left) - 2) < 0.25,
+             "the two blanks inside a value that never breaks are printed as one");
+}
+
+// A page squeezed until its free text wraps between its words, and one
+// squeezed until, in the smallest type, even its words break: the dates, the
+// times and the phone numbers still each stand whole on one line.
+// `freeText` fills each of the columns of free text, and does not stand whole
+// on any line.
+void tst_ReportEngine::squeezedPagesKeepCodesWhole_data()
+{
+    QTest::addColumn<int>("freeColumns");
+    QTest::addColumn<QString>("freeText");
+    QTest::addColumn<bool>("wordsWhole");
+    QTest::newRow("free text wraps between its words")
+        << 9 << QStringLiteral("Transmitter Configuration Sensitivity Measurement Calibration") << true;
+    QTest::newRow("words break in the smallest type") << 26 << QString::fromLatin1(LongWords[0]) << false;
+}
+
+void tst_ReportEngine::squeezedPagesKeepCodesWhole()
+{
+    QFETCH(int, freeColumns);
+    QFETCH(QString, freeText);
+    QFETCH(bool, wordsWhole);
+    ReportData data;
+    data.title = QStringLiteral("Test Summary");
+    data.headings = {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Phone")};
+    data.kinds = {ReportFields::ValueKind::Date, ReportFields::ValueKind::Time,
+                  ReportFields::ValueKind::Code};
+    for (int c = 0; c < freeColumns; ++c) {
+        data.headings << QStringLiteral("T%1").arg(c + 1);
+        data.kinds << ReportFields::ValueKind::Text;
+    }
+    data.widths = QList<int>(data.headings.size(), 10);
+    for (int r = 1; r <= 4; ++r) {
+        data.rows << (QStringList{QStringLiteral("2026-12-1%1").arg(r), QStringLiteral("1%1:08:29").arg(r),
+                                  QStringLiteral("(509) 555-12%1%1").arg(r)} +
+                      QStringList(freeColumns, freeText));
+        data.runIds << r;
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("squeezed.pdf"));
+    {
+        const std::unique_ptr<QPrinter> printer = pdfPrinter(pdf)();
+        ReportEngine::setUpPage(*printer, data);
+        ReportEngine::render(*ReportEngine::document(data), *printer);
+    }
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split(u'\n');
+    // Squeezed as the row says.
+    QVERIFY2(linesHolding(lines, freeText) == 0,
+             qPrintable(QStringLiteral("the free text is whole:\n") + text));
+    for (const QString &word : freeText.split(u' '))
+        QVERIFY2((linesHolding(lines, word) > 0) == wordsWhole, qPrintable(word + u'\n' + text));
+    for (const QStringList &row : data.rows)
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(linesHolding(lines, row.at(c)) == 1,
+                     qPrintable(QStringLiteral("'%1' is broken:\n").arg(row.at(c)) + text));
 }
 
 QTEST_MAIN(tst_ReportEngine)
