@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace vesk {
 
@@ -48,25 +49,33 @@ constexpr QtOption QtOptions[] = {
 // Qt's options that carry their value after "=" in the same argument.
 constexpr const char *QtOptionsWithValueAttached[] = {"style=", "stylesheet=", "qmljsdebugger="};
 
+// An option's name without its one or two dashes; nothing for an argument
+// that is not an option.
+std::optional<QString> optionName(const QString &argument)
+{
+    if (!argument.startsWith(u'-'))
+        return std::nullopt;
+    return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+}
+
 // The Qt option an argument is, if any.
 const QtOption *qtOption(const QString &argument)
 {
-    if (!argument.startsWith(u'-'))
+    const std::optional<QString> name = optionName(argument);
+    if (!name)
         return nullptr;
-    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
     const auto found =
         std::find_if(std::begin(QtOptions), std::end(QtOptions),
-                     [&name](const QtOption &option) { return name == QLatin1String(option.name); });
+                     [&name](const QtOption &option) { return *name == QLatin1String(option.name); });
     return found == std::end(QtOptions) ? nullptr : found;
 }
 
 bool isQtOptionWithItsValue(const QString &argument)
 {
-    if (!argument.startsWith(u'-'))
-        return false;
-    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
-    return std::any_of(std::begin(QtOptionsWithValueAttached), std::end(QtOptionsWithValueAttached),
-                       [&name](const char *prefix) { return name.startsWith(QLatin1String(prefix)); });
+    const std::optional<QString> name = optionName(argument);
+    return name &&
+           std::any_of(std::begin(QtOptionsWithValueAttached), std::end(QtOptionsWithValueAttached),
+                       [&name](const char *prefix) { return name->startsWith(QLatin1String(prefix)); });
 }
 
 bool isHelp(const QString &argument)

@@ -14,9 +14,9 @@ namespace vesk {
 class Dialogs;
 
 // What a generic failure record changes in the run: the phone's serial number
-// (DefPublics::PhoneEsnWidth characters), the failure count and its status-bar title, the stop
-// request, and the lines it adds to the results list. The program binds these
-// to its run state; tests to plain variables.
+// (DefPublics::PhoneEsnWidth characters), the failure count and its
+// status-bar title, the stop request, and the lines it adds to the results
+// list. The program binds these to its run state; tests to plain variables.
 struct GenericFailRunState {
     QString &PhoneESN;
     qint32 &FailCount;

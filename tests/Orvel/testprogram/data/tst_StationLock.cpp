@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -120,7 +122,12 @@ private slots:
         QVERIFY(test::writeFile(lockFile, content));
         QVERIFY(age(lockFile, ageSeconds));
         // A holder locks its file before it writes its name (as QLockFile does).
-        const int held = lockedByALiveHolder ? ::open(QFile::encodeName(lockFile).constData(), O_RDONLY) : -1;
+        int held = lockedByALiveHolder ? ::open(QFile::encodeName(lockFile).constData(), O_RDONLY) : -1;
+        // Let go however the test ends.
+        const auto letGo = qScopeGuard([&held] {
+            if (held >= 0)
+                ::close(std::exchange(held, -1));
+        });
         if (lockedByALiveHolder)
             QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
         if (taken)
@@ -131,7 +138,7 @@ private slots:
             StationLock lock(settings);
             const Outcome outcome = lock.acquire();
             if (held >= 0)
-                ::close(held);
+                ::close(std::exchange(held, -1));
             QCOMPARE(outcome, taken ? Outcome::Held : Outcome::HeldElsewhere);
             const QString told = lock.message();
             if (taken) {

@@ -132,7 +132,8 @@ struct ResultsFile {
     }
 
     // Saves a run of these lines and serial number; what is stored of each
-    // line, in the order written.
+    // line, in the order written (its title and measured value: whether it
+    // is a code's line is not stored, so it is taken from the line written).
     QList<Line> store(const QList<Line> &lines, const QString &esn, Dialogs &dialogs)
     {
         std::unique_ptr<Lexdeck> catalogue = createCatalogue(QStringLiteral("LexdeckProject.Lexdeck"));

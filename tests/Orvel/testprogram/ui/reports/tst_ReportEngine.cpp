@@ -1007,20 +1007,22 @@ void tst_ReportEngine::storedBlanksArePrinted()
                 row[freeText].chop(1);
         }
     }
+    const auto untrimmedWidths = columnWidths(*ReportEngine::fitted(*report, *printer));
+    QVERIFY(!untrimmedWidths.isEmpty());
     QCOMPARE(columnWidths(*ReportEngine::fitted(*ReportEngine::document(trimmed), *printer)),
-             columnWidths(*ReportEngine::fitted(*report, *printer)));
+             untrimmedWidths);
 
     ReportEngine::render(*report, *printer);
     printer.reset(); // the file is complete
     const QList<PdfWord> words = pdfWords(pdf);
-    auto find = [&](const char *text) {
-        const auto found = std::find_if(words.cbegin(), words.cend(), [&](const PdfWord &word) {
-            return word.text == QLatin1String(text);
-        });
-        if (found == words.cend())
-            qFatal("'%s' is not in the PDF", text);
-        return *found;
+    auto wordAt = [&](const char *text) {
+        return std::find_if(words.cbegin(), words.cend(),
+                            [&](const PdfWord &word) { return word.text == QLatin1String(text); });
     };
+    for (const char *text :
+         {"Antenna", "connector", "broken", "pins", "Rx", "Dovy", "Perkwin", "ABC123", "HEX"})
+        QVERIFY2(wordAt(text) != words.cend(), text);
+    auto find = [&](const char *text) { return *wordAt(text); };
     // One blank between "connector" and "broken" measures a blank.
     const qreal blank = find("broken").left - find("connector").right;
     QVERIFY(blank > 0);

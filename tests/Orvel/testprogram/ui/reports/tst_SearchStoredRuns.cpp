@@ -136,8 +136,9 @@ struct Station {
     QStringList rows(const QString &layout, const QString &formula)
     {
         const ReportOutcome outcome = report(publics.ResultsDb, dir.path(), layout, formula);
+        // A refusal shows in the comparison of rows, and the next row still runs.
         if (!outcome.errorText.isEmpty() || !outcome.data)
-            qFatal("%s", qPrintable(outcome.errorText));
+            return {QStringLiteral("refused: ") + outcome.errorText};
         const ReportData &data = *outcome.data;
         const qsizetype title = data.headings.indexOf(QStringLiteral("Test"));
         QStringList shown;
