@@ -1,12 +1,12 @@
 #include "ColumnWidths.h"
 
-#include <QHash>
+#include "TextWidths.h"
+
 #include <QPaintDevice>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QTextLayout>
 #include <QTextOption>
 #include <QTextTable>
 
@@ -50,10 +50,6 @@ qreal highestLevel(Total total, qreal width, qreal high)
 // The lengths of a document's HTML (padding, borders, spacing) are CSS
 // pixels; its layout scales them to the device's resolution.
 constexpr qreal CssPixelsPerInch = 96;
-// Wider than any row of a report: a line laid out across it never wraps, so
-// each value shows its whole width.
-constexpr qreal MeasuringWidth = 1e6;
-
 struct Column : ColumnWidths::Needs {
     qreal padding = 0; // its cells' padding left and right, on the device
 };
@@ -68,120 +64,64 @@ qreal cellPadding(const QTextTable &table, const QTextTableCell &cell, qreal sca
     return (side(QTextFormat::TableCellLeftPadding) + side(QTextFormat::TableCellRightPadding)) * scale;
 }
 
-// The widths of a cell's lines of text, each laid out by itself on the
-// device as the document's layout lays out a block: in its fragments' fonts,
-// free text breaking only between words (so that its least width is its
-// widest word) and an unbroken line not at all. A report repeats many
-// values (dates, pass words, plans), so each is measured once a font.
-class TextWidths {
-public:
-    struct Widths {
-        qreal word = 0;  // its widest piece that is never broken
-        qreal whole = 0; // all of it on one line
-    };
-
-    TextWidths(QPaintDevice &device, QTextOption option) : m_device(device), m_option(std::move(option)) {}
-
-    Widths of(const QTextBlock &block)
-    {
-        QTextBlock::iterator it = block.begin();
-        if (it.atEnd())
-            return {}; // an empty line
-        const int format = it.fragment().charFormatIndex();
-        if (!(++it).atEnd())
-            return measure(block); // in several fonts
-        const Key key{format, block.blockFormatIndex(), block.text()};
-        const auto known = m_known.constFind(key);
-        if (known != m_known.cend())
-            return *known;
-        return *m_known.insert(key, measure(block));
-    }
-
-private:
-    // A line's text, its font and whether and where it may break.
-    struct Key {
-        int charFormat;
-        int blockFormat;
-        QString text;
-        bool operator==(const Key &other) const = default;
-    };
-    friend size_t qHash(const Key &key, size_t seed = 0)
-    {
-        return qHashMulti(seed, key.charFormat, key.blockFormat, key.text);
-    }
-
-    Widths measure(const QTextBlock &block) const
-    {
-        const bool unbroken = block.blockFormat().nonBreakableLines();
-        QString text = block.text();
-        // Blanks at the end of free text hang past the end of its line, as
-        // where a line wraps, and ask for no room; a line that never breaks
-        // is as wide as all of it.
-        if (!unbroken) {
-            while (text.endsWith(u' '))
-                text.chop(1);
-        }
-        QList<QTextLayout::FormatRange> fragments;
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = fragment.position() - block.position();
-            if (start < text.size())
-                fragments.append(
-                    {start, std::min(fragment.length(), int(text.size()) - start), fragment.charFormat()});
-        }
-        if (fragments.isEmpty())
-            return {}; // blanks alone
-        QTextLayout layout(text, fragments.first().format.font(), &m_device);
-        QTextOption option = m_option;
-        option.setWrapMode(unbroken ? QTextOption::ManualWrap : QTextOption::WordWrap);
-        option.setTabs(block.blockFormat().tabPositions());
-        layout.setTextOption(option);
-        if (fragments.size() > 1)
-            layout.setFormats(fragments);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(MeasuringWidth);
-        layout.endLayout();
-        return {layout.minimumWidth(), layout.maximumWidth()};
-    }
-
-    QPaintDevice &m_device;
-    const QTextOption m_option;
-    QHash<Key, Widths> m_known;
-};
-
-// What each column of a table asks for.
+// What each column of a table asks for. A cell that spans columns (a run's
+// own fields above its lines) asks each of them for an even share of its
+// widest word, as the layout shares it out.
 QList<Column> measure(const QTextTable &table, TextWidths &lines, qreal scale)
 {
     QList<Column> columns(table.columns());
+    struct Spanning {
+        int first, count;
+        qreal word, padding;
+    };
+    QList<Spanning> spanning;
     for (int r = 0; r < table.rows(); ++r) {
         for (int c = 0; c < table.columns(); ++c) {
             const QTextTableCell cell = table.cellAt(r, c);
-            if (cell.row() != r || cell.column() != c || cell.columnSpan() > 1)
-                continue; // asks nothing of one column alone
-            Column &column = columns[c];
-            column.padding = std::max(column.padding, cellPadding(table, cell, scale));
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            Column text;
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
                 const QTextBlock block = it.currentBlock();
                 if (!block.isValid())
                     continue;
                 const TextWidths::Widths widths = lines.of(block);
-                column.whole = std::max(column.whole, widths.whole);
-                column.word = std::max(column.word, widths.word);
+                text.whole = std::max(text.whole, widths.whole);
+                text.word = std::max(text.word, widths.word);
                 if (block.blockFormat().nonBreakableLines())
-                    column.least = std::max(column.least, widths.whole);
+                    text.least = std::max(text.least, widths.whole);
                 else
-                    column.freeText = true;
+                    text.freeText = true;
             }
+            const qreal padding = cellPadding(table, cell, scale);
+            if (cell.columnSpan() > 1) {
+                spanning.append({c, cell.columnSpan(), std::max(text.word, text.least), padding});
+                continue;
+            }
+            Column &column = columns[c];
+            column.padding = std::max(column.padding, padding);
+            column.whole = std::max(column.whole, text.whole);
+            column.word = std::max(column.word, text.word);
+            column.least = std::max(column.least, text.least);
+            column.freeText = column.freeText || text.freeText;
         }
+    }
+    for (const Spanning &cell : spanning) {
+        const qreal share = (cell.word + cell.padding) / cell.count;
+        for (int c = cell.first; c < cell.first + cell.count; ++c)
+            columns[c].word = std::max(columns[c].word, share - columns.at(c).padding);
     }
     return columns;
 }
 
+// What a table keeps back of its width for each column: a CSS pixel for the
+// layout, which rounds a cell's least width up to a whole device pixel, and
+// one device pixel more, of which the columns get all but one back.
+qreal keptBack(qreal scale) { return scale + 1; }
+
 // The width a table's columns share for their text once the table's borders,
-// the spacing between its cells and its cells' padding are taken from the
-// table's width. One CSS pixel a column is kept back for the layout's
-// rounding; the columns get it back, as they always fill the table.
+// the spacing between its cells, its cells' padding and what it keeps back
+// are taken from the table's width.
 qreal textWidth(const QTextTable &table, const QList<Column> &columns, qreal width, qreal scale)
 {
     const QTextTableFormat format = table.format();
@@ -190,8 +130,9 @@ qreal textWidth(const QTextTable &table, const QList<Column> &columns, qreal wid
         length.type() == QTextLength::FixedLength ? length.rawValue() * scale : length.value(width);
     const auto count = qreal(columns.size());
     qreal taken = (2 * (format.border() + format.padding()) + format.leftMargin() + format.rightMargin() +
-                   count * 2 * format.border() + (count + 1) * format.cellSpacing() + count) *
-                  scale;
+                   count * 2 * format.border() + (count + 1) * format.cellSpacing()) *
+                      scale +
+                  count * keptBack(scale);
     for (const Column &column : columns)
         taken += column.padding;
     return tableWidth - taken;
@@ -315,14 +256,16 @@ qreal ColumnWidths::fit(QTextDocument &document, QPaintDevice &device, bool last
         const std::optional<QList<qreal>> widths = share(needs, text);
         if (!widths)
             continue;
-        // As shares of the table, adding up to the whole of it.
-        qreal total = 0;
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            total += widths->at(c) + columns.at(c).padding;
+        // Fixed widths, which the layout never makes narrower (but for its
+        // rounding to whole pixels), so that a row's height can be told from
+        // its text (ReportPieces). They fill the table but for a device
+        // pixel, so that the rounding never makes them wider than it.
+        const auto count = qreal(columns.size());
+        const qreal spare = (count * keptBack(scale) - 1) / count;
         QList<QTextLength> lengths;
         for (qsizetype c = 0; c < columns.size(); ++c)
-            lengths << QTextLength(QTextLength::PercentageLength,
-                                   total > 0 ? 100 * (widths->at(c) + columns.at(c).padding) / total : 0);
+            lengths << QTextLength(QTextLength::FixedLength,
+                                   (widths->at(c) + columns.at(c).padding + spare) / scale);
         QTextTableFormat format = tables.at(t)->format();
         format.setColumnWidthConstraints(lengths);
         tables.at(t)->setFormat(format);

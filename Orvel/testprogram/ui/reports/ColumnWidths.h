@@ -36,8 +36,10 @@ public:
     static std::optional<QList<qreal>> share(const QList<Needs> &columns, qreal width);
 
     // Sets the columns' widths of every table of a document by share(), the
-    // tables spanning the width of its page on `device`. What each column
-    // asks for is measured from its cells' text alone, each line laid out
+    // tables spanning the width of its page on `device`, as fixed widths
+    // that the layout keeps. What each column asks for is measured from its
+    // cells' text alone (a cell across several columns asks each for an even
+    // share of its widest word), each line laid out
     // by itself as the document's layout lays it out, in the fonts the
     // document sets it in (its default font as it is now) and in the
     // device's pixels, so that trying a type size never lays the whole

@@ -5,6 +5,7 @@
 #include "FormulaTranslator.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
+#include "ReportPieces.h"
 #include "ReportWriter.h"
 
 #include "common/AppError.h"
@@ -92,7 +93,7 @@ std::unique_ptr<QTextDocument> ReportEngine::document(const ReportData &data)
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::WordWrap);
     document->setDefaultTextOption(option);
-    document->setHtml(ReportWriter::html(data));
+    document->setHtml(ReportWriter::pageHtml(data));
     return document;
 }
 
@@ -110,6 +111,7 @@ std::unique_ptr<QTextDocument> ReportEngine::fitted(const QTextDocument &report,
     // No layout is made here: the fitting measures the text itself, and a
     // layout would lay the whole report out again after every change.
     std::unique_ptr<QTextDocument> pages(report.clone());
+    pages->setUndoRedoEnabled(false); // nothing here is undone
     pages->setDocumentMargin(0);
     QFont font = pages->defaultFont();
     const qreal footer = 2 * QFontMetricsF(font, &device).lineSpacing();
@@ -130,41 +132,56 @@ std::unique_ptr<QTextDocument> ReportEngine::fitted(const QTextDocument &report,
     return pages;
 }
 
-void ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
+QString ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
 {
-    // Laid out on the printer itself, so the page's printable width and the
-    // text are measured in the same pixels. The layout is given the printer
-    // before the page: given a page, it starts laying the text out at once.
     const QSizeF body = pages.pageSize();
-    pages.setPageSize(QSizeF());
-    pages.documentLayout()->setPaintDevice(&printer);
-    pages.setPageSize(body);
     const qreal footer = printer.height() - body.height();
-
+    // A report too long for one layout is laid out in pieces, one after the
+    // other, each starting on a page of its own (ReportPieces).
+    const ReportPieces pieces(pages, printer);
     QPainter painter(&printer);
     if (!painter.isActive())
-        return; // the printer's state tells why
+        return {}; // the printer's state tells why
     painter.setFont(pages.defaultFont());
-    for (int page = 0; page < pages.pageCount(); ++page) {
-        if (page > 0)
-            printer.newPage();
-        const QRectF area(QPointF(0, page * body.height()), body);
-        painter.save();
-        painter.translate(0, -area.top());
-        painter.setClipRect(area);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = area;
-        context.palette.setColor(QPalette::Text, Qt::black); // not a dark desktop's light text
-        pages.documentLayout()->draw(&painter, context);
-        painter.restore();
-        painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
-                         QString::number(page + 1));
+    int printed = 0;
+    for (qsizetype p = 0; p < pieces.count(); ++p) {
+        const std::unique_ptr<QTextDocument> piece = pieces.count() > 1 ? pieces.piece(p) : nullptr;
+        QTextDocument &document = piece ? *piece : pages;
+        // Laid out on the printer itself, so the page's printable width and
+        // the text are measured in the same pixels. The layout is given the
+        // printer before the page: given a page, it starts laying the text
+        // out at once.
+        document.setPageSize(QSizeF());
+        document.documentLayout()->setPaintDevice(&printer);
+        document.setPageSize(body);
+        // A row too tall for the layout by itself comes out with a height
+        // that is none, and no page of it would show.
+        const qreal height = document.documentLayout()->documentSize().height();
+        if (!(height > 0 && height < ReportPieces::LayoutLimit))
+            return QStringLiteral("The report cannot be printed: a row of it is longer than a page "
+                                  "layout can hold.");
+        for (int page = 0; page < document.pageCount(); ++page, ++printed) {
+            if (printed > 0)
+                printer.newPage();
+            const QRectF area(QPointF(0, page * body.height()), body);
+            painter.save();
+            painter.translate(0, -area.top());
+            painter.setClipRect(area);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = area;
+            context.palette.setColor(QPalette::Text, Qt::black); // not a dark desktop's light text
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+            painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
+                             QString::number(printed + 1));
+        }
     }
+    return {};
 }
 
-void ReportEngine::render(const QTextDocument &report, QPrinter &printer)
+QString ReportEngine::render(const QTextDocument &report, QPrinter &printer)
 {
-    paint(*fitted(report, printer), printer);
+    return paint(*fitted(report, printer), printer);
 }
 
 QString ReportEngine::print(const ReportData &data)

@@ -73,16 +73,20 @@ public:
     static std::unique_ptr<QTextDocument> document(const ReportData &data);
     static void setUpPage(QPrinter &printer, const ReportData &data);
     // Puts a report's document on the printer's pages, numbered at their
-    // foot; the preview draws its pages with it too: paint(fitted()).
-    static void render(const QTextDocument &report, QPrinter &printer);
+    // foot; the preview draws its pages with it too: paint(fitted()). Empty
+    // when every page is printed, else why not.
+    static QString render(const QTextDocument &report, QPrinter &printer);
     // A copy of the report made to fit the device's pages, not yet laid
     // out: its tables span the page's printable width and never run past it
     // (ColumnWidths); where their words do not fit whole, the whole report
     // is set in a smaller type, and below the smallest the words that still
     // do not fit break.
     static std::unique_ptr<QTextDocument> fitted(const QTextDocument &report, QPaintDevice &device);
-    // Lays a fitted document out on the printer and draws its pages.
-    static void paint(QTextDocument &pages, QPrinter &printer);
+    // Lays a fitted document out on the printer and draws its pages; one
+    // too long for the text layout in pieces, each on pages of its own
+    // (ReportPieces), the pages numbered on. Empty when every page is
+    // drawn, else why not.
+    static QString paint(QTextDocument &pages, QPrinter &printer);
 
 private:
     Database &m_results;

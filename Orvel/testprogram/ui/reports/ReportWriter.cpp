@@ -121,26 +121,104 @@ QString keptBlanks(bool wraps)
     return wraps ? QStringLiteral("white-space: pre-wrap") : QStringLiteral("white-space: pre");
 }
 
-// A run's header on a page: its "Heading:" and value pairs, three to a row
-// of a table without rules. A heading and every value but free text stay on
-// one line; free text wraps between its words.
-QString htmlRunHeader(const ReportData &data, int row)
+// A value as the page shows it: without the blanks at its end, which show
+// nothing and would take room. The file keeps it as stored.
+QString shown(const QString &value, bool page)
 {
-    constexpr int PairsPerRow = 3;
-    QString out =
-        QStringLiteral("<table class=\"run\" style=\"margin-top: 10px\" width=\"100%\" border=\"0\" "
-                       "cellspacing=\"0\" cellpadding=\"1\">\n");
+    if (!page)
+        return value;
+    qsizetype end = value.size();
+    while (end > 0 && value.at(end - 1).isSpace())
+        --end;
+    return value.left(end);
+}
+
+// Text kept on one line where the text around it flows: on the page its
+// blanks do not break (the page's layout takes no style for a part of a
+// line), in the file a browser takes the style.
+QString unbroken(const QString &text, bool page)
+{
+    QString kept = text;
+    if (page)
+        kept.replace(u' ', QChar::Nbsp);
+    return QStringLiteral("<span style=\"white-space: pre\">%1</span>").arg(kept.toHtmlEscaped());
+}
+
+// A run's own fields at the head of its table, above the lines' headings, so
+// that a page the run goes on to names the run again: its "Heading:" and
+// value pairs, three to a line. A heading and every value but free text stay
+// on one line; free text wraps between its words, and the pairs between each
+// other.
+QString htmlRunHeader(const ReportData &data, int row, bool page)
+{
+    constexpr int PairsPerLine = 3;
+    QString pairs;
     for (int c = 0; c < data.headerColumns; ++c) {
-        if (c % PairsPerRow == 0)
-            out += c == 0 ? QStringLiteral("<tr>") : QStringLiteral("</tr>\n<tr>");
-        const bool wraps = ReportFields::wraps(kindOf(data, c));
-        out += QStringLiteral(
-                   "<td style=\"white-space: nowrap; padding-right: 4px\" width=\"1%\"><b>%1:</b></td>"
-                   "<td style=\"%2; padding-right: 12px\">%3</td>")
-                   .arg(data.headings.at(c).toHtmlEscaped(), keptBlanks(wraps),
-                        data.rows.at(row).at(c).toHtmlEscaped());
+        if (c > 0)
+            pairs += c % PairsPerLine == 0 ? QStringLiteral("<br/>") : QStringLiteral("    ");
+        const QString value = shown(data.rows.at(row).at(c), page);
+        pairs +=
+            QStringLiteral("<b>%1</b>&nbsp;%2")
+                .arg(unbroken(data.headings.at(c) + u':', page),
+                     ReportFields::wraps(kindOf(data, c)) ? value.toHtmlEscaped() : unbroken(value, page));
     }
-    return out + QStringLiteral("</tr>\n</table>\n");
+    return QStringLiteral(
+               "<tr class=\"run\"><td colspan=\"%1\" style=\"white-space: pre-wrap\">%2</td></tr>\n")
+        .arg(data.headings.size() - data.headerColumns)
+        .arg(pairs);
+}
+
+// The report as an HTML page: for the file, or (`page`) for the printed pages.
+// The summary is one table; a results report is a table a run, the run's own
+// fields at its head. Each table's head (its headings, and a run's fields)
+// comes again on each page it goes on to.
+QString htmlOf(const ReportData &data, bool page)
+{
+    const int lineFirst = data.headerColumns;
+    // The lines share out the page's width. A heading and every value but
+    // free text are never broken inside; free text wraps between its words.
+    // Where there is free text, the other columns take only the room their
+    // values need (the "1%" of an HTML table) and the free text the rest.
+    auto wraps = [&](int c) { return ReportFields::wraps(kindOf(data, c)); };
+    bool freeText = false;
+    for (int c = lineFirst; c < data.headings.size(); ++c)
+        freeText = freeText || wraps(c);
+    const QString narrow = freeText ? QStringLiteral(" width=\"1%\"") : QString();
+    auto cells = [&](const QStringList &values, const char *tag, bool headings) {
+        QString row = QStringLiteral("<tr>");
+        for (int c = lineFirst; c < values.size(); ++c)
+            row += QStringLiteral("<%1 style=\"%3\"%4>%2</%1>")
+                       .arg(QLatin1String(tag), shown(values.at(c), page).toHtmlEscaped(),
+                            headings ? QStringLiteral("white-space: nowrap") : keptBlanks(wraps(c)),
+                            wraps(c) ? QString() : narrow);
+        return row + QStringLiteral("</tr>\n");
+    };
+    const QString tableStart =
+        QStringLiteral("<table class=\"lines\"%1 width=\"100%\" border=\"1\" cellspacing=\"0\" "
+                       "cellpadding=\"3\">\n<thead>\n")
+            .arg(data.headerColumns > 0 ? QStringLiteral(" style=\"margin-top: 10px\"") : QString());
+    const QString tableEnd = QStringLiteral("</tbody>\n</table>\n");
+    QString out =
+        QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                       "</head>\n<body>\n<h2>%1</h2>\n")
+            .arg(data.title.toHtmlEscaped());
+    bool open = false;
+    for (int r = 0; r < data.rows.size(); ++r) {
+        if (data.startsRun(r) && (r == 0 || data.headerColumns > 0)) {
+            if (open)
+                out += tableEnd;
+            out += tableStart;
+            if (data.headerColumns > 0)
+                out += htmlRunHeader(data, r, page);
+            out += cells(data.headings, "th", true) + QStringLiteral("</thead>\n<tbody>\n");
+            open = true;
+        }
+        out += cells(data.rows.at(r), "td", false);
+    }
+    if (open)
+        out += tableEnd;
+    out += QStringLiteral("</body>\n</html>\n");
+    return out;
 }
 
 } // namespace
@@ -267,50 +345,9 @@ QByteArray ReportWriter::richText(const ReportData &data)
     return out.toLatin1(); // every character above 0x7F is escaped
 }
 
-QString ReportWriter::html(const ReportData &data)
-{
-    const int lineFirst = data.headerColumns;
-    // The lines share out the page's width. A heading and every value but
-    // free text are never broken inside; free text wraps between its words.
-    // Where there is free text, the other columns take only the room their
-    // values need (the "1%" of an HTML table) and the free text the rest.
-    auto wraps = [&](int c) { return ReportFields::wraps(kindOf(data, c)); };
-    bool freeText = false;
-    for (int c = lineFirst; c < data.headings.size(); ++c)
-        freeText = freeText || wraps(c);
-    const QString narrow = freeText ? QStringLiteral(" width=\"1%\"") : QString();
-    auto cells = [&](const QStringList &values, const char *tag, bool headings) {
-        QString row = QStringLiteral("<tr>");
-        for (int c = lineFirst; c < values.size(); ++c)
-            row += QStringLiteral("<%1 style=\"%3\"%4>%2</%1>")
-                       .arg(QLatin1String(tag), values.at(c).toHtmlEscaped(),
-                            headings ? QStringLiteral("white-space: nowrap") : keptBlanks(wraps(c)),
-                            wraps(c) ? QString() : narrow);
-        return row + QStringLiteral("</tr>\n");
-    };
-    const QString tableStart = QStringLiteral(
-        "<table class=\"lines\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
-    QString out =
-        QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-                       "</head>\n<body>\n<h2>%1</h2>\n")
-            .arg(data.title.toHtmlEscaped());
-    bool open = false;
-    for (int r = 0; r < data.rows.size(); ++r) {
-        if (data.startsRun(r) && (r == 0 || data.headerColumns > 0)) {
-            if (open)
-                out += QStringLiteral("</table>\n");
-            if (data.headerColumns > 0)
-                out += htmlRunHeader(data, r);
-            out += tableStart + cells(data.headings, "th", true);
-            open = true;
-        }
-        out += cells(data.rows.at(r), "td", false);
-    }
-    if (open)
-        out += QStringLiteral("</table>\n");
-    out += QStringLiteral("</body>\n</html>\n");
-    return out;
-}
+QString ReportWriter::html(const ReportData &data) { return htmlOf(data, false); }
+
+QString ReportWriter::pageHtml(const ReportData &data) { return htmlOf(data, true); }
 
 QByteArray ReportWriter::workbook(const ReportData &data)
 {

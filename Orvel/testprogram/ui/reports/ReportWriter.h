@@ -27,6 +27,9 @@ public:
     static QByteArray dif(const ReportData &data);
     static QByteArray richText(const ReportData &data);
     static QString html(const ReportData &data);
+    // The same page as the printed report's source: each value without the
+    // blanks at its end, which take no room on paper.
+    static QString pageHtml(const ReportData &data);
     // Numbers, dates and times as a spreadsheet's own values.
     static QByteArray workbook(const ReportData &data);
 

@@ -1,3 +1,4 @@
+#include "PdfReading.h"
 #include "ReportFixtures.h"
 
 #include "Orvel/testprogram/data/DatabaseError.h"
@@ -13,9 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -82,21 +81,6 @@ QList<QStringList> fixedWidthRows(const QByteArray &bytes, const QList<int> &wid
         rows << cells;
     }
     return rows;
-}
-
-// What a program of the test machine prints, run to its end; the test
-// stops when it cannot be run or fails.
-QByteArray toolOutput(const QString &name, const QStringList &arguments)
-{
-    const QString program = QStandardPaths::findExecutable(name);
-    if (program.isEmpty())
-        qFatal("%s is needed by this test (scripts/install-deps.sh installs it)", qPrintable(name));
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        qFatal("%s %s failed: %s", qPrintable(name), qPrintable(arguments.join(u' ')),
-               tool.readAllStandardError().constData());
-    return tool.readAllStandardOutput();
 }
 
 // An export file as a reader of its format sees it (readback.py's JSON):
@@ -228,15 +212,6 @@ void addLongRuns(ReportStation &station)
     }
 }
 
-// A PDF's text in the order it was drawn, a table cell's lines one after the
-// other, with ligatures written as their letters ("ff" for the one glyph).
-QString pdfText(const QString &pdf)
-{
-    return QString::fromUtf8(
-               toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}))
-        .normalized(QString::NormalizationForm_KC);
-}
-
 // How many times `piece` stands whole on one of a text's lines.
 int linesHolding(const QStringList &lines, const QString &piece)
 {
@@ -328,6 +303,30 @@ QString pastTheMargin(const QList<QImage> &pages)
     return {};
 }
 
+// Lays a fitted document out on the printer as the report's pages are laid out.
+void layOut(QTextDocument &pages, QPrinter &printer)
+{
+    const QSizeF body = pages.pageSize();
+    pages.setPageSize(QSizeF());
+    pages.documentLayout()->setPaintDevice(&printer);
+    pages.setPageSize(body);
+}
+
+// Where a table cell's text starts across a laid-out page (after its
+// padding), and where its first line's letters lie.
+struct CellText {
+    qreal cellLeft = 0;
+    QRectF text;
+    int lines = 0;
+};
+CellText cellText(const QTextDocument &pages, const QTextTableCell &cell)
+{
+    const QTextBlock block = cell.firstCursorPosition().block();
+    const QTextLayout *layout = block.layout();
+    const QPointF origin = pages.documentLayout()->blockBoundingRect(block).topLeft();
+    return {origin.x(), layout->lineAt(0).naturalTextRect().translated(origin), layout->lineCount()};
+}
+
 } // namespace
 
 class tst_ReportEngine : public QObject {
@@ -357,8 +356,12 @@ private slots:
     void printedPagesKeepValuesWhole();
     void valueWiderThanThePageStillPrinted();
     void storedBlanksArePrinted();
+    void blanksAtTheEndTakeNoRoom_data();
+    void blanksAtTheEndTakeNoRoom();
     void squeezedPagesKeepCodesWhole_data();
     void squeezedPagesKeepCodesWhole();
+    void continuedTablesRepeatTheirHead_data();
+    void continuedTablesRepeatTheirHead();
 };
 
 void tst_ReportEngine::recordCountsPerFormula_data()
@@ -511,7 +514,34 @@ void tst_ReportEngine::everyExportReadsBack()
 
     const QJsonArray rows = readBack(readerKind(code), outcome.writtenPath);
     if (!ExportTypes::isExcel(code)) {
-        QCOMPARE(textRows(rows), ExportTypes::isHtml(code) ? groupedRows(data) : flatRows(data));
+        QList<QStringList> read = textRows(rows);
+        if (ExportTypes::isHtml(code) && data.headerColumns > 0) {
+            // Each run's table starts with a row of the run's own fields, as
+            // stored, each after its heading.
+            QList<int> runStarts;
+            for (int r = 0; r < data.rows.size(); ++r) {
+                if (data.startsRun(r))
+                    runStarts << r;
+            }
+            QList<QStringList> lines;
+            qsizetype run = 0;
+            for (const QStringList &row : read) {
+                if (row.size() != 1) {
+                    lines << row;
+                    continue;
+                }
+                QVERIFY(run < runStarts.size());
+                for (int c = 0; c < data.headerColumns; ++c) {
+                    const QString pair = data.headings.at(c) + QStringLiteral(":\u00a0") +
+                                         data.rows.at(runStarts.at(run)).at(c);
+                    QVERIFY2(row.at(0).contains(pair), qPrintable(pair + QStringLiteral(" in ") + row.at(0)));
+                }
+                ++run;
+            }
+            QCOMPARE(run, runStarts.size());
+            read = lines;
+        }
+        QCOMPARE(read, ExportTypes::isHtml(code) ? groupedRows(data) : flatRows(data));
         return;
     }
     // The workbook: headings as text, then every cell as what it is.
@@ -962,11 +992,11 @@ void tst_ReportEngine::valueWiderThanThePageStillPrinted()
     QCOMPARE(pastTheMargin(pdfPages(pdf)), QString());
 }
 
-// A value prints with every blank it was stored with: a run of blanks
-// inside, blanks before and after, in free text and in values that never
-// break, in a run's header and in its lines. The document the printer lays
-// out holds each value as stored, and on the PDF's page a run of blanks
-// takes the room of as many blanks.
+// A value prints with every blank it was stored with but those at its end:
+// a run of blanks inside, blanks before, in free text and in values that
+// never break, in a run's header and in its lines. The document the printer
+// lays out holds each value so, and on the PDF's page a run of blanks takes
+// the room of as many blanks.
 void tst_ReportEngine::storedBlanksArePrinted()
 {
     ReportData data;
@@ -991,28 +1021,28 @@ void tst_ReportEngine::storedBlanksArePrinted()
     std::unique_ptr<QPrinter> printer = pdfPrinter(pdf)();
     ReportEngine::setUpPage(*printer, data);
     const std::unique_ptr<QTextDocument> report = ReportEngine::document(data);
-    // Each cell is a line of the document's plain text.
+    // Each line's cell is a line of the document's plain text; the run's
+    // header is one line of "Heading: value" pairs.
     const QStringList cells = ReportEngine::fitted(*report, *printer)->toPlainText().split(u'\n');
-    for (const QStringList &row : data.rows)
-        for (const QString &value : row)
-            QVERIFY2(cells.contains(value), qPrintable(QStringLiteral("'%1' is not among:\n'").arg(value) +
-                                                       cells.join(QLatin1String("'\n'")) + u'\''));
-
-    // Blanks at the end of free text take no room: the columns are as wide
-    // as without them.
-    ReportData trimmed = data;
-    for (QStringList &row : trimmed.rows) {
-        for (const int freeText : {0, 2, 3}) {
-            while (row[freeText].endsWith(u' '))
-                row[freeText].chop(1);
+    auto atTheEnd = QRegularExpression(QStringLiteral("\\s+$"));
+    for (const QStringList &row : data.rows) {
+        for (int c = 0; c < row.size(); ++c) {
+            const QString value = QString(row.at(c)).remove(atTheEnd);
+            const bool found =
+                c < data.headerColumns
+                    ? std::any_of(cells.cbegin(), cells.cend(),
+                                  [&](const QString &line) {
+                                      return (line + QStringLiteral("    "))
+                                          .contains(data.headings.at(c) + QStringLiteral(": ") + value +
+                                                    QStringLiteral("    "));
+                                  })
+                    : cells.contains(value);
+            QVERIFY2(found, qPrintable(QStringLiteral("'%1' is not among:\n'").arg(value) +
+                                       cells.join(QLatin1String("'\n'")) + u'\''));
         }
     }
-    const auto untrimmedWidths = columnWidths(*ReportEngine::fitted(*report, *printer));
-    QVERIFY(!untrimmedWidths.isEmpty());
-    QCOMPARE(columnWidths(*ReportEngine::fitted(*ReportEngine::document(trimmed), *printer)),
-             untrimmedWidths);
 
-    ReportEngine::render(*report, *printer);
+    QCOMPARE(ReportEngine::render(*report, *printer), QString());
     printer.reset(); // the file is complete
     const QList<PdfWord> words = pdfWords(pdf);
     auto wordAt = [&](const char *text) {
@@ -1036,6 +1066,58 @@ void tst_ReportEngine::storedBlanksArePrinted()
              "the two blanks inside a run's header are printed as one");
     QVERIFY2(qAbs(blanksBetween(find("ABC123").right, find("HEX").left) - 2) < 0.25,
              "the two blanks inside a value that never breaks are printed as one");
+}
+
+void tst_ReportEngine::blanksAtTheEndTakeNoRoom_data()
+{
+    QTest::addColumn<int>("kind"); // ReportFields::ValueKind of the padded column
+    QTest::addColumn<QString>("value");
+    QTest::newRow("serial number, padded to 20")
+        << int(ReportFields::ValueKind::Code) << QStringLiteral("ABC123 HEX          ");
+    QTest::newRow("measured value") << int(ReportFields::ValueKind::Number)
+                                    << QStringLiteral(" 12 dBm      ");
+    QTest::newRow("free text") << int(ReportFields::ValueKind::Text) << QStringLiteral("Quick Check        ");
+}
+
+// Blanks at the end of a value take no room on the page, whatever the value:
+// its column is as wide as for the value without them, so they push no
+// other column to wrap; they are not on the page. A file keeps the value as
+// stored.
+void tst_ReportEngine::blanksAtTheEndTakeNoRoom()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    const QString unpadded = QString(value).remove(QRegularExpression(QStringLiteral("\\s+$")));
+    auto summary = [&](const QString &padded) {
+        ReportData data;
+        data.title = QStringLiteral("Test Summary");
+        data.headings = {QStringLiteral("Run"), QStringLiteral("Value"), QStringLiteral("Store")};
+        data.widths = {6, 20, 12};
+        data.kinds = {ReportFields::ValueKind::Number, ReportFields::ValueKind(kind),
+                      ReportFields::ValueKind::Text};
+        data.rows = {{QStringLiteral("1"), padded, QStringLiteral("Riverside Retail Park Unit 14")},
+                     {QStringLiteral("2"), padded, QStringLiteral("Northgate Shopping Centre")}};
+        data.runIds = {1, 2};
+        return data;
+    };
+    const ReportData data = summary(value);
+
+    QTemporaryDir dir;
+    const std::unique_ptr<QPrinter> printer = pdfPrinter(dir.filePath(QStringLiteral("padded.pdf")))();
+    ReportEngine::setUpPage(*printer, data);
+    const std::unique_ptr<QTextDocument> padded =
+        ReportEngine::fitted(*ReportEngine::document(data), *printer);
+    const auto widths = columnWidths(*padded);
+    QVERIFY(!widths.isEmpty());
+    QCOMPARE(widths,
+             columnWidths(*ReportEngine::fitted(*ReportEngine::document(summary(unpadded)), *printer)));
+    const QStringList cells = padded->toPlainText().split(u'\n');
+    QCOMPARE(cells.count(unpadded), 2);
+    QVERIFY(!padded->toPlainText().contains(unpadded + u' '));
+
+    const QString csv = dir.filePath(QStringLiteral("padded.csv"));
+    QCOMPARE(ReportEngine::save(data, ExportTypes::CommaSeparatedValues, csv), QString());
+    QCOMPARE(textRows(readBack(QStringLiteral("csv"), csv)).at(1).at(1), value);
 }
 
 // A page squeezed until its free text wraps between its words, and one
@@ -1080,7 +1162,34 @@ void tst_ReportEngine::squeezedPagesKeepCodesWhole()
     {
         const std::unique_ptr<QPrinter> printer = pdfPrinter(pdf)();
         ReportEngine::setUpPage(*printer, data);
-        ReportEngine::render(*ReportEngine::document(data), *printer);
+        // Laid out as the printer's pages are, each date, time and phone
+        // number lies on one line within its own cell: it ends before the
+        // next cell's text and the padding on both sides of their border.
+        const std::unique_ptr<QTextDocument> pages =
+            ReportEngine::fitted(*ReportEngine::document(data), *printer);
+        layOut(*pages, *printer);
+        const auto *table = qobject_cast<QTextTable *>(pages->rootFrame()->childFrames().constFirst());
+        QVERIFY(table);
+        const qreal padding = table->format().cellPadding() * printer->logicalDpiY() / 96;
+        for (int r = 1; r < table->rows(); ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const CellText own = cellText(*pages, table->cellAt(r, c));
+                const CellText next = cellText(*pages, table->cellAt(r, c + 1));
+                const QString where =
+                    QStringLiteral("'%1' lies from %2 to %3; its cell's text from %4, the next "
+                                   "one's from %5")
+                        .arg(data.rows.at(r - 1).at(c))
+                        .arg(own.text.left())
+                        .arg(own.text.right())
+                        .arg(own.cellLeft)
+                        .arg(next.cellLeft);
+                QVERIFY2(own.lines == 1, qPrintable(where));
+                QVERIFY2(own.text.left() >= own.cellLeft - 0.5 &&
+                             own.text.right() <= next.cellLeft - 2 * padding + 0.5,
+                         qPrintable(where));
+            }
+        }
+        QCOMPARE(ReportEngine::render(*ReportEngine::document(data), *printer), QString());
     }
     const QString text = pdfText(pdf);
     const QStringList lines = text.split(u'\n');
@@ -1093,6 +1202,56 @@ void tst_ReportEngine::squeezedPagesKeepCodesWhole()
         for (int c = 0; c < 3; ++c)
             QVERIFY2(linesHolding(lines, row.at(c)) == 1,
                      qPrintable(QStringLiteral("'%1' is broken:\n").arg(row.at(c)) + text));
+}
+
+void tst_ReportEngine::continuedTablesRepeatTheirHead_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("head"); // how a page that goes on with a table begins
+    QTest::newRow("summary") << QStringLiteral("summary")
+                             << QStringLiteral("Run Date Time First Last Phone Model Serial No. Test Plan "
+                                               "Passed Failed Aborted Operator Store");
+    QTest::newRow("results") << QStringLiteral("results")
+                             << QStringLiteral(
+                                    "Run: 2 Date: 2026-12-01 Time: 10:20:30\n"
+                                    "First: Kyvo Last: Wendlin Phone: (123) 555-0202\n"
+                                    "Model: Zephyr 200 Serial No.: 987ABC123 HEX Test Plan: Quick "
+                                    "Check\nTest Set: ZR7361C Firmware: A.01.02 Test Set No.: US1234\n"
+                                    "Test Measured Lower Upper Result");
+}
+
+// A table that goes on to the next page repeats its heading row there; a
+// run's table also names its run again, with all its own fields, above
+// the headings.
+void tst_ReportEngine::continuedTablesRepeatTheirHead()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, head);
+    ReportStation station;
+    // Run 2 takes pages of lines; the summary, pages of runs.
+    for (int line = 0; line < 150; ++line)
+        station.db.execute(QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, LowerLimit, "
+                                          "UpperLimit, Pass, TitleType) VALUES (2, ?, ' 1.5', ' 0', ' 3', "
+                                          "'Pass', 5)"),
+                           {QStringLiteral("Line %1").arg(line)});
+    for (int run = 10; run < 110; ++run)
+        station.addRun(run, "Dovy", "Perkwin", "ABC123 HEX", "A_B", "2026-12-07", "(123) 555-0101", 1, 0,
+                       "No", {});
+    ReportEngine engine(station.db);
+    const QString pdf = station.dir.filePath(QStringLiteral("continued.pdf"));
+    engine.setPrinterSource(pdfPrinter(pdf));
+    QCOMPARE(
+        engine
+            .run(request(layout,
+                         layout == QLatin1String("results") ? QStringLiteral("{Summary.runId}=2") : QString(),
+                         ReportRequest::Printer, station.folder()))
+            .errorText,
+        QString());
+    const QStringList pages = pdfPageTexts(pdf);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    for (qsizetype p = 1; p < pages.size(); ++p)
+        QVERIFY2(pages.at(p).startsWith(head + u'\n'),
+                 qPrintable(QStringLiteral("page %1 begins:\n").arg(p + 1) + pages.at(p).left(300)));
 }
 
 QTEST_MAIN(tst_ReportEngine)
