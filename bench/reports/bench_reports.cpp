@@ -9,10 +9,13 @@
 //
 // The summary and the results report of 1,000 and 10,000 runs printed to a
 // PDF file, against their floor: the same document laid out and printed once
-// at the type size and column widths its fitting found, with no fitting.
-// Printing works on a copy of the report, which it must not change, so the
-// floor copies the fitted document too. print_to_floor is the median of the
-// rounds' ratios of thread CPU time.
+// at the type size and column widths its fitting found, with no fitting (in
+// the same pieces where it is too long for one layout). Printing works on a
+// copy of the report, which it must not change, so the floor copies the
+// fitted document too. print_to_floor is the median of the rounds' ratios of
+// thread CPU time. Untimed, each round reads both PDF files back: as many
+// pages as the floor's, more than one, the last numbered with their count
+// and showing the last run's serial number.
 
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
@@ -28,6 +31,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -186,6 +191,41 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString &path, const ReportData &data
     return printer;
 }
 
+// What a program of the machine prints; empty when it cannot be run or fails.
+QString toolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(600000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// A PDF file's pages as a PDF reader counts them.
+int pdfPages(const QString &pdf)
+{
+    static const QRegularExpression count(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                          QRegularExpression::MultilineOption);
+    return count.match(toolOutput(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+}
+
+// Why a printed PDF is not the report, `pages` pages long, that ends with
+// `lastWord` on its last page; empty when it is.
+QString printedWrong(const QString &pdf, int pages, const QString &lastWord)
+{
+    const int printed = pdfPages(pdf);
+    if (printed != pages || printed < 2)
+        return QStringLiteral("%1 has %2 pages, not %3").arg(pdf).arg(printed).arg(pages);
+    const QString page = QString::number(printed);
+    const QString last =
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), page, QStringLiteral("-l"), page,
+                                                 QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+            .trimmed();
+    if (!last.contains(lastWord) || !last.endsWith(page))
+        return QStringLiteral("the last page of %1 does not end the report: %2").arg(pdf, last.right(200));
+    return {};
+}
+
 // Arguments: 0 for the summary or 1 for the results report, and the runs.
 void BM_PrintToPdf(benchmark::State &state)
 {
@@ -199,8 +239,12 @@ void BM_PrintToPdf(benchmark::State &state)
     const ReportData data = ReportData::select(db, layout, FormulaTranslator::Condition{});
     const std::unique_ptr<QTextDocument> report = ReportEngine::document(data);
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    const QString floorPdf = dir.filePath(QStringLiteral("floor.pdf"));
     // The floor prints the document as the fitting leaves it.
     const std::unique_ptr<QTextDocument> fitted = ReportEngine::fitted(*report, *pdfPrinter(pdf, data));
+    // The last run's serial number, on the last page of either report.
+    const QString lastSerial =
+        data.rows.constLast().at(data.headings.indexOf(QStringLiteral("Serial No."))).section(u' ', 0, 0);
 
     std::vector<double> reportMs;
     std::vector<double> floorMs;
@@ -218,12 +262,22 @@ void BM_PrintToPdf(benchmark::State &state)
                 printed = bench::threadCpuMs() - start;
             },
             [&] {
-                const std::unique_ptr<QPrinter> printer = pdfPrinter(pdf, data);
+                const std::unique_ptr<QPrinter> printer = pdfPrinter(floorPdf, data);
                 const double start = bench::threadCpuMs();
                 const std::unique_ptr<QTextDocument> pages(fitted->clone());
                 ReportEngine::paint(*pages, *printer);
                 floor = bench::threadCpuMs() - start;
             });
+        state.PauseTiming();
+        const int pages = pdfPages(floorPdf);
+        for (const QString &printedPdf : {pdf, floorPdf}) {
+            if (const QString wrong = printedWrong(printedPdf, pages, lastSerial); !wrong.isEmpty()) {
+                state.SkipWithError(qPrintable(wrong));
+                return;
+            }
+        }
+        state.counters["pages"] = pages;
+        state.ResumeTiming();
         reportMs.push_back(printed);
         floorMs.push_back(floor);
         ratios.push_back(floor > 0 ? printed / floor : 0);

@@ -1,5 +1,6 @@
 #include "ColumnWidths.h"
 
+#include "ReportPieces.h"
 #include "TextWidths.h"
 
 #include <QPaintDevice>
@@ -262,10 +263,22 @@ qreal ColumnWidths::fit(QTextDocument &document, QPaintDevice &device, bool last
         // pixel, so that the rounding never makes them wider than it.
         const auto count = qreal(columns.size());
         const qreal spare = (count * keptBack(scale) - 1) / count;
-        QList<QTextLength> lengths;
+        QList<qreal> cells;
         for (qsizetype c = 0; c < columns.size(); ++c)
-            lengths << QTextLength(QTextLength::FixedLength,
-                                   (widths->at(c) + columns.at(c).padding + spare) / scale);
+            cells << widths->at(c) + columns.at(c).padding + spare;
+        // The layout scales a fixed width through a 26.6 fixed-point number
+        // of the width times the resolution: past some 29,000 dots per inch
+        // a page-wide column overflows it. There the columns take their
+        // shares of the table instead.
+        const bool fixable = std::all_of(cells.cbegin(), cells.cend(), [&](qreal cell) {
+            return cell * CssPixelsPerInch < ReportPieces::LayoutLimit;
+        });
+        const qreal total = std::accumulate(cells.cbegin(), cells.cend(), qreal(0));
+        QList<QTextLength> lengths;
+        for (const qreal cell : cells)
+            lengths << (fixable
+                            ? QTextLength(QTextLength::FixedLength, cell / scale)
+                            : QTextLength(QTextLength::PercentageLength, total > 0 ? 100 * cell / total : 0));
         QTextTableFormat format = tables.at(t)->format();
         format.setColumnWidthConstraints(lengths);
         tables.at(t)->setFormat(format);

@@ -68,7 +68,8 @@ public:
     QString print(const ReportData &data);
     static QString save(const ReportData &data, int exportCode, const QString &path);
 
-    // The report as one document, and a printer's page set up for it: the
+    // The report as one document (its values as the page shows them:
+    // ReportWriter::pageHtml), and a printer's page set up for it: the
     // summary's many columns go across a landscape page.
     static std::unique_ptr<QTextDocument> document(const ReportData &data);
     static void setUpPage(QPrinter &printer, const ReportData &data);
@@ -77,10 +78,10 @@ public:
     // when every page is printed, else why not.
     static QString render(const QTextDocument &report, QPrinter &printer);
     // A copy of the report made to fit the device's pages, not yet laid
-    // out: its tables span the page's printable width and never run past it
-    // (ColumnWidths); where their words do not fit whole, the whole report
-    // is set in a smaller type, and below the smallest the words that still
-    // do not fit break.
+    // out: its tables span the page's printable width and never run past it,
+    // their columns fixed to their widths (ColumnWidths); where their words
+    // do not fit whole, the whole report is set in a smaller type, and below
+    // the smallest the words that still do not fit break.
     static std::unique_ptr<QTextDocument> fitted(const QTextDocument &report, QPaintDevice &device);
     // Lays a fitted document out on the printer and draws its pages; one
     // too long for the text layout in pieces, each on pages of its own

@@ -21,11 +21,6 @@ using namespace vesk::test;
 
 namespace {
 
-// Dots per inch of the printer: an A4 page, upright or across, is laid out
-// some 170,000 to 260,000 pixels tall, so the layout's limit comes after 130
-// to 200 pages.
-constexpr int Resolution = 25000;
-
 // A line's mark, found once on the pages where the line is printed.
 QString mark(int line) { return QStringLiteral("L%1X").arg(line, 6, 10, QLatin1Char('0')); }
 
@@ -82,9 +77,15 @@ private slots:
     void everyPageIsPrinted_data()
     {
         QTest::addColumn<bool>("resultsReport");
-        QTest::addColumn<int>("lines"); // the summary's, or the long run's
-        QTest::newRow("summary, one table") << false << 6000;
-        QTest::newRow("results, one run longer than the limit") << true << 6000;
+        QTest::addColumn<int>("lines");      // the summary's, or the long run's
+        QTest::addColumn<int>("resolution"); // of the printer, in dots per inch
+        // At 25,000 dots per inch an A4 page, upright or across, is laid out
+        // some 170,000 to 260,000 pixels tall, so the layout's limit comes
+        // after 130 to 200 pages; at 50,000, after 66 to 99, and the columns'
+        // widths are too many pixels for the layout to hold as such.
+        QTest::newRow("summary, one table") << false << 6000 << 25000;
+        QTest::newRow("results, one run longer than the limit") << true << 6000 << 25000;
+        QTest::newRow("summary, 50,000 dots per inch") << false << 3200 << 50000;
     }
 
     // Every page is printed, numbered one after the other; every line is on
@@ -95,13 +96,14 @@ private slots:
     {
         QFETCH(bool, resultsReport);
         QFETCH(int, lines);
+        QFETCH(int, resolution);
         const ReportData data = resultsReport ? results(lines) : summary(lines);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
         qreal pageHeight = 0;
         {
             QPrinter printer(QPrinter::HighResolution);
-            printer.setResolution(Resolution);
+            printer.setResolution(resolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             ReportEngine::setUpPage(printer, data);
