@@ -137,16 +137,20 @@ QString ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
     const QSizeF body = pages.pageSize();
     const qreal footer = printer.height() - body.height();
     // A report too long for one layout is laid out in pieces, one after the
-    // other, each starting on a page of its own (ReportPieces).
+    // other (ReportPieces). What a piece's last page holds goes on to the next
+    // piece, which lays it out again at the top of a new page, so the pages
+    // are filled as one layout fills them.
     const ReportPieces pieces(pages, printer);
     QPainter painter(&printer);
     if (!painter.isActive())
         return {}; // the printer's state tells why
     painter.setFont(pages.defaultFont());
     int printed = 0;
-    for (qsizetype p = 0; p < pieces.count(); ++p) {
-        const std::unique_ptr<QTextDocument> piece = pieces.count() > 1 ? pieces.piece(p) : nullptr;
-        QTextDocument &document = piece ? *piece : pages;
+    for (qsizetype first = 0; first < pieces.count();) {
+        const qsizetype last = pieces.end(first);
+        const bool whole = first == 0 && last == pieces.count();
+        ReportPieces::Piece piece = whole ? ReportPieces::Piece{} : pieces.piece(first, last);
+        QTextDocument &document = whole ? pages : *piece.document;
         // Laid out on the printer itself, so the page's printable width and
         // the text are measured in the same pixels. The layout is given the
         // printer before the page: given a page, it starts laying the text
@@ -160,10 +164,24 @@ QString ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
         if (!(height > 0 && height < ReportPieces::LayoutLimit))
             return QStringLiteral("The report cannot be printed: a row of it is longer than a page "
                                   "layout can hold.");
-        for (int page = 0; page < document.pageCount(); ++page, ++printed) {
+        int pageCount = document.pageCount();
+        qreal lastBottom = body.height(); // where the last page's drawing ends
+        first = last;
+        if (!whole && last < pieces.count() && pageCount > 1) {
+            if (const auto cut = pieces.cut(piece, (pageCount - 1) * body.height())) {
+                // Drawn up to the page where the unit before the cut ends,
+                // and that page down to where the cut starts.
+                const int lastPage = int(std::ceil(cut->ends / body.height())) - 1;
+                pageCount = std::max(lastPage, 0) + 1;
+                lastBottom = std::clamp(cut->top - lastPage * body.height(), qreal(0), body.height());
+                first = cut->unit;
+            }
+        }
+        for (int page = 0; page < pageCount; ++page, ++printed) {
             if (printed > 0)
                 printer.newPage();
-            const QRectF area(QPointF(0, page * body.height()), body);
+            const qreal bottom = page + 1 == pageCount ? lastBottom : body.height();
+            const QRectF area(QPointF(0, page * body.height()), QSizeF(body.width(), bottom));
             painter.save();
             painter.translate(0, -area.top());
             painter.setClipRect(area);
@@ -175,6 +193,8 @@ QString ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
             painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
                              QString::number(printed + 1));
         }
+        if (whole)
+            break;
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "TextWidths.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,6 +23,8 @@ namespace {
 constexpr qreal CssPixelsPerInch = 96;
 // How much of the layout's limit a piece may take by its measure.
 constexpr qreal Share = 0.9;
+// How many pages of one table a piece takes by its measure at the most.
+constexpr qreal TablePages = 128;
 
 // The heading rows the layout repeats on each page: all but the last row at
 // the most.
@@ -158,16 +161,15 @@ private:
 
 } // namespace
 
-ReportPieces::ReportPieces(const QTextDocument &report, QPaintDevice &device) : m_report(report)
+ReportPieces::ReportPieces(const QTextDocument &report, QPaintDevice &device)
+    : m_report(report), m_scale(device.logicalDpiY() / CssPixelsPerInch),
+      m_pageHeight(report.pageSize().height())
 {
     Heights heights(device, report);
     const qreal pageWidth = report.pageSize().width();
-    const qreal pageHeight = report.pageSize().height();
     // Each unit's height at the most; a table's first row carries the
     // table's start and heading rows twice: once as they are, once as the
     // room left on a page that could not take them with the first row.
-    QList<qreal> bounds;
-    QList<qreal> headings; // a table's heading rows and start, for each unit
     QTextFrame *root = report.rootFrame();
     for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
         QTextFrame *frame = it.currentFrame();
@@ -180,10 +182,9 @@ ReportPieces::ReportPieces(const QTextDocument &report, QPaintDevice &device) : 
                 m_units.last().end = start;
             const int end =
                 frame ? frame->lastPosition() + 1 : it.currentBlock().position() + it.currentBlock().length();
-            m_units.append({nullptr, 0, start, end});
-            bounds << (frame ? heights.frame(*frame, pageWidth)
-                             : heights.block(it.currentBlock(), pageWidth));
-            headings << 0;
+            const qreal bound =
+                frame ? heights.frame(*frame, pageWidth) : heights.block(it.currentBlock(), pageWidth);
+            m_units.append({nullptr, 0, start, end, bound, 0});
             continue;
         }
         if (!m_units.isEmpty() && !m_units.constLast().table)
@@ -194,67 +195,72 @@ ReportPieces::ReportPieces(const QTextDocument &report, QPaintDevice &device) : 
             headHeight += heights.row(*table, r);
         for (int r = head; r < table->rows(); ++r) {
             const qreal row = heights.row(*table, r);
-            m_units.append({table, r, 0, 0});
-            bounds << (r == head ? 2 * (headHeight + row) : row);
-            headings << headHeight;
+            m_units.append({table, r, 0, 0, r == head ? 2 * (headHeight + row) : row, headHeight});
         }
     }
+    m_carried = heights.tallestLine() * 2;
+}
 
+ReportPieces::~ReportPieces() = default;
+
+qsizetype ReportPieces::end(qsizetype first) const
+{
     // A piece of measure B whose tables repeat at most W on each page (their
     // heading rows, a line carried over, a row's edges) is laid out at most
     // (B + W) / (1 - W / page) tall: each page takes W at the most, and there
     // is a page for each page height laid out and one more. That, and a page
     // beyond it, stays within the share of the limit.
-    const qreal budget = Share * (LayoutLimit - 2 * pageHeight);
+    const qreal budget = Share * (LayoutLimit - 2 * m_pageHeight);
     auto fits = [&](qreal measure, qreal repeated) {
-        return repeated < Share * pageHeight && (measure + repeated) / (1 - repeated / pageHeight) <= budget;
+        return repeated < Share * m_pageHeight &&
+               (measure + repeated) / (1 - repeated / m_pageHeight) <= budget;
     };
-    const qreal carried = heights.tallestLine() * 2;
-    qsizetype first = 0;
-    qreal measure = 0;
+    // A piece that starts inside a table starts with its heading rows.
+    const Unit &start = m_units.at(first);
+    const bool inside = start.table && start.row > headingRows(*start.table);
+    qreal measure = inside ? 2 * start.headings : 0;
+    qreal table = measure; // of the table the piece ends in
     qreal repeated = 0;
-    for (qsizetype u = 0; u < m_units.size(); ++u) {
-        const qreal unitRepeated = std::max(repeated, headings.at(u) + carried);
-        if (u > first && !fits(measure + bounds.at(u), unitRepeated)) {
-            m_pieces.append({first, u});
-            first = u;
-            // A piece that starts inside a table starts with its heading rows.
-            const Unit &unit = m_units.at(u);
-            const bool inside = unit.table && unit.row > headingRows(*unit.table);
-            measure = inside ? 2 * headings.at(u) : 0;
-            repeated = headings.at(u) + carried;
-        } else {
-            repeated = unitRepeated;
-        }
-        measure += bounds.at(u);
+    for (qsizetype u = first; u < m_units.size(); ++u) {
+        const Unit &unit = m_units.at(u);
+        const bool sameTable = u > first && unit.table && unit.table == m_units.at(u - 1).table;
+        const qreal unitRepeated = std::max(repeated, unit.headings + m_carried);
+        const qreal unitTable = (sameTable ? table : 0) + unit.bound;
+        if (u > first && (!fits(measure + unit.bound, unitRepeated) ||
+                          (unit.table && unitTable > TablePages * m_pageHeight)))
+            return u;
+        measure += unit.bound;
+        table = unitTable;
+        repeated = unitRepeated;
     }
-    m_pieces.append({first, m_units.size()});
+    return m_units.size();
 }
 
-ReportPieces::~ReportPieces() = default;
-
-std::unique_ptr<QTextDocument> ReportPieces::piece(qsizetype i) const
+ReportPieces::Piece ReportPieces::piece(qsizetype first, qsizetype last) const
 {
-    auto piece = std::make_unique<QTextDocument>();
-    piece->setUndoRedoEnabled(false);
-    piece->setDefaultFont(m_report.defaultFont());
-    piece->setDefaultTextOption(m_report.defaultTextOption());
-    piece->setDocumentMargin(m_report.documentMargin());
-    piece->setUseDesignMetrics(m_report.useDesignMetrics());
-    piece->setIndentWidth(m_report.indentWidth());
+    Piece piece;
+    piece.first = first;
+    piece.last = last;
+    piece.document = std::make_unique<QTextDocument>();
+    QTextDocument &document = *piece.document;
+    document.setUndoRedoEnabled(false);
+    document.setDefaultFont(m_report.defaultFont());
+    document.setDefaultTextOption(m_report.defaultTextOption());
+    document.setDocumentMargin(m_report.documentMargin());
+    document.setUseDesignMetrics(m_report.useDesignMetrics());
+    document.setIndentWidth(m_report.indentWidth());
 
     auto *report = const_cast<QTextDocument *>(&m_report); // a cursor reads it, never writes
     const int reportEnd = m_report.characterCount() - 1;
-    QTextCursor into(piece.get());
+    QTextCursor into(&document);
     // Whole blocks, frames and tables, [start, end) of the report, in one step.
-    auto copy = [&](int first, int last) {
+    auto copy = [&](int from, int to) {
         QTextCursor selection(report);
-        selection.setPosition(first);
-        selection.setPosition(std::min(last, reportEnd), QTextCursor::KeepAnchor);
+        selection.setPosition(from);
+        selection.setPosition(std::min(to, reportEnd), QTextCursor::KeepAnchor);
         into.movePosition(QTextCursor::End);
         into.insertFragment(QTextDocumentFragment(selection));
     };
-
     // Whole blocks, frames and tables lie one after the other, and go over
     // together; a table cut short goes over row by row.
     int start = -1;
@@ -269,8 +275,7 @@ std::unique_ptr<QTextDocument> ReportPieces::piece(qsizetype i) const
             start = from;
         end = to;
     };
-    const Range range = m_pieces.at(i);
-    for (qsizetype u = range.first; u < range.last;) {
+    for (qsizetype u = first; u < last;) {
         const Unit &unit = m_units.at(u);
         if (!unit.table) {
             whole(unit.start, unit.end);
@@ -278,19 +283,82 @@ std::unique_ptr<QTextDocument> ReportPieces::piece(qsizetype i) const
             continue;
         }
         qsizetype next = u;
-        while (next < range.last && m_units.at(next).table == unit.table)
+        while (next < last && m_units.at(next).table == unit.table)
             ++next;
         const int to = m_units.at(next - 1).row + 1;
         if (unit.row == headingRows(*unit.table) && to == unit.table->rows()) {
             whole(unit.table->firstPosition() - 1, unit.table->lastPosition() + 1);
         } else {
             flush();
-            copyRows(*unit.table, unit.row, to, *piece);
+            copyRows(*unit.table, unit.row, to, document);
         }
         u = next;
     }
     flush();
+
+    // The units again, as the piece holds them: a piece that starts with a
+    // table has a block of its own before it.
+    QTextFrame::iterator it = document.rootFrame()->begin();
+    if (m_units.at(first).table && !it.atEnd() && !it.currentFrame())
+        ++it;
+    for (; !it.atEnd() && piece.places.size() < last - first; ++it) {
+        QTextFrame *frame = it.currentFrame();
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table) {
+            piece.places.append({frame ? -1 : it.currentBlock().position(), frame, -1, false});
+            continue;
+        }
+        const int head = headingRows(*table);
+        for (int r = head; r < table->rows(); ++r)
+            piece.places.append({-1, table, r, r == head});
+    }
     return piece;
+}
+
+std::optional<ReportPieces::Cut> ReportPieces::cut(const Piece &piece, qreal height) const
+{
+    const QTextDocument &document = *piece.document;
+    if (piece.places.size() != piece.last - piece.first)
+        return std::nullopt;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    auto blockRect = [&](int position) { return layout->blockBoundingRect(document.findBlock(position)); };
+    // Where a unit's text starts and ends down the piece, its cells' padding
+    // and its table's start with it.
+    auto span = [&](const Piece::Place &place) -> std::pair<qreal, qreal> {
+        if (place.position >= 0) {
+            const QRectF rect = blockRect(place.position);
+            return {rect.top(), rect.bottom()};
+        }
+        auto *table = qobject_cast<QTextTable *>(place.frame);
+        if (!table) {
+            const QRectF rect = layout->frameBoundingRect(place.frame);
+            return {rect.top(), rect.bottom()};
+        }
+        qreal top = place.tableStart ? layout->frameBoundingRect(table).top() : LayoutLimit;
+        qreal bottom = 0;
+        const qreal padding = table->format().cellPadding() * m_scale;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(place.row, c);
+            if (cell.row() != place.row || cell.column() != c)
+                continue;
+            top = std::min(top, blockRect(cell.firstPosition()).top() - padding);
+            bottom = std::max(bottom, blockRect(cell.lastPosition()).bottom() + padding);
+        }
+        return {top, bottom};
+    };
+    const auto ends = [&](qsizetype i) { return span(piece.places.at(i)).second; };
+    qsizetype low = 0;
+    qsizetype high = piece.places.size();
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (ends(middle) <= height)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0 || low == piece.places.size())
+        return std::nullopt;
+    return Cut{piece.first + low, span(piece.places.at(low)).first, ends(low - 1)};
 }
 
 // Rows [from, to) of a table below its heading rows, as a table of their own

@@ -4,9 +4,11 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 class QTextDocument;
+class QTextFrame;
 class QTextTable;
 
 namespace vesk {
@@ -17,17 +19,20 @@ namespace vesk {
 // pixels (about 2,700 A4 pages at 1,200 dots per inch, fewer on a finer
 // device): a longer document comes out with a wrong page count, and blank.
 //
-// The cuts fall between rows: between runs, or, in a table taller than a
-// piece may be (the summary, a very long run), between its rows, the next
-// piece going on with the table under its heading rows again. How tall a
-// piece can grow is told before it is laid out, from its text: a line of
-// text is no taller than it is laid out by itself, in every font it takes,
-// and a value has no more lines than its text needs at its column's width
-// (which ColumnWidths fixes and the layout never narrows): two lines of a
-// cell that wraps are always wider together than their column, and a line
-// holds a letter at least. A page loses no more than its repeated heading
-// rows and a line carried over to the next one. A piece is kept well below
-// the layout's limit by that measure.
+// The report is a run of units: its blocks, and its tables' rows below
+// their heading rows (a table's first such row with the table's start). A
+// piece is a run of whole units: cut between runs, or, in a table, between
+// its rows, the next piece going on with the table under its heading rows
+// again, as on a new page. How tall a piece can grow is told before it is
+// laid out, from its text: a line of text is no taller than it is laid out
+// by itself, in every font it takes, and a value has no more lines than its
+// text needs at its column's width (which ColumnWidths fixes and the layout
+// never narrows): two lines of a cell that wraps are always wider together
+// than their column, and a line holds a letter at least. A page loses no
+// more than its repeated heading rows and a line carried over to the next
+// one. A piece is kept well below the layout's limit by that measure, and a
+// table within a piece to some 128 pages by it, as the layout draws a page
+// of a table with heading rows in time that grows with the table's pages.
 class ReportPieces {
 public:
     // The largest position the layout holds, in device pixels.
@@ -38,11 +43,39 @@ public:
     ReportPieces(const QTextDocument &report, QPaintDevice &device);
     ~ReportPieces();
 
-    // How many pieces; one: the report is laid out whole, as it is.
-    qsizetype count() const { return m_pieces.size(); }
-    // Piece i as a document of its own, set like the report (its type, its
-    // wrapping, its margin); its page size is for the caller to set.
-    std::unique_ptr<QTextDocument> piece(qsizetype i) const;
+    qsizetype count() const { return m_units.size(); }
+    // Where a piece that starts with unit `first` ends (the unit after its
+    // last): at the last that keeps it within its measure.
+    qsizetype end(qsizetype first) const;
+
+    // Units [first, last) as a document of their own, set like the report
+    // (its type, its wrapping, its margin); its page size is for the caller
+    // to set.
+    struct Piece {
+        std::unique_ptr<QTextDocument> document;
+        qsizetype first = 0;
+        qsizetype last = 0;
+        // Where each unit is in the document: a block's position, or a
+        // table of the document and the unit's row in it.
+        struct Place {
+            int position = -1;
+            QTextFrame *frame = nullptr;
+            int row = -1;
+            bool tableStart = false;
+        };
+        QList<Place> places;
+    };
+    Piece piece(qsizetype first, qsizetype last) const;
+
+    // Once a piece is laid out: the first of its units, but its first, that
+    // does not end above `height`, and where it starts; none where there is
+    // no such unit. What comes before it ends on the page of `ends`.
+    struct Cut {
+        qsizetype unit;
+        qreal top;
+        qreal ends; // where the unit before it ends
+    };
+    std::optional<Cut> cut(const Piece &piece, qreal height) const;
 
 private:
     // A block or a frame of the report's body, or a row of one of its
@@ -53,16 +86,17 @@ private:
         int row = 0;
         int start = 0; // a block or frame: where it starts and ends in the report
         int end = 0;
-    };
-    struct Range {
-        qsizetype first, last; // units [first, last)
+        qreal bound = 0;    // its height at the most
+        qreal headings = 0; // its table's start and heading rows, at the most
     };
 
     void copyRows(QTextTable &table, int from, int to, QTextDocument &into) const;
 
     const QTextDocument &m_report;
+    const qreal m_scale;
+    qreal m_pageHeight = 0;
+    qreal m_carried = 0; // a line carried over to the next page and a row's edges, at the most
     QList<Unit> m_units;
-    QList<Range> m_pieces;
 };
 
 } // namespace vesk

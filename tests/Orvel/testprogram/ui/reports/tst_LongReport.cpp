@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
+
 using namespace vesk;
 using namespace vesk::test;
 
@@ -88,8 +90,8 @@ private slots:
         QTest::newRow("summary, 50,000 dots per inch") << false << 3200 << 50000;
     }
 
-    // Every page is printed, numbered one after the other; every line is on
-    // them once, in order; and each page that goes on with a table begins
+    // Every page is printed, numbered one after the other and filled; every
+    // line is on them once, in order; and each page that goes on with a table begins
     // with its head again: the summary's headings, or the run's fields and
     // its lines' headings.
     void everyPageIsPrinted()
@@ -119,11 +121,15 @@ private slots:
         QCOMPARE(texts.size(), pages);
         static const QRegularExpression marks(QStringLiteral("L\\d{6}X"));
         QStringList found;
+        QList<int> linesOnPage;
         for (int p = 0; p < pages; ++p) {
             const QStringList lines = texts.at(p).trimmed().split(u'\n');
             QCOMPARE(lines.constLast().trimmed(), QString::number(p + 1));
-            for (const QRegularExpressionMatch &match : marks.globalMatch(texts.at(p)))
+            linesOnPage << 0;
+            for (const QRegularExpressionMatch &match : marks.globalMatch(texts.at(p))) {
                 found << match.captured();
+                ++linesOnPage.last();
+            }
             // A page that goes on with a table begins with its head again.
             const bool head = data.headerColumns > 0
                                   ? lines.size() > 2 && lines.at(0).startsWith(QStringLiteral("Run: ")) &&
@@ -132,6 +138,15 @@ private slots:
             QVERIFY2(p == 0 || head, qPrintable(QStringLiteral("page %1 begins:\n").arg(p + 1) +
                                                 QStringList(lines.mid(0, 3)).join(u'\n')));
         }
+        // The pages between the first and the last are as full as each other,
+        // where the pieces meet too.
+        const QList<int> middle = linesOnPage.mid(1, pages - 2);
+        const auto [fewest, most] = std::minmax_element(middle.cbegin(), middle.cend());
+        QVERIFY2(*most - *fewest <= 1, qPrintable(QStringLiteral("page %1 holds %2 lines, page %3 %4")
+                                                      .arg(fewest - middle.cbegin() + 2)
+                                                      .arg(*fewest)
+                                                      .arg(most - middle.cbegin() + 2)
+                                                      .arg(*most)));
         QStringList expected;
         for (int r = 1; r <= data.rows.size(); ++r)
             expected << mark(r);
