@@ -246,7 +246,9 @@ ReportPieces::Piece ReportPieces::piece(qsizetype first, qsizetype last) const
     document.setUndoRedoEnabled(false);
     document.setDefaultFont(m_report.defaultFont());
     document.setDefaultTextOption(m_report.defaultTextOption());
-    document.setDocumentMargin(m_report.documentMargin());
+    // The report's margins are its root frame's; a copy of a document does
+    // not say them as its document margin.
+    document.rootFrame()->setFrameFormat(m_report.rootFrame()->frameFormat());
     document.setUseDesignMetrics(m_report.useDesignMetrics());
     document.setIndentWidth(m_report.indentWidth());
 

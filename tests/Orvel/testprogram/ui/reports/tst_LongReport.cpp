@@ -85,9 +85,12 @@ private slots:
         // some 170,000 to 260,000 pixels tall, so the layout's limit comes
         // after 130 to 200 pages; at 50,000, after 66 to 99, and the columns'
         // widths are too many pixels for the layout to hold as such.
-        QTest::newRow("summary, one table") << false << 6000 << 25000;
-        QTest::newRow("results, one run longer than the limit") << true << 6000 << 25000;
-        QTest::newRow("summary, 50,000 dots per inch") << false << 3200 << 50000;
+        // A copy of a fitted document (as a benchmark's floor prints) keeps
+        // its margins in its root frame alone.
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("summary, one table") << false << 6000 << 25000 << false;
+        QTest::newRow("results, one run longer than the limit, a copy") << true << 6000 << 25000 << true;
+        QTest::newRow("summary, 50,000 dots per inch") << false << 3200 << 50000 << false;
     }
 
     // Every page is printed, numbered one after the other and filled; every
@@ -99,6 +102,7 @@ private slots:
         QFETCH(bool, resultsReport);
         QFETCH(int, lines);
         QFETCH(int, resolution);
+        QFETCH(bool, copied);
         const ReportData data = resultsReport ? results(lines) : summary(lines);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
@@ -110,7 +114,14 @@ private slots:
             printer.setOutputFileName(pdf);
             ReportEngine::setUpPage(printer, data);
             pageHeight = printer.height();
-            QCOMPARE(ReportEngine::render(*ReportEngine::document(data), printer), QString());
+            if (copied) {
+                const std::unique_ptr<QTextDocument> fitted =
+                    ReportEngine::fitted(*ReportEngine::document(data), printer);
+                const std::unique_ptr<QTextDocument> copy(fitted->clone());
+                QCOMPARE(ReportEngine::paint(*copy, printer), QString());
+            } else {
+                QCOMPARE(ReportEngine::render(*ReportEngine::document(data), printer), QString());
+            }
         }
         const int pages = pdfPageCount(pdf);
         // Taller than the layout can lay out at once.
