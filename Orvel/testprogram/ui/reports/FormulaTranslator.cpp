@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace vesk {
 
@@ -120,6 +121,17 @@ Operand::Type fieldType(const ReportFields::Field &field)
     case ReportFields::ValueKind::Date: return Operand::Type::Date;
     case ReportFields::ValueKind::Time: return Operand::Type::Time;
     default: return Operand::Type::Number;
+    }
+}
+
+// What a day or a time of day is called where it is refused as a number;
+// nothing for every other value.
+const char *dayOrTime(Operand::Type type)
+{
+    switch (type) {
+    case Operand::Type::Date: return "date";
+    case Operand::Type::Time: return "time of day";
+    default: return nullptr;
     }
 }
 
@@ -279,11 +291,8 @@ private:
     void refuseDayOrTimeAgainstNumber(const Operand &a, const Operand &b) const
     {
         for (const auto &[day, number] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-            if (number->type == Operand::Type::Number &&
-                (day->type == Operand::Type::Date || day->type == Operand::Type::Time))
-                fail(QStringLiteral("a %1 cannot be compared with a number")
-                         .arg(day->type == Operand::Type::Date ? QLatin1String("date")
-                                                               : QLatin1String("time of day")));
+            if (const char *what = dayOrTime(day->type); what && number->type == Operand::Type::Number)
+                fail(QStringLiteral("a %1 cannot be compared with a number").arg(QLatin1String(what)));
         }
     }
 
@@ -460,10 +469,9 @@ private:
             fail(QStringLiteral("a date range cannot be converted"));
         expect(Token::Kind::Close, ")");
         if (toNumber) {
-            if (inner.type == Operand::Type::Date || inner.type == Operand::Type::Time)
+            if (const char *what = dayOrTime(inner.type))
                 fail(QStringLiteral("ToNumber() reads the number a text begins with, not a %1")
-                         .arg(inner.type == Operand::Type::Date ? QLatin1String("date")
-                                                                : QLatin1String("time of day")));
+                         .arg(QLatin1String(what)));
             inner.sql = QStringLiteral("search_number(%1)").arg(inner.sql);
             inner.type = Operand::Type::Number;
             inner.textField = false;
@@ -478,7 +486,7 @@ private:
             inner.sql = (upper ? QStringLiteral("search_upper(%1)") : QStringLiteral("search_lower(%1)"))
                             .arg(inner.sql);
             // The case of a date or a time is the date or the time.
-            if (inner.type != Operand::Type::Date && inner.type != Operand::Type::Time)
+            if (!dayOrTime(inner.type))
                 inner.type = Operand::Type::Text;
         }
         return inner;
