@@ -295,6 +295,7 @@ private slots:
     void resultLinesAreFoundByTheirVerdict();
     void summaryListsTheRunsOfTheListedLines_data();
     void summaryListsTheRunsOfTheListedLines();
+    void everyExampleListsTheSameRunsInBothReports();
     void textComparedWithANumber_data();
     void textComparedWithANumber();
     void typedSearchFindsStoredRuns_data();
@@ -501,6 +502,23 @@ void tst_SearchStoredRuns::summaryListsTheRunsOfTheListedLines()
             linesRuns << run;
     }
     QCOMPARE(linesRuns, summary);
+}
+
+// The Report tab's example formulas, as the list inserts them: both reports
+// refuse the same ones, and list the same runs for the rest.
+void tst_SearchStoredRuns::everyExampleListsTheSameRunsInBothReports()
+{
+    RunLines s;
+    for (const QString &example : QueryFields::queryExamples()) {
+        const QStringList summary = shownRows(s.db, s.folder(), QStringLiteral("summary"), example);
+        QStringList linesRuns;
+        for (const QString &line : shownRows(s.db, s.folder(), QStringLiteral("results"), example)) {
+            const QString run = line.startsWith(QLatin1String("refused: ")) ? line : line.section(u':', 0, 0);
+            if (!linesRuns.contains(run))
+                linesRuns << run;
+        }
+        QVERIFY2(linesRuns == summary, qPrintable(example));
+    }
 }
 
 // A text compared with a number is read as the number it begins with; a
