@@ -116,6 +116,19 @@ QStringList shownRows(Database &results, const QString &folder, const QString &l
     return shown;
 }
 
+// The runs of a results report's rows ("run: test title"), each once, in
+// order; a refusal as it is.
+QStringList runsOf(const QStringList &lines)
+{
+    QStringList runs;
+    for (const QString &line : lines) {
+        const QString run = line.startsWith(QLatin1String("refused: ")) ? line : line.section(u':', 0, 0);
+        if (!runs.contains(run))
+            runs << run;
+    }
+    return runs;
+}
+
 struct Station {
     QTemporaryDir dir;
     DefPublics publics;
@@ -495,13 +508,7 @@ void tst_SearchStoredRuns::summaryListsTheRunsOfTheListedLines()
     RunLines s;
     const QStringList summary = shownRows(s.db, s.folder(), QStringLiteral("summary"), formula);
     QCOMPARE(summary, runs);
-    QStringList linesRuns;
-    for (const QString &line : shownRows(s.db, s.folder(), QStringLiteral("results"), formula)) {
-        const QString run = line.section(u':', 0, 0);
-        if (!linesRuns.contains(run))
-            linesRuns << run;
-    }
-    QCOMPARE(linesRuns, summary);
+    QCOMPARE(runsOf(shownRows(s.db, s.folder(), QStringLiteral("results"), formula)), summary);
 }
 
 // The Report tab's example formulas, as the list inserts them: both reports
@@ -511,13 +518,8 @@ void tst_SearchStoredRuns::everyExampleListsTheSameRunsInBothReports()
     RunLines s;
     for (const QString &example : QueryFields::queryExamples()) {
         const QStringList summary = shownRows(s.db, s.folder(), QStringLiteral("summary"), example);
-        QStringList linesRuns;
-        for (const QString &line : shownRows(s.db, s.folder(), QStringLiteral("results"), example)) {
-            const QString run = line.startsWith(QLatin1String("refused: ")) ? line : line.section(u':', 0, 0);
-            if (!linesRuns.contains(run))
-                linesRuns << run;
-        }
-        QVERIFY2(linesRuns == summary, qPrintable(example));
+        QVERIFY2(runsOf(shownRows(s.db, s.folder(), QStringLiteral("results"), example)) == summary,
+                 qPrintable(example));
     }
 }
 
