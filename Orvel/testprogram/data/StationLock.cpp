@@ -417,7 +417,7 @@ StationLock::Outcome StationLock::acquire()
                                  : QStringLiteral("it named no program (it was left by a program that ended "
                                                   "before writing its name)");
         if (!mayChange)
-            return unguarded(QStringLiteral("cannot be taken over (%1), as %2").arg(left, turn.why()));
+            return unguarded(QStringLiteral("cannot be taken over: %1, and %2").arg(left, turn.why()));
         if (m_beforeRemoving)
             m_beforeRemoving();
         QString why;
@@ -426,7 +426,7 @@ StationLock::Outcome StationLock::acquire()
         case FoundFile::Removal::Replaced: continue;
         case FoundFile::Removal::Failed:
             return unguarded(
-                QStringLiteral("cannot be taken over (%1): it cannot be removed (%2)").arg(left, why));
+                QStringLiteral("cannot be taken over: %1, and it cannot be removed (%2)").arg(left, why));
         }
         if (m_lock->tryLock(0)) {
             qWarning().noquote()

@@ -36,6 +36,7 @@ enum class Folder {
     LockNamingNoProgramYet,
     PlainFileInItsPlace,
     ReadOnly,
+    ReadOnlyWithALockLeft,
     FolderAtTheLockPath,
 };
 
@@ -502,6 +503,8 @@ private slots:
             QTest::addRow("a plain file in the folder's place, %s", shown)
                 << Folder::PlainFileInItsPlace << box << true;
             QTest::addRow("folder cannot be written, %s", shown) << Folder::ReadOnly << box << true;
+            QTest::addRow("folder cannot be written, a lock left in it, %s", shown)
+                << Folder::ReadOnlyWithALockLeft << box << true;
         }
     }
     void admitTellsTheOperator()
@@ -527,9 +530,15 @@ private slots:
             break;
         case Folder::PlainFileInItsPlace: QVERIFY(test::writeFile(settingsFolder, "not a folder")); break;
         case Folder::ReadOnly:
+        case Folder::ReadOnlyWithALockLeft:
             if (::geteuid() == 0)
                 QSKIP("root writes in any folder");
             QVERIFY(QDir().mkpath(settingsFolder));
+            if (folder == Folder::ReadOnlyWithALockLeft) {
+                const QString lockFile = settingsFolder + QStringLiteral("/OrvelVesk.station.lock");
+                QVERIFY(test::writeFile(lockFile, QByteArray()));
+                QVERIFY(age(lockFile, Minute));
+            }
             QVERIFY(QFile::setPermissions(settingsFolder, QFile::ReadOwner | QFile::ExeOwner));
             break;
         }
@@ -556,6 +565,9 @@ private slots:
         }
         if (goesOn)
             QVERIFY2(lock.message().contains(QLatin1String("would not be stopped")),
+                     qPrintable(lock.message()));
+        if (folder == Folder::ReadOnlyWithALockLeft)
+            QVERIFY2(lock.message().contains(QLatin1String("cannot be taken over: it named no program")),
                      qPrintable(lock.message()));
     }
 };
