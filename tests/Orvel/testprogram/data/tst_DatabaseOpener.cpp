@@ -129,13 +129,18 @@ void leaveASaveCutShort(const QString &file, const QString &kind)
         leaveAWriteCutShort(file, "results", "TEST RESULTS", kind, save);
 }
 
-// The results schema with one change to the Summary table's definition.
+// The results schema with one change to the definition of one of its tables.
+QString resultsTableChanged(const QString &table, const QString &from, const QString &to)
+{
+    const QRegularExpression definition(QStringLiteral("CREATE TABLE \"%1\"[^;]*").arg(table));
+    QString create = definition.match(test::stationSchema(QStringLiteral("results"))).captured(0);
+    create.replace(from, to);
+    return QStringLiteral("DROP TABLE \"%1\"; ").arg(table) + create;
+}
+
 QString summaryChanged(const QString &from, const QString &to)
 {
-    static const QRegularExpression summary(QStringLiteral("CREATE TABLE \"Summary\"[^;]*"));
-    QString create = summary.match(test::stationSchema(QStringLiteral("results"))).captured(0);
-    create.replace(from, to);
-    return QStringLiteral("DROP TABLE Summary; ") + create;
+    return resultsTableChanged(QStringLiteral("Summary"), from, to);
 }
 
 // Runs statements separated by ";" on a file; a trigger, whose body holds
@@ -602,6 +607,12 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
         << "results"
         << summaryChanged("\"FirstName\" TEXT (50)",
                           "\"FirstName\" TEXT (50) CHECK (FirstName IS NOT NULL AND FirstName <> '')")
+        << unsaved + "CHECK constraint failed" << dbError;
+    // A station that hides measured values stores a verdict without one.
+    QTest::newRow("a CHECK against a verdict without its measured value")
+        << "results"
+        << resultsTableChanged("TestResults", "\"TitleType\" LONG)",
+                               "\"TitleType\" LONG, CHECK (Pass IS NULL OR Measured IS NOT NULL))")
         << unsaved + "CHECK constraint failed" << dbError;
     // A limit lowered behind the program's back prunes the next save to one run.
     QTest::newRow("a trigger that lowers the most runs kept")
