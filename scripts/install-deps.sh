@@ -7,6 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev
   qt6-multimedia-dev libsodium-dev libgl-dev libxlsxwriter-dev
+  # The print system's client library: the station submits its print jobs
+  # itself, to hear whether the queue took them.
+  libcups2-dev
   libbenchmark-dev
   clang-format sqlite3 python3 xvfb xauth poppler-utils
   # A window manager beside Xvfb for the window tests that need one, and xprop

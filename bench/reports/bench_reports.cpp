@@ -251,6 +251,7 @@ void BM_PrintToPdf(benchmark::State &state)
     std::vector<double> ratios;
     int round = 0;
     for (auto _ : state) {
+        QString refused; // why a side did not print every page
         double printed = 0;
         double floor = 0;
         bench::inTurn(
@@ -258,17 +259,21 @@ void BM_PrintToPdf(benchmark::State &state)
             [&] {
                 const std::unique_ptr<QPrinter> printer = pdfPrinter(pdf, data);
                 const double start = bench::threadCpuMs();
-                ReportEngine::render(*report, *printer);
+                refused += ReportEngine::render(*report, *printer);
                 printed = bench::threadCpuMs() - start;
             },
             [&] {
                 const std::unique_ptr<QPrinter> printer = pdfPrinter(floorPdf, data);
                 const double start = bench::threadCpuMs();
                 const std::unique_ptr<QTextDocument> pages(fitted->clone());
-                ReportEngine::paint(*pages, *printer);
+                refused += ReportEngine::paint(*pages, *printer);
                 floor = bench::threadCpuMs() - start;
             });
         state.PauseTiming();
+        if (!refused.isEmpty()) {
+            state.SkipWithError(qPrintable(refused));
+            return;
+        }
         const int pages = pdfPages(floorPdf);
         for (const QString &printedPdf : {pdf, floorPdf}) {
             if (const QString wrong = printedWrong(printedPdf, pages, lastSerial); !wrong.isEmpty()) {

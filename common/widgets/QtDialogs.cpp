@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -66,14 +67,35 @@ Dialogs::Answer QtDialogs::messageBox(const QString &text, const QString &title,
     return specs.last().answer;
 }
 
+int QtDialogs::titleBarWidth(const QString &title)
+{
+    // Window managers write titles in a bold face of about the program's own
+    // size (openbox's default is a smaller one); the bar also holds the
+    // window's icon and its three buttons, each about as wide as the bar is
+    // high, with some room between them.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    constexpr int BarItems = 5; // the icon, three buttons and the room between
+    return metrics.horizontalAdvance(title) + BarItems * (metrics.height() + metrics.height() / 2);
+}
+
 std::optional<QString> QtDialogs::inputBox(const QString &prompt, const QString &title,
                                            const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog box(m_parent);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(defaultText);
+    // The box sizes itself to its prompt and field, and a window manager cuts
+    // a title wider than the box: the field alone is made wide enough for all
+    // of it (the box keeps to the size its contents ask for).
+    if (auto *field = box.findChild<QLineEdit *>())
+        field->setMinimumWidth(titleBarWidth(title));
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 QString QtDialogs::qtFilter(const QString &filter)

@@ -23,6 +23,9 @@ public:
 
     // "Text (*.a)|*.a|All (*.*)|*.*" -> "Text (*.a);;All (*.*)"
     static QString qtFilter(const QString &filter);
+    // How wide a window must be for a window manager's title bar to show
+    // all of `title` beside the window's icon and buttons.
+    static int titleBarWidth(const QString &title);
 
 private:
     QWidget *m_parent;

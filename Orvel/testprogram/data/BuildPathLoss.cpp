@@ -11,7 +11,7 @@ namespace vesk {
 BuildPathLoss::BuildPathLoss(Dialogs &dialogs, CatalogueText catalogue)
     : ListedTableStore(dialogs, std::move(catalogue),
                        {QStringLiteral("PathNames"), QStringLiteral("Paths"), QStringLiteral("path"),
-                        fixedTables(), &createStatements, 13118, 13117})
+                        PathNameWidth, fixedTables(), &createStatements, 13118, 13117})
 {
 }
 
@@ -24,7 +24,7 @@ const QStringList &BuildPathLoss::fixedTables()
 
 void BuildPathLoss::checkPathName(const QString &name)
 {
-    TableNameRule::check(name, fixedTables(), QStringLiteral("path"));
+    TableNameRule::check(name, PathNameWidth, fixedTables(), QStringLiteral("path"));
 }
 
 QList<ListedTable::Creation> BuildPathLoss::createStatements(const QString &name)

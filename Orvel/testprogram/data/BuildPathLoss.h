@@ -12,12 +12,15 @@ namespace vesk {
 // the Configuration tab is entered and closed when it is left.
 //
 // Path names name tables, so they follow the same rule as plan names
-// (TableNameRule): trimmed, 1 to 25 characters, no "]" or control character,
+// (TableNameRule): trimmed, 1 to PathNameWidth characters, no "]" or control character,
 // none of the file's own tables or names, unique without regard to case.
 // Every create and copy is one transaction, and so is the drop of a delete: a
 // failure leaves the file as it was.
 class BuildPathLoss : public ListedTableStore {
 public:
+    // The most characters of a path name; a typed one is cut to it.
+    static constexpr int PathNameWidth = 25;
+
     BuildPathLoss(Dialogs &dialogs, CatalogueText catalogue);
 
     // The path that CopyPath copies from, kept trimmed.

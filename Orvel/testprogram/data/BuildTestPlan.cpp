@@ -1,6 +1,7 @@
 #include "BuildTestPlan.h"
 
 #include "ColumnLimits.h"
+#include "DefPublics.h"
 #include "TableNameRule.h"
 
 #include <QScopeGuard>
@@ -22,7 +23,8 @@ QString quoted(const QString &name) { return Database::quoteIdentifier(name); }
 BuildTestPlan::BuildTestPlan(Dialogs &dialogs, CatalogueText catalogue)
     : ListedTableStore(dialogs, std::move(catalogue),
                        {QStringLiteral("Test Plan Names"), QStringLiteral("Test Plan"),
-                        QStringLiteral("plan"), fixedTables(), &createStatements, 13023, 13095})
+                        QStringLiteral("plan"), DefPublics::PlanNameWidth, fixedTables(), &createStatements,
+                        13023, 13095})
 {
 }
 
@@ -39,7 +41,7 @@ const QStringList &BuildTestPlan::fixedTables()
 
 void BuildTestPlan::checkPlanName(const QString &name)
 {
-    TableNameRule::check(name, fixedTables(), QStringLiteral("plan"));
+    TableNameRule::check(name, DefPublics::PlanNameWidth, fixedTables(), QStringLiteral("plan"));
 }
 
 QList<ListedTable::Creation> BuildTestPlan::createStatements(const QString &name)

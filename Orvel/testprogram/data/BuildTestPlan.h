@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ListedTableStore.h"
-#include "TableNameRule.h"
 
 namespace vesk {
 
@@ -12,7 +11,7 @@ namespace vesk {
 // one transaction: a failure leaves the file as it was.
 //
 // Plan names name tables, so they are checked before they reach SQL: trimmed,
-// 1 to 25 characters, no "]" or control character, not a table or index the
+// 1 to DefPublics::PlanNameWidth characters, no "]" or control character, not a table or index the
 // file already has, and unique without regard to case.
 class BuildTestPlan : public ListedTableStore {
 public:
@@ -44,7 +43,6 @@ public:
     static const QStringList &fixedTables();
     // The new plan table and its indexes.
     static QList<ListedTable::Creation> createStatements(const QString &trimmedName);
-    static constexpr int MaxPlanNameLength = TableNameRule::MaxLength;
 
 private:
     qint16 MaxTestStep();

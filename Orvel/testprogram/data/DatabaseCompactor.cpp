@@ -58,6 +58,27 @@ QString DatabaseCompactor::workPath(const QString &path)
     return DatabaseFiles::siblingPath(path, QStringLiteral("new"));
 }
 
+void DatabaseCompactor::removeLeftovers(const QString &path)
+{
+    const QString file = DatabaseFiles::realFile(path);
+    if (!QFileInfo::exists(file))
+        return;
+    // Both names a backup may have: the second is taken while the first is
+    // a second name of the file. Never the file's own name, in any case.
+    for (const QString &backup : DatabaseFiles::siblingNames(file, QStringLiteral("bak"))) {
+        if (QFileInfo(backup).absoluteFilePath().compare(file, Qt::CaseInsensitive) != 0 &&
+            DatabaseFiles::isSecondName(backup, file))
+            DatabaseFiles::removePlainFile(backup);
+    }
+    // A backup copied where the file system has no links, cut short before
+    // it took the backup's name.
+    DatabaseFiles::removeLeftoverParts(backupPath(file));
+    const QString work = workPath(file);
+    DatabaseFiles::removePlainFile(work);
+    for (const DatabaseFiles::EngineSideFile &side : DatabaseFiles::EngineSideFiles)
+        DatabaseFiles::removePlainFile(work + side.ending.toString());
+}
+
 void DatabaseCompactor::step(Step s) const
 {
     if (m_hook)
@@ -70,6 +91,10 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
     // The file itself, not a link to it: renaming onto a link would replace
     // the link by the compacted file and leave the linked file behind.
     const QString file = DatabaseFiles::realFile(path);
+    // A backup left as a second name of the file would push this one's
+    // backup to another name, and a stale journal of the work file would
+    // stand beside the new one.
+    removeLeftovers(file);
     const QString backup = backupPath(file);
     const QString work = workPath(file);
     bool backupMade = false;
@@ -92,11 +117,20 @@ bool DatabaseCompactor::CompactDb(Database &database, const QString &path)
         removeIfThere(backup);
         // The file is only ever replaced by a rename, never written in place,
         // so a second name for it keeps the old content as well as a copy
-        // would; a copy is made where the file system has no such links.
+        // would; a copy is made where the file system has no such links,
+        // and takes the backup's name only once it is whole.
         std::error_code linkError;
         std::filesystem::create_hard_link(fsPath(file), fsPath(backup), linkError);
-        if (linkError)
-            DatabaseFiles::copyInto(file, backup, file);
+        if (linkError) {
+            const QString part = DatabaseFiles::partPath(backup);
+            DatabaseFiles::copyInto(file, part, file);
+            try {
+                replaceFile(part, backup);
+            } catch (...) {
+                QFile::remove(part);
+                throw;
+            }
+        }
         backupMade = true;
 
         step(Step::Compact);

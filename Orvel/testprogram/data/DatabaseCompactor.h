@@ -11,9 +11,10 @@ namespace vesk {
 
 // Compacts a database file after tables or runs were deleted. The compacted
 // copy is written beside the file ("…new"), checked and synced, and put in
-// the file's place in one atomic rename; a copy of the old file ("…bak") is kept until the
-// replacement is open and checked. Any failure leaves the file as it was and
-// the database open, and tells the operator with the caller's texts.
+// the file's place in one atomic rename; the old file is kept under a second
+// name ("…bak") until the replacement is open and checked. Any failure leaves
+// the file as it was and the database open, and tells the operator with the
+// caller's texts.
 class DatabaseCompactor {
 public:
     // Where a test makes the sequence fail.
@@ -32,6 +33,17 @@ public:
     // "bak" / "new", never the database's own name.
     static QString backupPath(const QString &path);
     static QString workPath(const QString &path);
+
+    // Removes what a compaction of the database at `path` left when the
+    // program was killed during it: the half-made copy (workPath) with the
+    // side files the engine keeps beside it while it writes it, and a backup
+    // that is only a second name of the file itself, as the backup is until
+    // the compacted copy takes the file's place. A backup that is a file of
+    // its own stays: it is the database as it was before a compaction that
+    // was cut short after it replaced the file, or that could not put the
+    // old file back. Nothing goes while the file itself is not there. Start-up
+    // calls this for every database it accepts, and every compaction first.
+    static void removeLeftovers(const QString &path);
 
     void setFaultHook(FaultHook hook) { m_hook = std::move(hook); }
 

@@ -136,17 +136,39 @@ void requireWritable(const QString &path)
                                 .arg(path, refusal));
 }
 
-QString siblingPath(const QString &path, const QString &ending)
+std::array<QString, 2> siblingNames(const QString &path, const QString &ending)
 {
     const QFileInfo info(path);
-    QString sibling = info.suffix().isEmpty() ? path + u'.' + ending
-                                              : info.path() + u'/' + info.completeBaseName() + u'.' + ending;
+    const QString added = path + u'.' + ending;
+    return {info.suffix().isEmpty() ? added : info.path() + u'/' + info.completeBaseName() + u'.' + ending,
+            added};
+}
+
+QString siblingPath(const QString &path, const QString &ending)
+{
+    const auto [replaced, added] = siblingNames(path, ending);
     // Compared ignoring case as well, since the file may live on a file system
     // that ignores it and not exist yet for sameFile to see.
-    if (QFileInfo(sibling).absoluteFilePath().compare(info.absoluteFilePath(), Qt::CaseInsensitive) == 0 ||
-        sameFile(sibling, path))
-        sibling = path + u'.' + ending;
-    return sibling;
+    if (QFileInfo(replaced).absoluteFilePath().compare(QFileInfo(path).absoluteFilePath(),
+                                                       Qt::CaseInsensitive) == 0 ||
+        sameFile(replaced, path))
+        return added;
+    return replaced;
+}
+
+bool isSecondName(const QString &name, const QString &file)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(name).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           sameFile(name, file);
+}
+
+void removePlainFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        ::unlink(name.constData());
 }
 
 void createLike(const QString &path, const QString &model) { ::close(createOpenLike(path, model)); }
@@ -232,13 +254,9 @@ void removeLeftoverParts(const QString &target)
         return isPartName(name, info.fileName());
     };
     for (const QString &name : names) {
-        if (!copyOf(name))
-            continue;
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
         // A plain file, as the copy makes it; never what a link leads to.
-        struct stat status {};
-        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
-            ::unlink(path.constData());
+        if (copyOf(name))
+            removePlainFile(folder.filePath(name));
     }
 }
 

@@ -43,8 +43,20 @@ void requireWritable(const QString &path);
 
 // The file beside `path` with its extension replaced by `ending` ("bak",
 // "new", "bku", ...), or added when it has none. Never the database itself: a
-// database that already ends that way gets the ending added instead.
+// database that already ends that way gets the ending added instead, and so
+// does one that the first name leads to (a second name of the file).
 QString siblingPath(const QString &path, const QString &ending);
+// Both names siblingPath may give: the extension replaced, and the ending
+// added (the same name for a path without an extension).
+std::array<QString, 2> siblingNames(const QString &path, const QString &ending);
+
+// Whether the name `name` is a plain file (not a link) that is `file`
+// itself: a second (hard) name of it.
+bool isSecondName(const QString &name, const QString &file);
+
+// Removes the plain file at `path`, if that is what it is: never a link, a
+// folder or what a link leads to.
+void removePlainFile(const QString &path);
 
 // Creates the new, empty file `path` with the permissions of `model` (and its
 // owner and group as far as this user may give them), so that a copy of a

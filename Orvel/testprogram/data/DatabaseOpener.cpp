@@ -1,5 +1,6 @@
 #include "DatabaseOpener.h"
 
+#include "DatabaseCompactor.h"
 #include "DatabaseFiles.h"
 #include "DatabaseUpgrades.h"
 #include "Recordset.h"
@@ -223,7 +224,10 @@ DatabaseOpener::Outcome DatabaseOpener::FindDatabase(QString &path, const QStrin
                         unusable = openForWriting(database, path);
                     if (unusable.isEmpty()) {
                         copy.reset();
+                        // Only beside a file found whole and usable: what
+                        // goes is never the one good copy of a database.
                         ResultsUpkeep::removeLeftovers(path);
+                        DatabaseCompactor::removeLeftovers(path);
                         opened = VbTrue;
                         setVisible(true);
                         return Outcome::Found;

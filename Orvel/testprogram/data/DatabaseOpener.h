@@ -44,8 +44,9 @@ public:
     // the check (or, where the engine must first apply a journal or log
     // beside it, a private copy beside it is checked instead). Only a configured or
     // default path that leads to no file goes to the file dialog without a
-    // word. An accepted file loses what a check, clear, repair or copy cut
-    // short left beside it.
+    // word. An accepted file loses what a check, compaction, clear, repair or
+    // copy cut short left beside it (DatabaseCompactor::removeLeftovers,
+    // ResultsUpkeep::removeLeftovers).
     Outcome FindDatabase(QString &path, const QString &defaultPath, Database &database,
                          const QString &description, const QString &expectedName, VbBool &opened,
                          StationFileCheck::Kind kind);

@@ -63,12 +63,12 @@ bool isListed(Database &db, const QString &list, const QString &field, const QSt
 }
 
 void create(Database &db, const QString &list, const QString &field, const QString &name,
-            QList<Creation> (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
-            const QString &kind)
+            QList<Creation> (*createStatements)(const QString &trimmedName), int maxLength,
+            const QStringList &ownTables, const QString &kind)
 {
     // Checked before any statement is made of it: the rule says best why a
     // name cannot serve.
-    TableNameRule::checkNewTable(db, name, ownTables, kind);
+    TableNameRule::checkNewTable(db, name, maxLength, ownTables, kind);
     db.executeCreating(createStatements(name));
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
                    .arg(Database::quoteIdentifier(list), Database::quoteIdentifier(field)),

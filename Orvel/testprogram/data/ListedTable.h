@@ -21,13 +21,13 @@ QString listedName(Database &db, const QString &list, const QString &field, cons
 bool isListed(Database &db, const QString &list, const QString &field, const QString &name);
 
 // Makes the table that `list` will list under `name` (trimmed): refuses a name
-// that cannot name a new table (TableNameRule::checkNewTable with `ownTables`
-// and `kind`), runs `createStatements(name)` (the table, made with its column
+// that cannot name a new table (TableNameRule::checkNewTable with `maxLength`,
+// `ownTables` and `kind`), runs `createStatements(name)` (the table, made with its column
 // limits by ColumnLimits::createTable, and its indexes) and adds its row. Throws a DatabaseError; the
 // caller's transaction takes a half-made table away again.
 void create(Database &db, const QString &list, const QString &field, const QString &name,
-            QList<Creation> (*createStatements)(const QString &trimmedName), const QStringList &ownTables,
-            const QString &kind);
+            QList<Creation> (*createStatements)(const QString &trimmedName), int maxLength,
+            const QStringList &ownTables, const QString &kind);
 
 // Drops the table that `list` lists under `name` (matched as by listedName) and
 // removes its row, in one transaction. The row found names the table, under

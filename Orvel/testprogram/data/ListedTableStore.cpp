@@ -40,7 +40,7 @@ bool ListedTableStore::createListed(const QString &name)
 {
     try {
         ListedTable::create(m_db, m_kind.list, m_kind.field, name.trimmed(), m_kind.createStatements,
-                            m_kind.ownTables, m_kind.word);
+                            m_kind.nameWidth, m_kind.ownTables, m_kind.word);
         m_delAddFail = VbFalse;
         return true;
     } catch (const AppError &error) {

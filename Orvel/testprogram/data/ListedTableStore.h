@@ -26,6 +26,7 @@ public:
         QString list;          // the name list, one row per table
         QString field;         // its field that holds the names
         QString word;          // what a refusal calls a name ("plan", "path")
+        int nameWidth;         // the most characters of a name
         QStringList ownTables; // the file's own tables, which no name may take
         QList<ListedTable::Creation> (*createStatements)(const QString &trimmedName);
         int createTitle; // title of the message of a failed make or copy

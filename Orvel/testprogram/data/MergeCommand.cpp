@@ -43,7 +43,9 @@ MergeCommand::Result MergeCommand::cmdMergeDB_Click(const QString &sourceText)
             m_dialogs, [this](int id) { return text(id); }, error.description(), text(13021));
     }
     switch (outcome) {
-    case MergeAppDB::Outcome::Merged: m_publics.CurrentTestPlan = QString(25, u' '); return Result::Merged;
+    case MergeAppDB::Outcome::Merged:
+        m_publics.CurrentTestPlan = QString(DefPublics::PlanNameWidth, u' ');
+        return Result::Merged;
     case MergeAppDB::Outcome::Cancelled: return Result::Cancelled;
     case MergeAppDB::Outcome::Failed: break;
     }

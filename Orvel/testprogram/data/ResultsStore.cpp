@@ -128,7 +128,7 @@ struct StoreColumns {
 };
 
 // A run's Summary row, in SummaryColumns' order.
-QVariantList summaryRow(const DeclaredColumns &widths, qint32 runId, const RunResultsSource &run,
+QVariantList summaryRow(const DeclaredColumns &declared, qint32 runId, const RunResultsSource &run,
                         const RunStamp &stamp)
 {
     QVariantList row(SummaryColumns::Count);
@@ -155,7 +155,7 @@ QVariantList summaryRow(const DeclaredColumns &widths, qint32 runId, const RunRe
     for (const auto &[column, value] : {std::pair{SummaryColumns::TSModel, run.testSetModel()},
                                         std::pair{SummaryColumns::TSFW, run.testSetFirmware()},
                                         std::pair{SummaryColumns::TSSN, run.testSetSerial()}})
-        text(column, cutTo(value, widths.of(column)));
+        text(column, cutTo(value, declared.of(column)));
     text(SummaryColumns::TestAborted, stamp.aborted);
     return row;
 }
@@ -165,12 +165,12 @@ QVariantList summaryRow(const DeclaredColumns &widths, qint32 runId, const RunRe
 // the lines of the run.
 class LineRows {
 public:
-    LineRows(const DeclaredColumns &widths, const RunResultsSource &run, qint32 runId)
-        : m_runId(runId), m_cells{Cell(ResultColumns::Title, false, widths),
-                                  Cell(ResultColumns::Measured, run.doNotShowMeasuredValue(), widths),
-                                  Cell(ResultColumns::LowerLimit, run.doNotShowLimits(), widths),
-                                  Cell(ResultColumns::UpperLimit, run.doNotShowLimits(), widths),
-                                  Cell(ResultColumns::Pass, false, widths)}
+    LineRows(const DeclaredColumns &declared, const RunResultsSource &run, qint32 runId)
+        : m_runId(runId), m_cells{Cell(ResultColumns::Title, false, declared),
+                                  Cell(ResultColumns::Measured, run.doNotShowMeasuredValue(), declared),
+                                  Cell(ResultColumns::LowerLimit, run.doNotShowLimits(), declared),
+                                  Cell(ResultColumns::UpperLimit, run.doNotShowLimits(), declared),
+                                  Cell(ResultColumns::Pass, false, declared)}
     {
     }
 
@@ -203,8 +203,8 @@ private:
         bool hiddenByOption;
         std::optional<int> width;
         bool nullWhenEmpty;
-        Cell(ResultColumns::Column column, bool hiddenByOption, const DeclaredColumns &widths)
-            : column(column), hiddenByOption(hiddenByOption), width(widths.of(column)),
+        Cell(ResultColumns::Column column, bool hiddenByOption, const DeclaredColumns &declared)
+            : column(column), hiddenByOption(hiddenByOption), width(declared.of(column)),
               nullWhenEmpty(ResultsStore::storesNullWhenEmpty(column))
         {
         }

@@ -1,6 +1,7 @@
 #include "SearchText.h"
 
 #include <QList>
+#include <QLocale>
 
 #include <sqlite3.h>
 
@@ -56,6 +57,23 @@ void lower(sqlite3_context *context, int, sqlite3_value **arguments)
         resultText(context, argumentText(arguments[0]).toLower());
 }
 
+void leadingNumber(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    switch (sqlite3_value_type(arguments[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: sqlite3_result_value(context, arguments[0]); return;
+    case SQLITE_NULL: sqlite3_result_null(context); return;
+    default: break;
+    }
+    const QVariant value = SearchText::number(argumentText(arguments[0]));
+    if (!value.isValid())
+        sqlite3_result_null(context);
+    else if (value.typeId() == QMetaType::LongLong)
+        sqlite3_result_int64(context, value.toLongLong());
+    else
+        sqlite3_result_double(context, value.toDouble());
+}
+
 QList<char32_t> characters(const QString &text)
 {
     QList<char32_t> result;
@@ -97,6 +115,53 @@ bool SearchText::matches(const QString &text, const QString &pattern)
     return pi == p.size();
 }
 
+QVariant SearchText::number(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto isDigit = [&](qsizetype k) { return k < n && text.at(k) >= u'0' && text.at(k) <= u'9'; };
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (isDigit(i))
+            ++i;
+        return i - from;
+    };
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    qsizetype count = digits();
+    bool whole = true;
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        count += digits();
+        whole = false;
+    }
+    if (count == 0)
+        return {};
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        const qsizetype mark = i;
+        ++i;
+        if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+            ++i;
+        if (digits() > 0)
+            whole = false;
+        else
+            i = mark; // "12 E" or "3Ex": the letter is the unit's
+    }
+    const QString written = text.mid(start, i - start);
+    bool ok = false;
+    if (whole) {
+        const qlonglong value = written.toLongLong(&ok);
+        if (ok)
+            return value;
+    }
+    // Beyond the range of a double the reading is infinite or 0, as the
+    // number's size says: the text still begins with a number.
+    return QLocale::c().toDouble(written, &ok);
+}
+
 QString SearchText::addTo(void *engineHandle)
 {
     auto *handle = static_cast<sqlite3 *>(engineHandle);
@@ -108,7 +173,9 @@ QString SearchText::addTo(void *engineHandle)
         sqlite3_create_function_v2(handle, "search_upper", 1, flags, nullptr, upper, nullptr, nullptr,
                                    nullptr),
         sqlite3_create_function_v2(handle, "search_lower", 1, flags, nullptr, lower, nullptr, nullptr,
-                                   nullptr)};
+                                   nullptr),
+        sqlite3_create_function_v2(handle, "search_number", 1, flags, nullptr, leadingNumber, nullptr,
+                                   nullptr, nullptr)};
     for (const int result : results) {
         if (result != SQLITE_OK)
             return QString::fromUtf8(sqlite3_errstr(result));

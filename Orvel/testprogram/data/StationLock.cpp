@@ -3,16 +3,23 @@
 #include "common/Dialogs.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+#include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <limits>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,55 +30,278 @@ namespace {
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-// Who holds the lock, as its file says: "process 1234", with the host when
-// it is another; empty when the file names none: it is gone (its holder
-// just ended), cannot be read, or is empty or garbled.
-QString holderOf(const QLockFile &lock)
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Whether the process a lock file of this host names has ended: no process
+// has its id any more, or the id now belongs to another program. A process
+// this user may not look at is taken as running.
+bool processHasEnded(qint64 pid, const QString &program)
 {
-    qint64 pid = 0;
+    if (pid > std::numeric_limits<pid_t>::max() || (::kill(pid_t(pid), 0) == -1 && errno == ESRCH))
+        return true;
+    if (program.isEmpty())
+        return false;
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0)
+        return false;
+    QByteArray running(target, length);
+    // A program file replaced while it runs is still the same program.
+    const QByteArray replaced(" (deleted)");
+    if (running.endsWith(replaced))
+        running.chop(replaced.size());
+    return QFileInfo(QFile::decodeName(running)).fileName() != QFileInfo(program).fileName();
+}
+
+// Who a lock file names as its holder. Qt's lock writes its process id, its
+// program's file name, its host name, the machine's id and the id of the
+// machine's boot, each on a line of its own, in one write after it has made
+// and locked the file.
+struct Holder {
+    qint64 pid = 0; // 0: the file names no holder (empty, cut short or garbled)
     QString host;
-    QString program;
-    if (!lock.getLockInfo(&pid, &host, &program))
+    bool elsewhere = false; // of another host: cannot be checked from here
+    bool ended = false;     // of this host, and it has ended (or the machine restarted since)
+
+    bool named() const { return pid > 0; }
+    // "process 1234", with the host when it is another.
+    QString text() const
+    {
+        QString holder = QStringLiteral("process %1").arg(pid);
+        if (elsewhere)
+            holder +=
+                host.isEmpty() ? QStringLiteral(" on another computer") : QStringLiteral(" on %1").arg(host);
+        return holder;
+    }
+};
+
+Holder holderNamedIn(const QByteArray &content)
+{
+    const QList<QByteArray> parts = content.split('\n');
+    // The process, its program and its host come in one write: a file without
+    // all three whole lines names no one.
+    if (parts.size() < 4)
         return {};
-    QString holder = QStringLiteral("process %1").arg(pid);
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        holder += QStringLiteral(" on %1").arg(host);
+    // Only a whole line counts: what follows the last line break is none.
+    const auto line = [&parts](qsizetype i) { return i + 1 < parts.size() ? parts.at(i) : QByteArray(); };
+    bool isNumber = false;
+    const qint64 pid = line(0).toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
+        return {};
+    Holder holder;
+    holder.pid = pid;
+    holder.host = QString::fromUtf8(line(2));
+    bool thisHost = holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+    // The machine's id says it better than a host name that may have changed.
+    const QByteArray machine = line(3);
+    const QByteArray ourMachine = QSysInfo::machineUniqueId();
+    if (!machine.isEmpty() && !ourMachine.isEmpty())
+        thisHost = machine == ourMachine;
+    holder.elsewhere = !thisHost;
+    if (thisHost) {
+        const QByteArray boot = line(4);
+        holder.ended = (!boot.isEmpty() && boot != QSysInfo::bootUniqueId()) ||
+                       processHasEnded(pid, QString::fromUtf8(line(1)));
+    }
     return holder;
 }
 
-// Whether the file was last changed more than `seconds` ago; a change time
-// ahead of the clock (the clock was set back) counts by its distance.
-bool olderThan(const QString &file, int seconds)
+// A file found at a lock's path, opened once (never through a symbolic
+// link), its locks taken as its holder takes them, then judged through that
+// one descriptor: the file judged is the file that would be removed.
+class FoundFile {
+public:
+    enum class State {
+        Gone,     // nothing at the path
+        Unusable, // no lock file stands there, or one this user cannot read
+        Held,     // a live holder keeps it locked
+        Free,     // no one keeps it locked
+    };
+    enum class Removal { Removed, Replaced, Failed };
+
+    explicit FoundFile(const QString &path);
+    ~FoundFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FoundFile(const FoundFile &) = delete;
+    FoundFile &operator=(const FoundFile &) = delete;
+
+    State state() const { return m_state; }
+    // What is wrong with an unusable file ("is a folder", ...).
+    const QString &problem() const { return m_problem; }
+    const Holder &holder() const { return m_holder; }
+    // A free file that no running holder keeps: it names one that has
+    // ended, or names none and is older than the moment a holder takes to
+    // write its name (its last change that far from the clock either way,
+    // since the clock may have been set back).
+    bool stale() const
+    {
+        return m_state == State::Free &&
+               (m_holder.named() ? m_holder.ended : m_ageMs > StationLock::UnnamedLockAgeSeconds * 1000LL);
+    }
+    // Whole seconds until an unnamed file is old enough to be stale.
+    int secondsUntilStale() const
+    {
+        return int(std::max<qint64>(0, StationLock::UnnamedLockAgeSeconds * 1000LL - m_ageMs) / 1000) + 1;
+    }
+    // Removes the file if its path still names it. While the file is locked
+    // here, no other start removes it, so the path cannot change between the
+    // look and the removal; one that names another file is left alone. The
+    // system's reason in `why` when it fails.
+    Removal removeIfStillThere(QString *why) const;
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    State m_state = State::Gone;
+    QString m_problem;
+    Holder m_holder;
+    qint64 m_ageMs = 0;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+};
+
+FoundFile::FoundFile(const QString &path) : m_path(QFile::encodeName(path))
 {
-    const QFileInfo info(file);
-    if (!info.exists())
-        return false;
-    const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime());
-    return qAbs(age) > qint64(seconds) * 1000;
+    // Never a link's target; never waiting on a pipe or a device.
+    constexpr int how = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    m_fd = ::open(m_path.constData(), O_RDWR | how);
+    const bool writable = m_fd >= 0;
+    if (m_fd < 0 && (errno == EACCES || errno == EISDIR || errno == EROFS || errno == ETXTBSY))
+        m_fd = ::open(m_path.constData(), O_RDONLY | how);
+    if (m_fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return;
+        m_state = State::Unusable;
+        if (error == ELOOP)
+            m_problem = QStringLiteral("is a symbolic link");
+        else if (error == EACCES)
+            m_problem = QStringLiteral("cannot be read by this user");
+        else if (error == ENXIO)
+            m_problem = QStringLiteral("is not a plain file");
+        else
+            m_problem = QStringLiteral("cannot be opened (%1)").arg(errorText(error));
+        return;
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0) {
+        m_state = State::Unusable;
+        m_problem = QStringLiteral("cannot be examined (%1)").arg(errorText(errno));
+        return;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        m_state = State::Unusable;
+        m_problem =
+            S_ISDIR(status.st_mode) ? QStringLiteral("is a folder") : QStringLiteral("is not a plain file");
+        return;
+    }
+    m_device = status.st_dev;
+    m_inode = status.st_ino;
+    // A holder keeps both locks; a folder that supports neither leaves the
+    // judgement to what the file says.
+    bool held = ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!held) {
+        struct flock wholeFile {};
+        wholeFile.l_type = writable ? F_WRLCK : F_RDLCK;
+        wholeFile.l_whence = SEEK_SET;
+        held = ::fcntl(m_fd, F_SETLK, &wholeFile) != 0 && (errno == EACCES || errno == EAGAIN);
+    }
+    m_state = held ? State::Held : State::Free;
+    char content[4096];
+    ssize_t length;
+    do
+        length = ::pread(m_fd, content, sizeof content, 0);
+    while (length < 0 && errno == EINTR);
+    m_holder = holderNamedIn(length > 0 ? QByteArray(content, length) : QByteArray());
+    const qint64 changed = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+    m_ageMs = qAbs(QDateTime::currentMSecsSinceEpoch() - changed);
 }
 
-// Removes a lock file that no live program holds. A holder locks the file
-// (as QLockFile does: flock, and a record lock for network folders) before
-// it writes its name, so a file still locked is kept however it reads. The
-// file removed is the one locked here, not one another start made in its
-// place meanwhile. False when it stays.
-bool removeUnheldLockFile(const QString &path)
+FoundFile::Removal FoundFile::removeIfStillThere(QString *why) const
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    struct flock wholeFile {};
-    wholeFile.l_type = F_WRLCK;
-    wholeFile.l_whence = SEEK_SET;
-    struct stat opened {};
     struct stat named {};
-    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fcntl(fd, F_SETLK, &wholeFile) == 0 &&
-                         ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 &&
-                         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-                         ::unlink(name.constData()) == 0;
-    ::close(fd);
-    return removed;
+    if (::lstat(m_path.constData(), &named) != 0 || named.st_dev != m_device || named.st_ino != m_inode)
+        return Removal::Replaced;
+    if (::unlink(m_path.constData()) == 0)
+        return Removal::Removed;
+    *why = errorText(errno);
+    return Removal::Failed;
+}
+
+// Why a lock file could not be made.
+QString whyNotMade(const QLockFile &lock)
+{
+    return lock.error() == QLockFile::PermissionError
+               ? QStringLiteral("its folder cannot be written")
+               : QStringLiteral("its folder cannot be made or written");
+}
+
+// How long a start waits for its turn at most: long enough for a helper
+// file left empty by a start that ended to become stale.
+constexpr int TurnWaitMs = (StationLock::UnnamedLockAgeSeconds + 2) * 1000;
+
+// One start's turn to judge and take over a station's lock. The turn is
+// Qt's own helper file beside the lock, which Qt's lock also takes before it
+// removes a lock it finds stale, so that no such removal runs between this
+// start's look at the lock and its removal or its new lock. A helper file
+// left by a start that ended is removed, judged like a lock file.
+class Turn {
+public:
+    enum class State {
+        Taken,
+        Open,         // the helper's path holds no file a start could take: no one takes turns
+        CannotBeMade, // its folder cannot be written (why() says more)
+        Busy,         // another start keeps it, longer than a start takes
+    };
+
+    explicit Turn(const QString &helperPath);
+
+    State state() const { return m_state; }
+    QString why() const { return whyNotMade(m_helper); }
+    const Holder &busyWith() const { return m_busyWith; }
+
+private:
+    QLockFile m_helper;
+    State m_state = State::Busy;
+    Holder m_busyWith;
+};
+
+Turn::Turn(const QString &helperPath) : m_helper(helperPath)
+{
+    // Judged here, never by its age alone: a start keeps it for a moment.
+    m_helper.setStaleLockTime(0);
+    const QDeadlineTimer deadline(TurnWaitMs);
+    unsigned long pauseMs = 10;
+    while (true) {
+        if (m_helper.tryLock(0)) {
+            m_state = State::Taken;
+            return;
+        }
+        if (m_helper.error() != QLockFile::LockFailedError) {
+            m_state = State::CannotBeMade;
+            return;
+        }
+        const FoundFile found(helperPath);
+        if (found.state() == FoundFile::State::Unusable) {
+            m_state = State::Open;
+            return;
+        }
+        QString why;
+        const bool goneNow = found.state() == FoundFile::State::Gone ||
+                             (found.stale() && found.removeIfStillThere(&why) != FoundFile::Removal::Failed);
+        if (goneNow && !deadline.hasExpired())
+            continue;
+        if (deadline.hasExpired()) {
+            m_busyWith = found.holder();
+            return;
+        }
+        QThread::msleep(pauseMs);
+        pauseMs = std::min(pauseMs * 2, 200UL);
+    }
 }
 
 QString lockFileFor(const QString &machineSettingsFile)
@@ -81,6 +311,10 @@ QString lockFileFor(const QString &machineSettingsFile)
     const QFileInfo settings(machineSettingsFile);
     return settings.dir().filePath(settings.completeBaseName() + QStringLiteral(".station.lock"));
 }
+
+// How often a start looks again at a lock file that another start removed
+// or replaced meanwhile, before it gives up for now.
+constexpr int Looks = 4;
 
 } // namespace
 
@@ -100,43 +334,114 @@ StationLock::Outcome StationLock::acquire()
     m_message.clear();
     if (m_lock->isLocked())
         return Outcome::Held;
+    const QString where =
+        QStringLiteral("\n\nStation: %1\nLock file: %2").arg(shown(m_settingsFile), shown(m_lockFile));
+    const auto unguarded = [this](const QString &what) {
+        m_message = QStringLiteral("VeSK cannot keep this station to one program: the lock file %1 %2.  The "
+                                   "station starts, but a second copy started on it would not be stopped.")
+                        .arg(shown(m_lockFile), what);
+        return Outcome::Unguarded;
+    };
     // A new station has no settings folder until its settings are first saved.
-    const QString folder = QFileInfo(m_lockFile).absolutePath();
-    if (QDir().mkpath(folder) && (m_lock->tryLock(0) || takeOverUnnamedLock()))
-        return Outcome::Held;
-    if (m_lock->error() == QLockFile::LockFailedError) {
-        const QString holder = holderOf(*m_lock);
-        m_message = QStringLiteral("VeSK is already running on this station%1.  Only one copy may run on a "
-                                   "station at a time: use the window that is open, or close it before "
-                                   "starting again.\n\nStation: %2\nLock file: %3")
-                        .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder),
-                             shown(m_settingsFile), shown(m_lockFile));
-        return Outcome::HeldElsewhere;
-    }
-    const QString why = m_lock->error() == QLockFile::PermissionError
-                            ? QStringLiteral("its folder cannot be written")
-                            : QStringLiteral("its folder cannot be made or written");
-    m_message = QStringLiteral("VeSK cannot keep this station to one program: the lock file %1 cannot be "
-                               "made (%2).  The station starts, but a second copy started on it would not "
-                               "be stopped.")
-                    .arg(shown(m_lockFile), why);
-    return Outcome::Unguarded;
-}
+    if (!QDir().mkpath(QFileInfo(m_lockFile).absolutePath()))
+        return unguarded(QStringLiteral("cannot be made (its folder cannot be made or written)"));
 
-bool StationLock::takeOverUnnamedLock()
-{
-    if (m_lock->error() != QLockFile::LockFailedError || !holderOf(*m_lock).isEmpty())
-        return false;
-    if (!QFileInfo::exists(m_lockFile)) // its holder let go a moment ago
-        return m_lock->tryLock(0);
-    if (!olderThan(m_lockFile, UnnamedLockAgeSeconds))
-        return false;
-    if (!removeUnheldLockFile(m_lockFile))
-        return false;
-    qWarning().noquote() << QStringLiteral("VeSK took over the lock file %1: it named no program (it was "
-                                           "left by a program that ended before writing its name).")
-                                .arg(shown(m_lockFile));
-    return m_lock->tryLock(0);
+    const Turn turn(m_lockFile + QStringLiteral(".rmlock"));
+    if (turn.state() == Turn::State::Busy) {
+        const Holder &other = turn.busyWith();
+        m_message =
+            QStringLiteral("VeSK cannot start on this station yet: another start of VeSK%1 is taking "
+                           "the station this moment.  Start again in a moment; if this stays so while "
+                           "no copy is starting, remove the file %2.%3")
+                .arg(other.named() && !other.ended ? QStringLiteral(" (%1)").arg(other.text()) : QString(),
+                     shown(m_lockFile + QStringLiteral(".rmlock")), where);
+        return Outcome::NotYet;
+    }
+    // Where the folder cannot be written, no lock is made or removed: what
+    // stands there is only judged.
+    const bool mayChange = turn.state() != Turn::State::CannotBeMade;
+    for (int look = 0; look < Looks; ++look) {
+        const FoundFile found(m_lockFile);
+        switch (found.state()) {
+        case FoundFile::State::Gone:
+            if (!mayChange)
+                return unguarded(QStringLiteral("cannot be made (%1)").arg(turn.why()));
+            if (m_lock->tryLock(0))
+                return Outcome::Held;
+            if (m_lock->error() != QLockFile::LockFailedError)
+                return unguarded(QStringLiteral("cannot be made (%1)").arg(whyNotMade(*m_lock)));
+            continue; // another start made it this moment
+        case FoundFile::State::Unusable:
+            m_message =
+                QStringLiteral("VeSK cannot keep this station to one program: the lock file %1 %2, so no "
+                               "program can hold it.  The station starts, but a second copy started on "
+                               "it would not be stopped; remove what stands at that path to have the "
+                               "station guarded again.")
+                    .arg(shown(m_lockFile), found.problem());
+            return Outcome::Unusable;
+        case FoundFile::State::Held:
+        case FoundFile::State::Free: break;
+        }
+        const Holder &holder = found.holder();
+        if (found.state() == FoundFile::State::Held || (holder.named() && !holder.ended)) {
+            // An ended process is never called running, whoever keeps its file.
+            const bool shownHolder = holder.named() && !holder.ended;
+            const QString host = holder.host.isEmpty() ? QStringLiteral("that computer") : holder.host;
+            m_message =
+                QStringLiteral(
+                    "VeSK is already running on this station%1.  Only one copy may run on a station "
+                    "at a time: use the window that is open%2, or close it before starting again.%3%4")
+                    .arg(shownHolder ? QStringLiteral(" (%1)").arg(holder.text()) : QString(),
+                         holder.elsewhere ? QStringLiteral(" there") : QString(),
+                         holder.elsewhere
+                             ? QStringLiteral("  A program on another computer cannot be checked "
+                                              "from here: if VeSK no longer runs on %1, remove the "
+                                              "lock file.")
+                                   .arg(host)
+                             : QString(),
+                         where);
+            return Outcome::HeldElsewhere;
+        }
+        if (!found.stale()) {
+            m_message =
+                QStringLiteral("VeSK cannot start on this station yet: its lock file names no program.  "
+                               "Either a copy of VeSK is starting on the station this moment, or one "
+                               "ended before writing its name there.  If none is starting, start again "
+                               "in %1 seconds: a lock file that names no program is taken over then.%2")
+                    .arg(found.secondsUntilStale())
+                    .arg(where);
+            return Outcome::NotYet;
+        }
+        const QString left = holder.named()
+                                 ? QStringLiteral("it named %1, which has ended").arg(holder.text())
+                                 : QStringLiteral("it named no program (it was left by a program that ended "
+                                                  "before writing its name)");
+        if (!mayChange)
+            return unguarded(QStringLiteral("cannot be taken over: %1, and %2").arg(left, turn.why()));
+        if (m_beforeRemoving)
+            m_beforeRemoving();
+        QString why;
+        switch (found.removeIfStillThere(&why)) {
+        case FoundFile::Removal::Removed: break;
+        case FoundFile::Removal::Replaced: continue;
+        case FoundFile::Removal::Failed:
+            return unguarded(
+                QStringLiteral("cannot be taken over: %1, and it cannot be removed (%2)").arg(left, why));
+        }
+        if (m_lock->tryLock(0)) {
+            qWarning().noquote()
+                << QStringLiteral("VeSK took over the lock file %1: %2.").arg(shown(m_lockFile), left);
+            return Outcome::Held;
+        }
+        if (m_lock->error() != QLockFile::LockFailedError)
+            return unguarded(QStringLiteral("cannot be made (%1)").arg(whyNotMade(*m_lock)));
+    }
+    m_message =
+        QStringLiteral("VeSK cannot start on this station yet: its lock file changed at every look, as "
+                       "other starts of VeSK are taking the station this moment.  Start again in a "
+                       "moment.%1")
+            .arg(where);
+    return Outcome::NotYet;
 }
 
 bool StationLock::admit(Dialogs *dialogs)
@@ -144,7 +449,7 @@ bool StationLock::admit(Dialogs *dialogs)
     const Outcome outcome = acquire();
     if (outcome == Outcome::Held)
         return true;
-    const bool refused = outcome == Outcome::HeldElsewhere;
+    const bool refused = outcome == Outcome::HeldElsewhere || outcome == Outcome::NotYet;
     qWarning().noquote() << m_message;
     if (dialogs)
         dialogs->messageBox(m_message, QStringLiteral("VeSK"), Dialogs::Buttons::Ok,

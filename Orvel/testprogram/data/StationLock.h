@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -17,23 +18,36 @@ class Dialogs;
 // connection (compaction, clearing and repair replace a file by a rename)
 // and share one test set.
 //
-// The lock file names the process that holds it, its host and its program;
-// it is removed when the holder releases it or ends normally. A lock whose
-// process has gone (killed, crashed) is taken over by the next start; a lock
-// that names its holder is never given up for its age, since a station runs
-// for days. A lock that names no holder (empty or garbled: a power cut
-// between the file's creation and its content reaching the disk leaves such
-// a file) is taken over once it is older than the moment its holder takes to
-// write it, unless a live holder keeps it locked. A lock written on another
-// host (a station folder shared over the network) cannot be checked from
-// here and stays until its program ends there, or until it is removed by
-// hand: the refusal names the lock file for that.
+// The lock file names the process that holds it, its host and its program,
+// and its holder keeps it locked (flock, and a record lock for network
+// folders); it is removed when the holder releases it or ends normally. A
+// lock file that no live holder keeps locked is taken over by the next start
+// when it names a process of this host that has ended (killed, crashed, or
+// gone with a restart of the machine), or when it names no holder (empty or
+// garbled: a power cut between the file's creation and its content reaching
+// the disk leaves such a file) and is older than the moment its holder takes
+// to write it. A lock that names a running holder is never given up for its
+// age, since a station runs for days. A lock written on another host (a
+// station folder shared over the network) cannot be checked from here and
+// stays until its program ends there, or until it is removed by hand: the
+// refusal names the lock file for that.
+//
+// A lock file is judged through one descriptor that holds the file's locks
+// while it is judged, and is removed only if its path still names that file,
+// so a file another start made in its place meanwhile is never removed. The
+// starts that judge and take over a lock take turns by Qt's own helper file
+// beside it (<lock>.rmlock), which Qt's lock takes before it removes a stale
+// lock of its own accord; a helper file left by a start that ended is
+// removed the same way.
 class StationLock {
 public:
     enum class Outcome {
         Held,          // this program holds the station
-        HeldElsewhere, // another running program holds it
+        HeldElsewhere, // another running program holds it (here, or on another host)
+        NotYet,        // the lock cannot be judged yet: it names no program and is young, or
+                       // another start is taking the station at this moment
         Unguarded,     // no lock file can be made there (its folder cannot be made or written)
+        Unusable,      // something other than a lock file stands at the lock's path
     };
 
     // How old a lock that names no holder must be before it is taken over:
@@ -45,29 +59,35 @@ public:
     StationLock(const StationLock &) = delete;
     StationLock &operator=(const StationLock &) = delete;
 
-    // Tries once, without waiting; holding the station already answers Held.
+    // Tries once, without waiting for a holder (only for another start that
+    // is taking the station this moment, a few seconds at most); holding
+    // the station already answers Held.
     Outcome acquire();
     // What the operator is told about the last outcome: why the start is
     // refused, or that the station is not guarded; empty while held.
     const QString &message() const { return m_message; }
 
     // acquire(), telling the operator what keeps the program from the
-    // station: a start refused (another program holds the station) or a
-    // station that cannot be guarded. The message goes to the warnings (the
-    // standard error), and also to a box when `dialogs` is given (none where
-    // there is no screen to show one on). Whether the program may go on: a
-    // station that cannot be guarded still starts, since the lock must never
-    // keep an operator from the station for good.
+    // station: a start refused (another program holds the station, or the
+    // lock cannot be judged yet) or a station that cannot be guarded. The
+    // message goes to the warnings (the standard error), and also to a box
+    // when `dialogs` is given (none where there is no screen to show one
+    // on). Whether the program may go on: a station that cannot be guarded
+    // still starts, since the lock must never keep an operator from the
+    // station for good.
     bool admit(Dialogs *dialogs);
 
-private:
-    // Takes over a lock that names no holder and is older than a moment.
-    bool takeOverUnnamedLock();
+    // For tests: called once a lock file has been judged stale through its
+    // descriptor, before it is removed, so a test can put another file at
+    // the path in that moment, as a concurrent start could.
+    void setBeforeRemovingStaleLock(std::function<void()> hook) { m_beforeRemoving = std::move(hook); }
 
+private:
     QString m_settingsFile;
     QString m_lockFile;
     std::unique_ptr<QLockFile> m_lock;
     QString m_message;
+    std::function<void()> m_beforeRemoving;
 };
 
 } // namespace vesk

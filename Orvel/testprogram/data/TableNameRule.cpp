@@ -14,7 +14,7 @@ bool isOwnTable(const QString &name, const QStringList &ownTables)
                        [&](const QString &own) { return NameRule::key(own) == key; });
 }
 
-void check(const QString &name, const QStringList &ownTables, const QString &kind)
+void check(const QString &name, int maxLength, const QStringList &ownTables, const QString &kind)
 {
     auto refuse = [&](const QString &why) {
         throw DatabaseError(DatabaseError::BadName,
@@ -22,8 +22,8 @@ void check(const QString &name, const QStringList &ownTables, const QString &kin
     };
     if (name.isEmpty())
         refuse(QStringLiteral("is empty"));
-    if (Database::characterCount(name) > MaxLength)
-        refuse(QStringLiteral("is longer than %1 characters").arg(MaxLength));
+    if (Database::characterCount(name) > maxLength)
+        refuse(QStringLiteral("is longer than %1 characters").arg(maxLength));
     if (name.contains(u']'))
         refuse(QStringLiteral("holds a \"]\""));
     if (isOwnTable(name, ownTables))
@@ -31,9 +31,10 @@ void check(const QString &name, const QStringList &ownTables, const QString &kin
     Database::checkIdentifier(name);
 }
 
-void checkNewTable(Database &db, const QString &name, const QStringList &ownTables, const QString &kind)
+void checkNewTable(Database &db, const QString &name, int maxLength, const QStringList &ownTables,
+                   const QString &kind)
 {
-    check(name, ownTables, kind);
+    check(name, maxLength, ownTables, kind);
     if (db.nameInUse(name))
         throw DatabaseError(DatabaseError::BadName,
                             QStringLiteral("The name '%1' is already used in the database.").arg(name));

@@ -132,6 +132,14 @@ int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &
         return 1;
     }
     const QString &secret = *read;
+    // Blanks around a secret are not part of it, so a line of only blanks
+    // would remove the secret: only an empty line, unmistakable, does that.
+    if (!secret.isEmpty() && PasswordStore::trimmed(secret).isEmpty()) {
+        out << "\n" << Qt::flush;
+        err << "A line of only blanks is no " << what << ": the " << what
+            << " is not changed (an empty line removes it).\n";
+        return 1;
+    }
     try {
         SettingsStore store(files);
         if (master)
@@ -143,8 +151,8 @@ int AdminSecrets::run(const QStringList &arguments, const SettingsStore::Files &
         err << "The " << what << " was not stored: " << e.description() << "\n";
         return 1;
     }
-    out << "\nThe " << what << (PasswordStore::trimmed(secret).isEmpty() ? " is removed" : " is stored")
-        << " in " << files.machine << ".\n";
+    out << "\nThe " << what << (secret.isEmpty() ? " is removed" : " is stored") << " in " << files.machine
+        << ".\n";
     return 0;
 }
 

@@ -14,8 +14,10 @@ namespace vesk {
 // `vesk --set-access-code` reads the secret as one line from the standard
 // input (never from the command line, where other users could see it, and
 // without showing it on a terminal) and stores its hash in the machine
-// settings. An empty line removes the secret; the end of the input without a
-// line (an empty input, Ctrl+D at the prompt) changes nothing, nor does an
+// settings. Blanks around the secret are not part of it. An empty line
+// removes the secret; a line of only blanks is refused (it holds no secret,
+// and is not the empty line that removes one); the end of the input without
+// a line (an empty input, Ctrl+D at the prompt) changes nothing, nor does an
 // input that is closed or cannot be read.
 class AdminSecrets {
 public:

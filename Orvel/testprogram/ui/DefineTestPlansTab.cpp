@@ -19,7 +19,7 @@ namespace vesk {
 
 namespace {
 
-constexpr int NameWidth = BuildTestPlan::MaxPlanNameLength;
+constexpr int NameWidth = DefPublics::PlanNameWidth;
 // An inserted step stands on this line of the list (counted from 1) once the
 // list has to scroll.
 constexpr int InsertedStepLine = 8;

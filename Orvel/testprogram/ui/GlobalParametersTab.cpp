@@ -6,7 +6,6 @@
 #include "PlanGridDelegate.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
-#include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/PlanParmsModel.h"
 #include "common/FixedText.h"
@@ -57,8 +56,7 @@ void GlobalParametersTab::leaveTab()
 
 void GlobalParametersTab::cmbGblTestPlans_Click()
 {
-    m_publics->CurrentTestPlan =
-        FixedText(m_ui.cmbGblTestPlans->currentText(), BuildTestPlan::MaxPlanNameLength);
+    m_publics->CurrentTestPlan = FixedText(m_ui.cmbGblTestPlans->currentText(), DefPublics::PlanNameWidth);
     ShowGlobalsPanel();
     m_ui.cmbGblTestPlans->setFocus();
 }

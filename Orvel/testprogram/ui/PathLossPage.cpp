@@ -9,7 +9,6 @@
 #include "Orvel/testprogram/data/PathLossModel.h"
 #include "Orvel/testprogram/data/PhoneModelList.h"
 #include "Orvel/testprogram/data/PhoneModelsModel.h"
-#include "Orvel/testprogram/data/TableNameRule.h"
 #include "common/AppError.h"
 #include "common/Dialogs.h"
 #include "common/EventWait.h"
@@ -168,7 +167,7 @@ void PathLossPage::makePath(Change change)
     const std::optional<QString> answer =
         m_dialogs.inputBox(m_catalogue(13003), m_catalogue(change == Change::Add ? 13004 : 13007));
     const QString buffer =
-        FormText::ReplaceQuotes(FixedText(answer.value_or(QString()), TableNameRule::MaxLength), true);
+        FormText::ReplaceQuotes(FixedText(answer.value_or(QString()), BuildPathLoss::PathNameWidth), true);
     if (buffer.trimmed().isEmpty())
         return;
     if (!m_store.database().isOpen())

@@ -14,7 +14,7 @@ namespace vesk {
 
 namespace {
 
-constexpr int NameWidth = BuildTestPlan::MaxPlanNameLength;
+constexpr int NameWidth = DefPublics::PlanNameWidth;
 
 } // namespace
 

@@ -8,7 +8,6 @@
 #include "frmMDIVesk.h"
 
 #include "Orvel/TestInterface/TestInterface.h"
-#include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/run/RunState.h"
 #include "Orvel/testprogram/run/Twips.h"
 #include "common/AppError.h"
@@ -69,7 +68,7 @@ SettingsControls::SettingsControls(Parts parts) : m_parts(std::move(parts)) {}
 
 void SettingsControls::apply(const MainFormSettings &s)
 {
-    m_parts.publics.CurrentTestPlan = FixedText(s.CurrentTestPlan, BuildTestPlan::MaxPlanNameLength);
+    m_parts.publics.CurrentTestPlan = FixedText(s.CurrentTestPlan, DefPublics::PlanNameWidth);
     m_parts.publics.ResultPath = s.ResultPath;
     m_parts.publics.AppDataPath = s.AppDataPath;
     m_parts.publics.PathDataPath = s.PathDataPath;

@@ -4,7 +4,6 @@
 #include "GridColumnFit.h"
 #include "PlanGridDelegate.h"
 
-#include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/PlanLimitsModel.h"
 #include "Orvel/testprogram/data/PlanParmsModel.h"
@@ -71,8 +70,7 @@ void TestLimitsParmsTab::cmbSpecTestPlans_Click()
     EventWait::processPendingEvents();
     QListWidget &steps = *m_ui.lstSpecTestSteps;
     steps.hide();
-    m_publics->CurrentTestPlan =
-        FixedText(m_ui.cmbSpecTestPlans->currentText(), BuildTestPlan::MaxPlanNameLength);
+    m_publics->CurrentTestPlan = FixedText(m_ui.cmbSpecTestPlans->currentText(), DefPublics::PlanNameWidth);
     if (m_planTab->FillPlanStepList(steps) < 2) {
         steps.selectionModel()->clear();
         // A plan without steps shows no other plan's rows.

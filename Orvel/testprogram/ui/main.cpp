@@ -56,6 +56,15 @@ int main(int argc, char *argv[])
     const QString unreadableInput = secretAsked ? vesk::AdminSecrets::inputProblem(STDIN_FILENO) : QString();
 
     vesk::VeskApplication app(argc, argv);
+    // The platform in use is known now: an option of Qt's that it did not
+    // take (an X11 one elsewhere) is refused like any unknown one, still
+    // before any window or database.
+    const QStringList leftByQt = QCoreApplication::arguments();
+    const vesk::CommandLine left = vesk::CommandLine::leftByQt(leftByQt);
+    if (left.command() == vesk::CommandLine::Command::Refuse) {
+        std::fputs(qPrintable(left.refusal()), stderr);
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral("VeSK"));
 
     vesk::QtDialogs dialogs;
@@ -70,7 +79,7 @@ int main(int argc, char *argv[])
         QTextStream in(stdin);
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return vesk::AdminSecrets::run(arguments, files, in, out, err, STDIN_FILENO, unreadableInput);
+        return vesk::AdminSecrets::run(leftByQt, files, in, out, err, STDIN_FILENO, unreadableInput);
     }
     // One program per station, settled before any of its databases is opened.
     vesk::StationLock station(files.machine);

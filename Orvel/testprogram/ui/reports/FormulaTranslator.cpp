@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace vesk {
 
@@ -96,18 +97,43 @@ QList<Token> tokenize(const QString &formula)
 
 struct Operand {
     enum class Kind { Value, Range };
+    // What a value is, which decides how it compares with the other side.
+    enum class Type { Number, Text, Date, Time };
     Kind kind = Kind::Value;
+    Type type = Type::Number;
     QString sql;
     QVariantList values;
     bool hasField = false;
-    bool resultsField = false;
-    bool text = false;        // compared by the search's text rule
     bool textField = false;   // a text field, or its upper or lower case: Null when it prints blank
     bool maskedPhone = false; // a phone number's field, or a function of one
-    bool literalText = false; // a quoted text as typed
+    bool literalText = false; // a quoted text as typed, or its upper or lower case
 
     QDate from, to; // a range's first and last day
 };
+
+// Texts are compared by the search's rule; run numbers, counts, dates and
+// times as they are, which keeps the run number's index in use.
+Operand::Type fieldType(const ReportFields::Field &field)
+{
+    if (ReportFields::isText(field))
+        return Operand::Type::Text;
+    switch (ReportFields::valueKind(field)) {
+    case ReportFields::ValueKind::Date: return Operand::Type::Date;
+    case ReportFields::ValueKind::Time: return Operand::Type::Time;
+    default: return Operand::Type::Number;
+    }
+}
+
+// What a day or a time of day is called where it is refused as a number;
+// nothing for every other value.
+const char *dayOrTime(Operand::Type type)
+{
+    switch (type) {
+    case Operand::Type::Date: return "date";
+    case Operand::Type::Time: return "time of day";
+    default: return nullptr;
+    }
+}
 
 class Parser {
 public:
@@ -124,6 +150,15 @@ public:
         result.sql = condition(result.values);
         if (peek().kind != Token::Kind::End)
             fail(QStringLiteral("unexpected '%1'").arg(describe(peek())));
+        if (m_namesResultLine && m_scope == FormulaTranslator::Scope::Summary) {
+            // A summary report lists the runs of the lines a results report
+            // lists: a run whose one line, with the run's own fields, meets
+            // the whole formula. Asking each comparison of the run apart
+            // would let one line meet one of them and another line the next.
+            result.sql = QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = "
+                                        "s.\"RunID\" AND (%1))")
+                             .arg(result.sql);
+        }
         return result;
     }
 
@@ -190,7 +225,6 @@ private:
     {
         Operand left = operand();
         QString sql;
-        bool resultsField = left.resultsField;
         QVariantList own;
         if (isWord(peek(), "LIKE")) {
             ++m_pos;
@@ -207,11 +241,11 @@ private:
                 fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(peek())));
             QString op = next().text;
             Operand right = operand();
-            resultsField = resultsField || right.resultsField;
             if (!left.hasField && !right.hasField)
                 fail(QStringLiteral("a comparison must name a field"));
             if (left.kind == Operand::Kind::Range && right.kind == Operand::Kind::Range)
                 fail(QStringLiteral("two date ranges cannot be compared"));
+            refuseDayOrTimeAgainstNumber(left, right);
             if (left.kind == Operand::Kind::Range) {
                 std::swap(left, right);
                 op = mirrored(op);
@@ -223,30 +257,43 @@ private:
                 blankEmptyPhoneText(left, right);
                 blankEmptyPhoneText(right, left);
                 const Operand *blankTested = op == QLatin1String("=") ? testedForBlank(left, right) : nullptr;
-                // Texts compare by the search's rule; numbers and dates as they
-                // are, which keeps the run number's index in use.
                 if (blankTested) {
                     sql = QStringLiteral("%1 IS NULL").arg(blankTested->sql);
                     own = blankTested->values;
-                } else if (left.text || right.text) {
-                    sql = QStringLiteral("%1 COLLATE \"%2\" %3 %4")
-                              .arg(left.sql, QLatin1String(SearchText::Collation), op, right.sql);
-                    own = left.values + right.values;
                 } else {
-                    sql = QStringLiteral("%1 %2 %3").arg(left.sql, op, right.sql);
+                    sql = QStringLiteral("%1 %2 %3").arg(compared(left, right), op, compared(right, left));
                     own = left.values + right.values;
                 }
             }
         }
-        if (resultsField && m_scope == FormulaTranslator::Scope::Summary) {
-            // A summary report lists runs: a result-line condition asks
-            // whether the run has such a line.
-            sql = QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" "
-                                 "AND %1)")
-                      .arg(sql);
-        }
         values += own;
         return sql;
+    }
+
+    // One side of a comparison as SQL. A text compared with a number is read
+    // as the number it begins with, never compared by the engine's order of
+    // types (every text after every number); a text holding no number is
+    // found by no comparison. Texts compare by the search's rule.
+    static QString compared(const Operand &side, const Operand &other)
+    {
+        using Type = Operand::Type;
+        if (side.type == Type::Text && other.type == Type::Number)
+            return QStringLiteral("search_number(%1)").arg(side.sql);
+        if (side.type == Type::Number && other.type == Type::Text)
+            return side.sql;
+        if (side.type == Type::Text || other.type == Type::Text)
+            return QStringLiteral("%1 COLLATE \"%2\"").arg(side.sql, QLatin1String(SearchText::Collation));
+        return side.sql;
+    }
+
+    // A day or a time of day has no number to compare: a number against one
+    // would compare by the engine's order of types, the same for every row.
+    void refuseDayOrTimeAgainstNumber(const Operand &a, const Operand &b) const
+    {
+        for (const auto &[day, number] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            if (const char *what = dayOrTime(day->type); what && number->type == Operand::Type::Number)
+                fail(QStringLiteral("a %1 cannot be compared with a number").arg(QLatin1String(what)));
+        }
     }
 
     // The text field that "a = b" asks to be blank: one side a text field,
@@ -344,21 +391,22 @@ private:
                     result.values << empty;
             }
             result.hasField = true;
-            result.text = ReportFields::isText(*field);
-            if (result.text) {
+            result.type = fieldType(*field);
+            if (result.type == Operand::Type::Text) {
                 // A text that prints blank has no value here (the class's rule).
                 result.textField = true;
                 result.sql = QStringLiteral("nullif(%1 COLLATE \"%2\", '')")
                                  .arg(result.sql, QLatin1String(SearchText::Collation));
             }
-            result.resultsField = field->table == ReportFields::Table::TestResults;
+            if (field->table == ReportFields::Table::TestResults)
+                m_namesResultLine = true;
             return result;
         }
         case Token::Kind::Text:
             ++m_pos;
             result.sql = QStringLiteral("?");
             result.values << t.text;
-            result.text = true;
+            result.type = Operand::Type::Text;
             result.literalText = true;
             return result;
         case Token::Kind::Number: {
@@ -389,6 +437,7 @@ private:
             result.kind = Operand::Kind::Range;
             result.to = m_today;
             result.from = isWord(t, "Last7Days") ? m_today.addDays(-6) : QDate(m_today.year(), 1, 1);
+            result.type = Operand::Type::Date;
             return result;
         }
         if (isWord(t, "Date")) {
@@ -405,14 +454,12 @@ private:
                 fail(QStringLiteral("Date(%1,%2,%3) is not a date").arg(year).arg(month).arg(day));
             result.sql = QStringLiteral("?");
             result.values << date.toString(Qt::ISODate);
+            result.type = Operand::Type::Date;
             return result;
         }
-        // The engine's own UPPER() and LOWER() know only the English letters.
-        const char *function = isWord(t, "UpperCase")   ? "search_upper(%1)"
-                               : isWord(t, "LowerCase") ? "search_lower(%1)"
-                               : isWord(t, "ToNumber")  ? "CAST(%1 AS REAL)"
-                                                        : nullptr;
-        if (!function)
+        const bool upper = isWord(t, "UpperCase");
+        const bool toNumber = isWord(t, "ToNumber");
+        if (!upper && !toNumber && !isWord(t, "LowerCase"))
             fail(QStringLiteral("unknown word '%1'").arg(t.text));
         const Nesting nesting(*this);
         ++m_pos;
@@ -421,10 +468,27 @@ private:
         if (inner.kind == Operand::Kind::Range)
             fail(QStringLiteral("a date range cannot be converted"));
         expect(Token::Kind::Close, ")");
-        inner.sql = QString::fromLatin1(function).arg(inner.sql);
-        inner.text = !isWord(t, "ToNumber");
-        inner.textField = inner.textField && inner.text;
-        inner.literalText = false;
+        if (toNumber) {
+            if (const char *what = dayOrTime(inner.type))
+                fail(QStringLiteral("ToNumber() reads the number a text begins with, not a %1")
+                         .arg(QLatin1String(what)));
+            inner.sql = QStringLiteral("search_number(%1)").arg(inner.sql);
+            inner.type = Operand::Type::Number;
+            inner.textField = false;
+            inner.literalText = false;
+        } else if (inner.literalText) {
+            // A typed text's case is changed here, so that it stays a typed
+            // text: UpperCase('') is '' and asks for a blank field as '' does.
+            const QString typed = inner.values.constFirst().toString();
+            inner.values = {upper ? typed.toUpper() : typed.toLower()};
+        } else {
+            // The engine's own UPPER() and LOWER() know only the English letters.
+            inner.sql = (upper ? QStringLiteral("search_upper(%1)") : QStringLiteral("search_lower(%1)"))
+                            .arg(inner.sql);
+            // The case of a date or a time is the date or the time.
+            if (!dayOrTime(inner.type))
+                inner.type = Operand::Type::Text;
+        }
         return inner;
     }
 
@@ -462,6 +526,7 @@ private:
     QStringList m_emptyPhoneTexts;
     int m_pos = 0;
     int m_depth = 0;
+    bool m_namesResultLine = false; // a TestResults field is named
 };
 
 } // namespace

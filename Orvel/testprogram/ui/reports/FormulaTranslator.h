@@ -25,7 +25,18 @@ namespace vesk {
 //
 // Keywords and names ignore case. A comparison must involve a field. Texts
 // compare by SearchText's rule (no case, no blanks at either end; '' is an
-// empty text), which every connection of Database knows.
+// empty text), which every connection of Database knows. A text compared
+// with a number (a number typed, a run number or count, ToNumber()) is read
+// as ToNumber() reads it: the number the text begins with after blanks
+// (SearchText::number; " 12.5 dBm" is 12.5), and a text that begins with no
+// number is found by no comparison. A date or a time of day is never a
+// number: a comparison of one with a number, and ToNumber() of one, are
+// refused. UpperCase() and LowerCase() of a typed text are that text in
+// upper or lower case, a typed text still (UpperCase('') is '').
+//
+// A summary report lists the runs of the lines that a results report lists
+// for the same formula: a formula that names a TestResults field finds a run
+// when one of its lines, with the run's own fields, meets the whole formula.
 //
 // A text field that the report prints blank (no value, an empty text, blanks
 // only, a phone number holding its mask's empty text) is found by "= ''" and
@@ -34,7 +45,8 @@ namespace vesk {
 // 'Pass'" finds the failed lines and not the headings, which have no verdict.
 // Typed blanks, and a phone number's mask empty text typed as its value, are
 // '' here as everywhere. UpperCase() and LowerCase() of a blank text are
-// blank; ToNumber() of one is no number. A number, date or time field with no
+// blank; ToNumber() of one is no number, and so is a blank text compared
+// with a number. A number, date or time field with no
 // value is found by no comparison at all. A value that is there compares as
 // it is. In SQL a blank text field reads as Null, which every comparison
 // passes by; "= ''" asks for that Null alone.
@@ -49,8 +61,9 @@ public:
     static constexpr int MaxNesting = 200;
 
     // How the report reads the two tables: a summary report selects Summary
-    // rows (a TestResults field then asks whether the run has such a line);
-    // a results report selects joined Summary and TestResults rows.
+    // rows (a formula naming a TestResults field then asks whether the run
+    // has a line that meets it); a results report selects joined Summary and
+    // TestResults rows.
     enum class Scope { Summary, Results };
 
     struct Condition {

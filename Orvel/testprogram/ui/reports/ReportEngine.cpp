@@ -3,6 +3,7 @@
 #include "ColumnWidths.h"
 #include "ExportTypes.h"
 #include "FormulaTranslator.h"
+#include "PrintJob.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
 #include "ReportPieces.h"
@@ -210,7 +211,13 @@ QString ReportEngine::print(const ReportData &data)
     if (!printer)
         return QStringLiteral("No printer is set up on this computer.");
     setUpPage(*printer, data);
-    render(*document(data), *printer);
+    // A queue of the print system is sent the job by PrintJob, which hears
+    // whether the queue took it; a printer that prints into a file is drawn on.
+    if (printer->outputFormat() == QPrinter::NativeFormat && printer->outputFileName().isEmpty())
+        return PrintJob::submit(*printer, data.title,
+                                [&](QPrinter &pages) { return render(*document(data), pages); });
+    if (const QString why = render(*document(data), *printer); !why.isEmpty())
+        return why;
     if (printer->printerState() == QPrinter::Error)
         return QStringLiteral("The printer %1 did not take the report.").arg(printer->printerName());
     return {};

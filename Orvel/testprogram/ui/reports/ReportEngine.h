@@ -48,7 +48,8 @@ struct ReportOutcome {
 // one document and sends it to the preview, the printer or an export file.
 class ReportEngine {
 public:
-    // Hands out the printer to print on; no printer means there is none.
+    // Hands out the printer to print on: a queue of the print system, or a
+    // printer that prints into a file; no printer means there is none.
     using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 
     // `emptyPhoneTexts`: what the masked phone fields store when no digit was

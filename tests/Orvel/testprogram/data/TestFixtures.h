@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace vesk::test {
 
 // A database file made from a script, closed again when made.
@@ -42,6 +44,16 @@ inline QString makeStationFile(const QString &path, const QString &schema, const
     ColumnLimits::enforceOnEveryTable(db);
     db.execute(QStringLiteral("INSERT INTO DatabaseID (DBName, DBVersion) VALUES (?, ?)"), {dbName, version});
     return path;
+}
+
+// The file a name leads to as its disk knows it (not following a link): two
+// names of one file give the same; no file gives an empty text.
+inline QString inodeOf(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(status.st_dev).arg(status.st_ino);
 }
 
 inline QByteArray fileHash(const QString &path)

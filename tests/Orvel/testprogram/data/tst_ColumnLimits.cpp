@@ -1,5 +1,7 @@
+#include "Orvel/testprogram/data/BuildPathLoss.h"
 #include "Orvel/testprogram/data/BuildTestPlan.h"
 #include "Orvel/testprogram/data/ColumnLimits.h"
+#include "Orvel/testprogram/data/DefPublics.h"
 #include "Orvel/testprogram/data/Recordset.h"
 #include "TestFixtures.h"
 
@@ -8,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace vesk;
 
@@ -261,14 +265,12 @@ void tst_ColumnLimits::namesHoldingArgumentMarkers()
 
 void tst_ColumnLimits::namesNeverClashWithAPlanName()
 {
-    // Every derived name is longer than the longest plan name.
+    // Every derived name is longer than the longest plan or path name.
+    const int longestName = std::max(DefPublics::PlanNameWidth, BuildPathLoss::PathNameWidth);
     for (const QString &table : {QStringLiteral("A"), QStringLiteral("Summary")}) {
-        QVERIFY(Database::characterCount(ColumnLimits::insertTriggerName(table)) >
-                BuildTestPlan::MaxPlanNameLength);
-        QVERIFY(Database::characterCount(ColumnLimits::updateTriggerName(table)) >
-                BuildTestPlan::MaxPlanNameLength);
-        QVERIFY(Database::characterCount(Database::indexName("Reference", table)) >
-                BuildTestPlan::MaxPlanNameLength);
+        QVERIFY(Database::characterCount(ColumnLimits::insertTriggerName(table)) > longestName);
+        QVERIFY(Database::characterCount(ColumnLimits::updateTriggerName(table)) > longestName);
+        QVERIFY(Database::characterCount(Database::indexName("Reference", table)) > longestName);
     }
 }
 

@@ -9,7 +9,33 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 using namespace vesk;
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+bool hardLink(const QString &existing, const QString &name)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(QFile::encodeName(existing).toStdString(),
+                                      QFile::encodeName(name).toStdString(), error);
+    return !error;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
 
 Q_DECLARE_METATYPE(DatabaseCompactor::Step)
 
@@ -21,6 +47,9 @@ private slots:
     void fileNames_data();
     void fileNames();
     void compactsInPlace();
+    void aCompactionCutShortGivesWayToTheNext();
+    void leftoversAreOnlyTheCompactionsOwn_data();
+    void leftoversAreOnlyTheCompactionsOwn();
     void failureAtAnyStepLeavesTheFileAsItWas_data();
     void failureAtAnyStepLeavesTheFileAsItWas();
     void damagedCopyDoesNotReplaceTheFile();
@@ -125,6 +154,107 @@ void tst_DatabaseCompactor::compactsInPlace()
         p.start(sqlite3, {m_file, "PRAGMA integrity_check"});
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("ok"));
+    }
+}
+
+void tst_DatabaseCompactor::aCompactionCutShortGivesWayToTheNext()
+{
+    // What a compaction killed while the engine wrote its copy leaves: the
+    // backup as a second name of the file, half a copy and its journal.
+    const QString backup = m_dir->filePath("results.bak");
+    const QString copy = m_dir->filePath("results.new");
+    QVERIFY(hardLink(m_file, backup));
+    QVERIFY(writeFile(copy, QByteArray(4096, 'c')));
+    QVERIFY(writeFile(copy + "-journal", QByteArray(512, '\x5a')));
+
+    const QString fileItself = test::inodeOf(m_file);
+    ScriptedDialogs dialogs;
+    Database db;
+    db.open(m_file);
+    DatabaseCompactor compactor(dialogs, test::catalogueText);
+    QStringList whileChecked;
+    QString backupWhileChecked;
+    compactor.setFaultHook([&](DatabaseCompactor::Step at) {
+        if (at != DatabaseCompactor::Step::Verify)
+            return;
+        whileChecked = entriesOf(m_dir->path());
+        backupWhileChecked = test::inodeOf(backup);
+    });
+    QVERIFY(compactor.CompactDb(db, m_file));
+    QVERIFY(dialogs.asked().isEmpty());
+    // The backup under its own name, the file's second name; the copy alone.
+    QCOMPARE(whileChecked, (QStringList{"results.bak", "results.mdb", "results.new"}));
+    QCOMPARE(backupWhileChecked, fileItself);
+    QCOMPARE(db.scalar("SELECT LastRecord FROM Configuration").toInt(), 5);
+    db.close();
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{"results.mdb"});
+}
+
+void tst_DatabaseCompactor::leftoversAreOnlyTheCompactionsOwn_data()
+{
+    QTest::addColumn<QString>("database");
+    // Files made beside it, each "name:how": "link" a second (hard) name of
+    // the database, "symlink" a symbolic link to it, "copy" a file of its
+    // own with its content, "junk" some other content.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("the backup a second name")
+        << "results.mdb" << QStringList{"results.bak:link"} << QStringList{"results.mdb"};
+    QTest::newRow("both backup names second names")
+        << "results.mdb" << QStringList{"results.bak:link", "results.mdb.bak:link"}
+        << QStringList{"results.mdb"};
+    QTest::newRow("the backup a file of its own")
+        << "results.mdb" << QStringList{"results.bak:copy"} << QStringList{"results.bak", "results.mdb"};
+    QTest::newRow("the backup a symbolic link")
+        << "results.mdb" << QStringList{"results.bak:symlink"} << QStringList{"results.bak", "results.mdb"};
+    QTest::newRow("a half-made copy with its side files")
+        << "results.mdb"
+        << QStringList{"results.new:junk", "results.new-journal:junk", "results.new-wal:junk",
+                       "results.new-shm:junk"}
+        << QStringList{"results.mdb"};
+    QTest::newRow("names of other files")
+        << "results.mdb"
+        << QStringList{"results.mdb-journal:junk", "results.bku:copy", "results.rbk:copy",    "old.bak:link",
+                       "results.old:link",         "other.new:junk",   "results.new.new:junk"}
+        << QStringList{"old.bak",         "other.new",   "results.bku", "results.mdb", "results.mdb-journal",
+                       "results.new.new", "results.old", "results.rbk"};
+    QTest::newRow("a database named .bak") << "x.bak" << QStringList{"x.bak.bak:link", "x.bak-journal:junk"}
+                                           << QStringList{"x.bak", "x.bak-journal"};
+    QTest::newRow("a database named .new")
+        << "x.new" << QStringList{"x.new.new:junk", "x.new-journal:junk", "x.new.new-journal:junk"}
+        << QStringList{"x.new", "x.new-journal"};
+    QTest::newRow("no database") << ""
+                                 << QStringList{"results.bak:junk", "results.new:junk",
+                                                "results.new-journal:junk"}
+                                 << QStringList{"results.bak", "results.new", "results.new-journal"};
+}
+
+void tst_DatabaseCompactor::leftoversAreOnlyTheCompactionsOwn()
+{
+    QFETCH(QString, database);
+    QFETCH(QStringList, made);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(database.isEmpty() ? QStringLiteral("results.mdb") : database);
+    if (!database.isEmpty())
+        QVERIFY(writeFile(file, "the database"));
+    for (const QString &entry : made) {
+        const QString name = dir.filePath(entry.section(u':', 0, 0));
+        const QString how = entry.section(u':', 1);
+        if (how == QLatin1String("link"))
+            QVERIFY(hardLink(file, name));
+        else if (how == QLatin1String("symlink"))
+            QVERIFY(QFile::link(file, name));
+        else
+            QVERIFY(writeFile(name, how == QLatin1String("copy") ? "the database" : "junk"));
+    }
+    DatabaseCompactor::removeLeftovers(file);
+    QCOMPARE(entriesOf(dir.path()), left);
+    if (!database.isEmpty()) {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the database"));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "Orvel/testprogram/data/DatabaseCompactor.h"
 #include "Orvel/testprogram/data/DatabaseOpener.h"
 #include "Orvel/testprogram/data/ResultsStore.h"
 #include "PermissionsFixture.h"
@@ -43,6 +44,8 @@ private slots:
     void aLinkedFileIsJudgedWithItsOwnSideFiles();
     void aCheckCutShortLeavesNothingAfterTheNextStart_data();
     void aCheckCutShortLeavesNothingAfterTheNextStart();
+    void aCompactionCutShortLeavesOnlyAWholeOldCopy_data();
+    void aCompactionCutShortLeavesOnlyAWholeOldCopy();
     void aFileWithNothingToApplyIsCheckedItself_data();
     void aFileWithNothingToApplyIsCheckedItself();
     void theCheckRefusesWhatARunsSaveWouldBreak_data();
@@ -126,13 +129,18 @@ void leaveASaveCutShort(const QString &file, const QString &kind)
         leaveAWriteCutShort(file, "results", "TEST RESULTS", kind, save);
 }
 
-// The results schema with one change to the Summary table's definition.
+// The results schema with one change to the definition of one of its tables.
+QString resultsTableChanged(const QString &table, const QString &from, const QString &to)
+{
+    const QRegularExpression definition(QStringLiteral("CREATE TABLE \"%1\"[^;]*").arg(table));
+    QString create = definition.match(test::stationSchema(QStringLiteral("results"))).captured(0);
+    create.replace(from, to);
+    return QStringLiteral("DROP TABLE \"%1\"; ").arg(table) + create;
+}
+
 QString summaryChanged(const QString &from, const QString &to)
 {
-    static const QRegularExpression summary(QStringLiteral("CREATE TABLE \"Summary\"[^;]*"));
-    QString create = summary.match(test::stationSchema(QStringLiteral("results"))).captured(0);
-    create.replace(from, to);
-    return QStringLiteral("DROP TABLE Summary; ") + create;
+    return resultsTableChanged(QStringLiteral("Summary"), from, to);
 }
 
 // Runs statements separated by ";" on a file; a trigger, whose body holds
@@ -181,6 +189,24 @@ int checkUntilKilled(const QString &file)
     DatabaseOpener opener(publics, dialogs, "Orvel", QFileInfo(file).path());
     opener.OpenResultsDb();
     return 3; // never came to its trial save
+}
+
+// The argument that makes this program a station killed while it compacts
+// the results file named next, at the step whose number follows.
+constexpr char KilledDuringCompaction[] = "--killed-during-compaction";
+
+int compactUntilKilled(const QString &file, int step)
+{
+    ScriptedDialogs dialogs;
+    Database db;
+    db.open(file);
+    DatabaseCompactor compactor(dialogs, test::catalogueText);
+    compactor.setFaultHook([step](DatabaseCompactor::Step at) {
+        if (int(at) == step)
+            ::raise(SIGKILL);
+    });
+    compactor.CompactDb(db, file);
+    return 3; // never came to the step
 }
 
 } // namespace
@@ -582,6 +608,12 @@ void tst_DatabaseOpener::unusableFilesAreToldAndLeftAlone_data()
         << summaryChanged("\"FirstName\" TEXT (50)",
                           "\"FirstName\" TEXT (50) CHECK (FirstName IS NOT NULL AND FirstName <> '')")
         << unsaved + "CHECK constraint failed" << dbError;
+    // A station that hides measured values stores a verdict without one.
+    QTest::newRow("a CHECK against a verdict without its measured value")
+        << "results"
+        << resultsTableChanged("TestResults", "\"TitleType\" LONG)",
+                               "\"TitleType\" LONG, CHECK (Pass IS NULL OR Measured IS NOT NULL))")
+        << unsaved + "CHECK constraint failed" << dbError;
     // A limit lowered behind the program's back prunes the next save to one run.
     QTest::newRow("a trigger that lowers the most runs kept")
         << "results"
@@ -865,6 +897,95 @@ void tst_DatabaseOpener::aCheckCutShortLeavesNothingAfterTheNextStart()
              QStringList{"results.mdb"});
 }
 
+void tst_DatabaseOpener::aCompactionCutShortLeavesOnlyAWholeOldCopy_data()
+{
+    using Step = DatabaseCompactor::Step;
+    QTest::addColumn<int>("step");         // where the station was killed
+    QTest::addColumn<QString>("then");     // what else became of the folder
+    QTest::addColumn<QStringList>("kept"); // beside the results file after the next start
+    // Until the compacted copy takes the file's place, the backup is a second
+    // name of the file, and the copy is only half made or not yet in place.
+    QTest::newRow("about to back up") << int(Step::Backup) << "" << QStringList();
+    QTest::newRow("backed up") << int(Step::Compact) << "" << QStringList();
+    QTest::newRow("copy written") << int(Step::Verify) << "" << QStringList();
+    QTest::newRow("copy checked") << int(Step::Sync) << "" << QStringList();
+    QTest::newRow("file closed") << int(Step::Close) << "" << QStringList();
+    QTest::newRow("about to replace the file") << int(Step::Replace) << "" << QStringList();
+    // Killed while the engine wrote the copy: half of it, and its journal.
+    QTest::newRow("in the engine's copy") << int(Step::Verify) << "copy cut short" << QStringList();
+    // The file is the compacted copy: the backup is the old database, whole.
+    QTest::newRow("file replaced") << int(Step::Reopen) << "" << QStringList{"results.bak"};
+    QTest::newRow("about to remove the backup")
+        << int(Step::RemoveBackup) << "" << QStringList{"results.bak"};
+    // Without the file, its second name is the one copy left: nothing goes.
+    QTest::newRow("the file itself gone since")
+        << int(Step::Verify) << "file gone" << QStringList{"results.bak", "results.new"};
+}
+
+void tst_DatabaseOpener::aCompactionCutShortLeavesOnlyAWholeOldCopy()
+{
+    QFETCH(int, step);
+    QFETCH(QString, then);
+    QFETCH(QStringList, kept);
+    const QString file = test::makeResultsFile(m_dir->filePath("results.mdb"), 57);
+    {
+        Database db;
+        db.open(file);
+        db.executeScript("INSERT INTO Summary (RunID, FirstName, TestPlan) VALUES (57, 'Ada', 'Plan A');"
+                         "INSERT INTO TestResults (RunID, Title, Measured, Pass, TitleType) VALUES "
+                         "(57, 'Tx power', '23.5', 'Pass', 2), (57, 'Rx level', '-80', 'FAIL', 1)");
+    }
+    const QString stored = test::dumpDatabase(file);
+    const QByteArray oldContent = test::fileHash(file);
+    const QString backup = m_dir->filePath("results.bak");
+    const QString copy = m_dir->filePath("results.new");
+
+    QProcess station;
+    station.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(KilledDuringCompaction), file, QString::number(step)});
+    QVERIFY(station.waitForFinished(test::PeerWaitMs));
+    QCOMPARE(station.exitStatus(), QProcess::CrashExit);
+    // What the kill left, where there is more than the file.
+    if (step > int(DatabaseCompactor::Step::Backup) && step <= int(DatabaseCompactor::Step::Replace))
+        QCOMPARE(test::inodeOf(backup), test::inodeOf(file));
+    if (step > int(DatabaseCompactor::Step::Compact) && step <= int(DatabaseCompactor::Step::Replace))
+        QVERIFY(QFile::exists(copy));
+    if (then == QLatin1String("copy cut short")) {
+        QFile half(copy);
+        QVERIFY(half.resize(half.size() / 2));
+        QFile journal(copy + "-journal");
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray(512, '\x5a'));
+    } else if (then == QLatin1String("file gone")) {
+        QVERIFY(QFile::remove(file));
+    }
+
+    // The next start.
+    ScriptedDialogs dialogs; // a file dialog is cancelled
+    m_publics.ResultPath = file;
+    DatabaseOpener opener(m_publics, dialogs, "Orvel", m_dir->path());
+    if (then == QLatin1String("file gone")) {
+        QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Cancelled);
+        QCOMPARE(folderEntries(m_dir->path()), kept);
+        QCOMPARE(test::fileHash(backup), oldContent);
+        return;
+    }
+    QCOMPARE(opener.OpenResultsDb(), DatabaseOpener::Outcome::Found);
+    QVERIFY2(dialogs.asked().isEmpty(), qPrintable(dialogs.messages().join(u'\n')));
+    QCOMPARE(m_publics.LastRecord, 57);
+    m_publics.ResultsDb.close();
+    QStringList left = kept << QStringLiteral("results.mdb");
+    left.sort();
+    QCOMPARE(folderEntries(m_dir->path()), left);
+    // The run is there as it was stored, and a backup kept is the file as it
+    // was before the compaction, under a name of its own.
+    QCOMPARE(test::dumpDatabase(file), stored);
+    if (left.contains(QStringLiteral("results.bak"))) {
+        QCOMPARE(test::fileHash(backup), oldContent);
+        QVERIFY(test::inodeOf(backup) != test::inodeOf(file));
+    }
+}
+
 void tst_DatabaseOpener::aFileWithNothingToApplyIsCheckedItself_data()
 {
     QTest::addColumn<bool>("writeAheadLog");
@@ -1083,6 +1204,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], KilledDuringTheCheck) == 0)
         return checkUntilKilled(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], KilledDuringCompaction) == 0)
+        return compactUntilKilled(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     tst_DatabaseOpener test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -93,6 +93,51 @@ private slots:
         QCOMPARE(SearchText::matches(stored, pattern), matches);
     }
 
+    // The number a search reads from a text compared with a number: the one
+    // the text begins with after blanks, its unit after it; none when it
+    // begins with no number.
+    void number_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("number"); // invalid: no number
+        const QVariant none;
+        QTest::newRow("whole") << "5" << QVariant(5LL);
+        QTest::newRow("with a unit") << " 12.5 dBm" << QVariant(12.5);
+        QTest::newRow("negative with a unit") << "-3 dBm" << QVariant(-3LL);
+        QTest::newRow("point first") << " .94" << QVariant(0.94);
+        QTest::newRow("negative point first") << "-.5" << QVariant(-0.5);
+        QTest::newRow("plus sign") << "+7" << QVariant(7LL);
+        QTest::newRow("point last") << "5." << QVariant(5.0);
+        QTest::newRow("leading zeros") << " 019" << QVariant(19LL);
+        QTest::newRow("zero") << "0" << QVariant(0LL);
+        QTest::newRow("exponent") << "1.5e3 Hz" << QVariant(1500.0);
+        QTest::newRow("negative exponent") << "25E-1" << QVariant(2.5);
+        QTest::newRow("E of a unit") << "3 E" << QVariant(3LL);
+        QTest::newRow("E without digits") << "3Ex" << QVariant(3LL);
+        QTest::newRow("second point ends it") << "1.2.3" << QVariant(1.2);
+        QTest::newRow("tab before") << "\t4" << QVariant(4LL);
+        QTest::newRow("beyond a whole number") << "99999999999999999999" << QVariant(1e20);
+        QTest::newRow("empty") << "" << none;
+        QTest::newRow("blanks") << "   " << none;
+        QTest::newRow("a word") << "abc" << none;
+        QTest::newRow("a word, then digits") << "E12" << none;
+        QTest::newRow("sign alone") << "-" << none;
+        QTest::newRow("point alone") << "." << none;
+        QTest::newRow("blank after the sign") << "- 3" << none;
+        QTest::newRow("other digits") << QStringLiteral("\u0663") << none; // Arabic-Indic three
+    }
+    void number()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, number);
+        const QVariant read = SearchText::number(text);
+        QCOMPARE(read.isValid(), number.isValid());
+        if (number.isValid()) {
+            QCOMPARE(read.typeId(), number.typeId());
+            QCOMPARE(read, number);
+        }
+    }
+
     // Every connection the database layer opens compares by the rule in SQL,
     // again after it is closed and opened anew (a compaction reopens files).
     void everyOpenedConnectionKnowsTheRule()
@@ -114,6 +159,15 @@ private slots:
             // Null is no text: no comparison and no pattern finds it.
             QVERIFY(row.at(4).isNull());
             QVERIFY(row.at(5).isNull());
+            // A text's number; a number as it is; no number is Null.
+            const QVariantList numbers =
+                db.query(QStringLiteral("SELECT search_number(' 12.5 dBm'), search_number('-3 dBm'), "
+                                        "search_number(7), search_number(2.5), search_number('abc'), "
+                                        "search_number(''), search_number(NULL)"))
+                    .rows.first();
+            QCOMPARE(numbers.mid(0, 4), (QVariantList{12.5, -3, 7, 2.5}));
+            for (const QVariant &none : numbers.mid(4))
+                QVERIFY(none.isNull());
             db.close();
         }
     }

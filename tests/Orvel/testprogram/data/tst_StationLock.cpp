@@ -2,11 +2,14 @@
 #include "Orvel/testprogram/data/StationLock.h"
 
 #include "common/ScriptedDialogs.h"
+#include "tests/common/PeerTiming.h"
 #include "tests/common/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSysInfo>
@@ -18,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -27,24 +31,106 @@ using Outcome = StationLock::Outcome;
 namespace {
 
 // How a station's settings folder is when a program starts on it.
-enum class Folder { HeldByAnother, PlainFileInItsPlace, ReadOnly };
+enum class Folder {
+    HeldByAnother,
+    LockNamingNoProgramYet,
+    PlainFileInItsPlace,
+    ReadOnly,
+    ReadOnlyWithALockLeft,
+    FolderAtTheLockPath,
+};
 
-// Sets a file's last change `seconds` before now.
+// Sets a file's last change `seconds` before now (after it, for a negative
+// number); a link itself, not its target.
 bool age(const QString &path, int seconds)
 {
     struct timeval now {};
     ::gettimeofday(&now, nullptr);
     now.tv_sec -= seconds;
     const struct timeval times[2] = {now, now};
-    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+    return ::lutimes(QFile::encodeName(path).constData(), times) == 0;
 }
 
 constexpr int Minute = 60;
 constexpr int TwoDays = 2 * 24 * 60 * 60;
 
+// The id of a process that has ended: one started and waited for here.
+qint64 endedProcess()
+{
+    QProcess process;
+    process.start(QStringLiteral("true"), QStringList{});
+    if (!process.waitForStarted(test::PeerWaitMs))
+        qFatal("cannot start true: %s", qPrintable(process.errorString()));
+    const qint64 pid = process.processId();
+    if (!process.waitForFinished(test::PeerWaitMs))
+        qFatal("true did not end");
+    return pid;
+}
+
+// A lock file's content from a pattern: {running} and {ended} stand for the
+// id of this process and of one that has ended, {host} and {machine} for
+// this host's name and id, {boot} for this boot's id.
+QByteArray lockContent(QByteArray pattern)
+{
+    if (pattern.contains("{ended}"))
+        pattern.replace("{ended}", QByteArray::number(endedProcess()));
+    return pattern.replace("{running}", QByteArray::number(QCoreApplication::applicationPid()))
+        .replace("{host}", QSysInfo::machineHostName().toUtf8())
+        .replace("{machine}", QSysInfo::machineUniqueId())
+        .replace("{boot}", QSysInfo::bootUniqueId());
+}
+
+// The file at a path, as the system knows it.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Identity &) const = default;
+};
+std::optional<Identity> identityOf(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return Identity{status.st_dev, status.st_ino};
+}
+
+// A station's settings and lock file, the folder made.
+struct LockFixture {
+    QTemporaryDir station;
+    QString settings = station.filePath(QStringLiteral("Settings/OrvelVesk.ini"));
+    QString lockFile = station.filePath(QStringLiteral("Settings/OrvelVesk.station.lock"));
+    QString helperFile = lockFile + QStringLiteral(".rmlock");
+
+    LockFixture() { QDir().mkpath(station.filePath(QStringLiteral("Settings"))); }
+};
+
+// A descriptor kept open by the test, closed however the test ends.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int opened) : fd(opened) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    void close()
+    {
+        if (fd >= 0)
+            ::close(std::exchange(fd, -1));
+    }
+};
+
+// A holder of a lock file that keeps it locked, as Qt's lock does.
+bool lockAsAHolder(int fd)
+{
+    struct flock wholeFile {};
+    wholeFile.l_type = F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fcntl(fd, F_SETLK, &wholeFile) == 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Folder)
+Q_DECLARE_METATYPE(Outcome)
 
 class tst_StationLock : public QObject {
     Q_OBJECT
@@ -83,78 +169,301 @@ private slots:
         QCOMPARE(next.acquire(), Outcome::Held);
     }
 
-    // A lock file found at a start: one that names no program (empty or
-    // garbled, as a power cut between its making and its content reaching
-    // the disk leaves it) is taken over once it is older than the moment a
-    // holder takes to write its name, unless a live holder keeps it locked;
-    // one that names a running program is never given up, however old.
+    // A lock file found at a start, no live holder keeping it locked unless
+    // said: one that names a process of this host that has ended, or a
+    // process id now used by another program, or this host's process before
+    // the machine restarted, is taken over; one that names no program (empty,
+    // garbled or cut short, as a power cut between its making and its
+    // content reaching the disk leaves it) once its last change lies more
+    // than the moment a holder takes to write its name from the clock, ahead
+    // of it too (the clock set back); before that the start is refused, and
+    // told so. One that names a running program, here or on another host, or
+    // that a live holder keeps locked, is never given up, however old.
     void aLockFileFoundAtTheStart_data()
     {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content"); // a pattern for lockContent()
         QTest::addColumn<int>("ageSeconds");
         QTest::addColumn<bool>("lockedByALiveHolder");
-        QTest::addColumn<bool>("taken");
-        const QByteArray runningProgram = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                                          QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n' +
-                                          QSysInfo::machineHostName().toUtf8() + '\n';
-        QTest::newRow("empty, a minute old") << QByteArray() << Minute << false << true;
-        QTest::newRow("empty, two days old") << QByteArray() << TwoDays << false << true;
-        QTest::newRow("a stray line, a minute old") << QByteArray("x!\n") << Minute << false << true;
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("told"); // in the warning of a take-over, or in the refusal
+        const QString namedNone = QStringLiteral("it named no program");
+        const QString notYet = QStringLiteral("its lock file names no program");
+        QTest::newRow("empty, a minute old") << QByteArray() << Minute << false << Outcome::Held << namedNone;
+        QTest::newRow("empty, two days old")
+            << QByteArray() << TwoDays << false << Outcome::Held << namedNone;
+        QTest::newRow("empty, a minute ahead of the clock")
+            << QByteArray() << -Minute << false << Outcome::Held << namedNone;
+        QTest::newRow("a stray line, a minute old")
+            << QByteArray("x!\n") << Minute << false << Outcome::Held << namedNone;
         QTest::newRow("a binary line, two days old")
-            << QByteArray("\0\x01\xff\n", 4) << TwoDays << false << true;
-        QTest::newRow("empty, just made") << QByteArray() << 0 << false << false;
-        QTest::newRow("a stray line, just made") << QByteArray("x!\n") << 0 << false << false;
+            << QByteArray("\0\x01\xff\n", 4) << TwoDays << false << Outcome::Held << namedNone;
+        QTest::newRow("a name cut short before its host, a minute old")
+            << QByteArray("{running}\ntst_StationLock\n") << Minute << false << Outcome::Held << namedNone;
+        QTest::newRow("naming a process that has ended, just made")
+            << QByteArray("{ended}\nvesk\n{host}\n{machine}\n{boot}\n") << 0 << false << Outcome::Held
+            << "which has ended";
+        QTest::newRow("naming this process before the machine restarted")
+            << QByteArray("{running}\ntst_StationLock\n{host}\n{machine}\nanother-boot\n") << Minute << false
+            << Outcome::Held << "which has ended";
+        QTest::newRow("naming a process id that another program uses now")
+            << QByteArray("{running}\nvesk\n{host}\n") << Minute << false << Outcome::Held
+            << "which has ended";
+        QTest::newRow("empty, just made") << QByteArray() << 0 << false << Outcome::NotYet << notYet;
+        QTest::newRow("a stray line, just made")
+            << QByteArray("x!\n") << 0 << false << Outcome::NotYet << notYet;
+        QTest::newRow("empty, five seconds ahead of the clock")
+            << QByteArray() << -5 << false << Outcome::NotYet << notYet;
         QTest::newRow("empty, a minute old, locked by a live holder")
-            << QByteArray() << Minute << true << false;
+            << QByteArray() << Minute << true << Outcome::HeldElsewhere
+            << "VeSK is already running on this station.";
         QTest::newRow("naming a running program, two days old")
-            << runningProgram << TwoDays << false << false;
+            << QByteArray("{running}\n" + QFile::encodeName(QCoreApplication::applicationFilePath()) +
+                          "\n{host}\n")
+            << TwoDays << false << Outcome::HeldElsewhere
+            << "already running on this station (process {running})";
+        QTest::newRow("naming a process on another host, two days old")
+            << QByteArray("4321\nvesk\ncounter-2\n") << TwoDays << false << Outcome::HeldElsewhere
+            << "already running on this station (process 4321 on counter-2).  Only one copy may run on a "
+               "station at a time: use the window that is open there";
     }
     void aLockFileFoundAtTheStart()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, ageSeconds);
         QFETCH(bool, lockedByALiveHolder);
-        QFETCH(bool, taken);
-        const QTemporaryDir station;
-        const QString settings = station.filePath(QStringLiteral("Settings/OrvelVesk.ini"));
-        const QString lockFile = station.filePath(QStringLiteral("Settings/OrvelVesk.station.lock"));
-        QVERIFY(QDir().mkpath(station.filePath(QStringLiteral("Settings"))));
-        QVERIFY(test::writeFile(lockFile, content));
-        QVERIFY(age(lockFile, ageSeconds));
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, told);
+        told.replace(QLatin1String("{running}"), QString::number(QCoreApplication::applicationPid()));
+        content = lockContent(content);
+        const LockFixture station;
+        QVERIFY(test::writeFile(station.lockFile, content));
+        QVERIFY(age(station.lockFile, ageSeconds));
         // A holder locks its file before it writes its name (as QLockFile does).
-        int held = lockedByALiveHolder ? ::open(QFile::encodeName(lockFile).constData(), O_RDONLY) : -1;
-        // Let go however the test ends.
-        const auto letGo = qScopeGuard([&held] {
-            if (held >= 0)
-                ::close(std::exchange(held, -1));
-        });
+        Descriptor held(lockedByALiveHolder ? ::open(QFile::encodeName(station.lockFile).constData(), O_RDWR)
+                                            : -1);
         if (lockedByALiveHolder)
-            QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+            QVERIFY(lockAsAHolder(held.fd));
+        const bool taken = outcome == Outcome::Held;
         if (taken)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^VeSK took over the lock file .*") +
+                                                    QRegularExpression::escape(told)));
+
+        {
+            StationLock lock(station.settings);
+            const Outcome found = lock.acquire();
+            held.close();
+            QCOMPARE(found, outcome);
+            const QString message = lock.message();
+            if (taken) {
+                QVERIFY(message.isEmpty());
+                QVERIFY(test::readFile(station.lockFile)
+                            .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+            } else {
+                QVERIFY2(message.contains(told), qPrintable(message));
+                // Nothing runs that it could be told to use.
+                if (outcome == Outcome::NotYet)
+                    QVERIFY2(!message.contains(QLatin1String("already running")), qPrintable(message));
+                // Where the file is, for whoever must remove one left by another host.
+                QVERIFY2(message.contains(QStringLiteral("Lock file: ") + station.lockFile),
+                         qPrintable(message));
+                QCOMPARE(test::readFile(station.lockFile), content);
+            }
+            // The start's turn is over: Qt's helper file is gone.
+            QVERIFY(!QFileInfo::exists(station.helperFile));
+        }
+        // A lock taken over is let go like any other.
+        QCOMPARE(QFile::exists(station.lockFile), !taken);
+    }
+
+    // A lock that names no program yet tells when it will be taken over.
+    void aLockThatNamesNoProgramYetTellsWhen()
+    {
+        const LockFixture station;
+        QVERIFY(test::writeFile(station.lockFile, QByteArray()));
+        QVERIFY(age(station.lockFile, 4));
+        StationLock lock(station.settings);
+        QCOMPARE(lock.acquire(), Outcome::NotYet);
+        // Ten seconds from its making, four of them gone (or five, on a slow machine).
+        const QString message = lock.message();
+        QVERIFY2(message.contains(QLatin1String("start again in 7 seconds")) ||
+                     message.contains(QLatin1String("start again in 6 seconds")),
+                 qPrintable(message));
+    }
+
+    // A start killed while it took a lock over leaves Qt's helper file beside
+    // the lock; one whose start has ended, or which names none and is older
+    // than a moment, does not keep the next start from a lock that names a
+    // process that has ended: the start takes both over at once (Qt's own
+    // lock would wait half a minute for an empty one). One that a live start
+    // keeps is waited for, and after a few seconds the start is refused as
+    // not yet possible, with nothing removed.
+    void qtsHelperFileBesideTheLock_data()
+    {
+        QTest::addColumn<QByteArray>("helper"); // a pattern for lockContent()
+        QTest::addColumn<int>("helperAgeSeconds");
+        QTest::addColumn<bool>("helperLockedByALiveStart");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("empty, fifteen seconds old") << QByteArray() << 15 << false << Outcome::Held;
+        QTest::newRow("naming a start that has ended")
+            << QByteArray("{ended}\nvesk\n{host}\n{machine}\n{boot}\n") << 0 << false << Outcome::Held;
+        QTest::newRow("kept by a live start")
+            << QByteArray("{running}\ntst_StationLock\n{host}\n") << 0 << true << Outcome::NotYet;
+    }
+    void qtsHelperFileBesideTheLock()
+    {
+        QFETCH(QByteArray, helper);
+        QFETCH(int, helperAgeSeconds);
+        QFETCH(bool, helperLockedByALiveStart);
+        QFETCH(Outcome, outcome);
+        const LockFixture station;
+        const QByteArray lockContentBefore = lockContent("{ended}\nvesk\n{host}\n{machine}\n{boot}\n");
+        QVERIFY(test::writeFile(station.lockFile, lockContentBefore));
+        QVERIFY(test::writeFile(station.helperFile, lockContent(helper)));
+        QVERIFY(age(station.helperFile, helperAgeSeconds));
+        Descriptor start(helperLockedByALiveStart
+                             ? ::open(QFile::encodeName(station.helperFile).constData(), O_RDWR)
+                             : -1);
+        if (helperLockedByALiveStart)
+            QVERIFY(lockAsAHolder(start.fd));
+        if (outcome == Outcome::Held)
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("^VeSK took over the lock file")));
 
-        {
-            StationLock lock(settings);
-            const Outcome outcome = lock.acquire();
-            if (held >= 0)
-                ::close(std::exchange(held, -1));
-            QCOMPARE(outcome, taken ? Outcome::Held : Outcome::HeldElsewhere);
-            const QString told = lock.message();
-            if (taken) {
-                QVERIFY(told.isEmpty());
-                QVERIFY(test::readFile(lockFile).startsWith(
-                    QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
-            } else {
-                QVERIFY2(told.startsWith(QLatin1String("VeSK is already running on this station")),
-                         qPrintable(told));
-                // Where the file is, for whoever must remove one left by another host.
-                QVERIFY2(told.contains(QStringLiteral("Lock file: ") + lockFile), qPrintable(told));
-                QCOMPARE(test::readFile(lockFile), content);
-            }
+        StationLock lock(station.settings);
+        QCOMPARE(lock.acquire(), outcome);
+        if (outcome == Outcome::Held) {
+            QVERIFY(!QFileInfo::exists(station.helperFile));
+        } else {
+            const QString message = lock.message();
+            QVERIFY2(
+                message.contains(QStringLiteral("another start of VeSK (process %1) is taking the station")
+                                     .arg(QCoreApplication::applicationPid())),
+                qPrintable(message));
+            QVERIFY2(message.contains(station.helperFile), qPrintable(message));
+            QVERIFY2(!message.contains(QLatin1String("already running")), qPrintable(message));
+            QCOMPARE(test::readFile(station.lockFile), lockContentBefore);
+            QVERIFY(QFileInfo::exists(station.helperFile));
         }
-        // A lock taken over is let go like any other.
-        QCOMPARE(QFile::exists(lockFile), !taken);
+    }
+
+    // Another start may remove the stale lock and make its own between this
+    // start's judgement and its removal. The file judged is the file that
+    // would be removed: one put in its place is kept, whether its start has
+    // locked it yet or not, and the station has one holder, that start.
+    void aLockReplacedWhileItIsJudgedIsKept_data()
+    {
+        QTest::addColumn<bool>("lockedByTheOtherStart");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("the other start has made its file, not yet locked it") << false << Outcome::NotYet;
+        QTest::newRow("the other start holds its file") << true << Outcome::HeldElsewhere;
+    }
+    void aLockReplacedWhileItIsJudgedIsKept()
+    {
+        QFETCH(bool, lockedByTheOtherStart);
+        QFETCH(Outcome, outcome);
+        const LockFixture station;
+        // Left by a program that ended before it wrote its name.
+        QVERIFY(test::writeFile(station.lockFile, QByteArray()));
+        QVERIFY(age(station.lockFile, Minute));
+        QLockFile otherStart(station.lockFile);
+        Descriptor made(-1);
+        std::optional<Identity> replacement;
+        StationLock lock(station.settings);
+        int calls = 0;
+        lock.setBeforeRemovingStaleLock([&] {
+            ++calls;
+            // The other start removes the stale file and makes its own.
+            QVERIFY(QFile::remove(station.lockFile));
+            if (lockedByTheOtherStart)
+                QVERIFY(otherStart.tryLock(0));
+            else
+                made.fd =
+                    ::open(QFile::encodeName(station.lockFile).constData(), O_RDWR | O_CREAT | O_EXCL, 0644);
+            replacement = identityOf(station.lockFile);
+        });
+
+        QCOMPARE(lock.acquire(), outcome);
+        QCOMPARE(calls, 1);
+        QVERIFY(replacement);
+        QCOMPARE(identityOf(station.lockFile), replacement);
+        if (!lockedByTheOtherStart) {
+            QVERIFY2(lock.message().contains(QLatin1String("names no program")), qPrintable(lock.message()));
+            // The other start goes on: it locks its file and writes its name.
+            QVERIFY(made.fd >= 0 && lockAsAHolder(made.fd));
+            const QByteArray name = QByteArray::number(QCoreApplication::applicationPid()) + "\nvesk\n" +
+                                    QSysInfo::machineHostName().toUtf8() + '\n';
+            QCOMPARE(::write(made.fd, name.constData(), size_t(name.size())), ssize_t(name.size()));
+        }
+        // One holder: whoever starts next is refused by it.
+        StationLock next(station.settings);
+        QCOMPARE(next.acquire(), Outcome::HeldElsewhere);
+        QCOMPARE(lock.acquire(), Outcome::HeldElsewhere);
+        QCOMPARE(identityOf(station.lockFile), replacement);
+    }
+
+    // Something other than a lock file at the lock's path (a folder, a link,
+    // one that leads nowhere, a pipe, a file this user cannot read) cannot
+    // be held by any program: the start is told what stands there, and the
+    // station starts unguarded rather than never; nothing there is removed,
+    // nor what a link leads to.
+    void aLockPathThatHoldsNoLockFile_data()
+    {
+        QTest::addColumn<QString>("standing"); // what stands at the lock's path
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a folder") << "folder"
+                                  << "is a folder";
+        QTest::newRow("a link that leads nowhere") << "dangling link"
+                                                   << "is a symbolic link";
+        QTest::newRow("a link to an empty file two days old") << "link"
+                                                              << "is a symbolic link";
+        QTest::newRow("a pipe") << "pipe"
+                                << "is not a plain file";
+        QTest::newRow("a file this user cannot read") << "unreadable"
+                                                      << "cannot be read by this user";
+    }
+    void aLockPathThatHoldsNoLockFile()
+    {
+        QFETCH(QString, standing);
+        QFETCH(QString, told);
+        const LockFixture station;
+        const QByteArray path = QFile::encodeName(station.lockFile);
+        const QString target = station.station.filePath(QStringLiteral("target"));
+        if (standing == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(station.lockFile));
+        } else if (standing == QLatin1String("dangling link")) {
+            QCOMPARE(::symlink("nowhere", path.constData()), 0);
+            QVERIFY(age(station.lockFile, TwoDays));
+        } else if (standing == QLatin1String("link")) {
+            QVERIFY(test::writeFile(target, QByteArray()));
+            QVERIFY(age(target, TwoDays));
+            QCOMPARE(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
+            QVERIFY(age(station.lockFile, TwoDays));
+        } else if (standing == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root reads any file");
+            QVERIFY(test::writeFile(station.lockFile, QByteArray()));
+            QVERIFY(QFile::setPermissions(station.lockFile, QFileDevice::Permissions()));
+            QVERIFY(age(station.lockFile, TwoDays));
+        }
+        const std::optional<Identity> before = identityOf(station.lockFile);
+
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^VeSK cannot keep this station to one program: "
+                                                            "the lock file .*OrvelVesk.station.lock ") +
+                                             QRegularExpression::escape(told)));
+        StationLock lock(station.settings);
+        QVERIFY(lock.admit(nullptr));
+        QCOMPARE(lock.acquire(), Outcome::Unusable);
+        const QString message = lock.message();
+        QVERIFY2(message.contains(station.lockFile + QLatin1Char(' ') + told), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("already running")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("would not be stopped")), qPrintable(message));
+        QCOMPARE(identityOf(station.lockFile), before);
+        if (standing == QLatin1String("link"))
+            QVERIFY(QFileInfo::exists(target));
     }
 
     // The program saves its settings while it holds its station: the lock
@@ -174,9 +483,11 @@ private slots:
     }
 
     // What the operator is told, and whether the program goes on: a station
-    // held by another program refuses the start; one whose folder takes no
-    // lock file starts with a warning rather than never. Each message also
-    // goes to the warnings, for a program started without a screen.
+    // held by another program, or whose lock names no program yet, refuses
+    // the start; one whose folder takes no lock file, or whose lock's path
+    // holds no lock file, starts with a warning rather than never. Each
+    // message also goes to the warnings, for a program started without a
+    // screen.
     void admitTellsTheOperator_data()
     {
         QTest::addColumn<Folder>("folder");
@@ -185,9 +496,15 @@ private slots:
         for (const bool box : {true, false}) {
             const char *shown = box ? "in a box" : "without a screen";
             QTest::addRow("held by another program, %s", shown) << Folder::HeldByAnother << box << false;
+            QTest::addRow("a lock that names no program yet, %s", shown)
+                << Folder::LockNamingNoProgramYet << box << false;
+            QTest::addRow("a folder at the lock's path, %s", shown)
+                << Folder::FolderAtTheLockPath << box << true;
             QTest::addRow("a plain file in the folder's place, %s", shown)
                 << Folder::PlainFileInItsPlace << box << true;
             QTest::addRow("folder cannot be written, %s", shown) << Folder::ReadOnly << box << true;
+            QTest::addRow("folder cannot be written, a lock left in it, %s", shown)
+                << Folder::ReadOnlyWithALockLeft << box << true;
         }
     }
     void admitTellsTheOperator()
@@ -204,11 +521,24 @@ private slots:
             holder.emplace(settings);
             QCOMPARE(holder->acquire(), Outcome::Held);
             break;
+        case Folder::LockNamingNoProgramYet:
+            QVERIFY(
+                test::writeFile(settingsFolder + QStringLiteral("/OrvelVesk.station.lock"), QByteArray()));
+            break;
+        case Folder::FolderAtTheLockPath:
+            QVERIFY(QDir().mkpath(settingsFolder + QStringLiteral("/OrvelVesk.station.lock")));
+            break;
         case Folder::PlainFileInItsPlace: QVERIFY(test::writeFile(settingsFolder, "not a folder")); break;
         case Folder::ReadOnly:
+        case Folder::ReadOnlyWithALockLeft:
             if (::geteuid() == 0)
                 QSKIP("root writes in any folder");
             QVERIFY(QDir().mkpath(settingsFolder));
+            if (folder == Folder::ReadOnlyWithALockLeft) {
+                const QString lockFile = settingsFolder + QStringLiteral("/OrvelVesk.station.lock");
+                QVERIFY(test::writeFile(lockFile, QByteArray()));
+                QVERIFY(age(lockFile, Minute));
+            }
             QVERIFY(QFile::setPermissions(settingsFolder, QFile::ReadOwner | QFile::ExeOwner));
             break;
         }
@@ -217,7 +547,9 @@ private slots:
             QtWarningMsg,
             QRegularExpression(goesOn ? QStringLiteral("^VeSK cannot keep this station to one "
                                                        "program: the lock file .*OrvelVesk.station.lock")
-                                      : QStringLiteral("^VeSK is already running on this station")));
+                               : folder == Folder::HeldByAnother
+                                   ? QStringLiteral("^VeSK is already running on this station")
+                                   : QStringLiteral("^VeSK cannot start on this station yet")));
         ScriptedDialogs dialogs;
         StationLock lock(settings);
         QCOMPARE(lock.admit(withBox ? &dialogs : nullptr), goesOn);
@@ -233,6 +565,9 @@ private slots:
         }
         if (goesOn)
             QVERIFY2(lock.message().contains(QLatin1String("would not be stopped")),
+                     qPrintable(lock.message()));
+        if (folder == Folder::ReadOnlyWithALockLeft)
+            QVERIFY2(lock.message().contains(QLatin1String("cannot be taken over: it named no program")),
                      qPrintable(lock.message()));
     }
 };

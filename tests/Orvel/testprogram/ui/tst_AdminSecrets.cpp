@@ -157,8 +157,9 @@ private slots:
         QVERIFY(!content.contains("Master 9") && !content.contains("Demo7"));
     }
 
-    // An empty line removes a secret; an input that ends before any line
-    // (closed, empty, Ctrl+D) is no answer and changes nothing.
+    // An empty line removes a secret; a line of only blanks holds none and is
+    // no empty line either, so it is refused; an input that ends before any
+    // line (closed, empty, Ctrl+D) is no answer and changes nothing.
     void whatTheInputDoesToASecret_data()
     {
         QTest::addColumn<QString>("option");
@@ -170,7 +171,9 @@ private slots:
             const QString name = QString::fromLatin1(option);
             QTest::addRow("%s: input closed at once", option) << name << QByteArray() << 1 << unchanged;
             QTest::addRow("%s: empty line", option) << name << QByteArray("\n") << 0 << QString();
-            QTest::addRow("%s: blanks only", option) << name << QByteArray("  \n") << 0 << QString();
+            QTest::addRow("%s: blanks only", option) << name << QByteArray("  \n") << 1 << unchanged;
+            QTest::addRow("%s: blanks around a secret", option)
+                << name << QByteArray("  New 6 \n") << 0 << QStringLiteral("New 6");
             QTest::addRow("%s: last line without a break", option)
                 << name << QByteArray("New 5") << 0 << QStringLiteral("New 5");
         }
@@ -338,6 +341,10 @@ private slots:
         QTest::newRow("a mistyped secret command")
             << QStringList{"--set-master-pasword"} << "unknown option '--set-master-pasword'";
         QTest::newRow("an argument") << QStringList{"results.mdb"} << "unexpected argument 'results.mdb'";
+        QTest::newRow("an empty argument") << QStringList{""} << "unexpected argument ''";
+        QTest::newRow("an empty argument beside a secret command")
+            << QStringList{"--set-access-code", ""} << "unexpected argument ''";
+        QTest::newRow("-sync, which Qt 6 does not take") << QStringList{"-sync"} << "unknown option '-sync'";
         QTest::newRow("beside a secret command")
             << QStringList{"--set-access-code", "-x"} << "unknown option '-x'";
         QTest::newRow("after a Qt option and its value")
@@ -369,6 +376,8 @@ private slots:
             << QStringList{"--set-access-code", "--platform", "offscreen", "-style", "fusion", "-reverse"};
         QTest::newRow("-style=, -qwindowtitle") << QStringList{
             "-platform", "offscreen", "-style=fusion", "-qwindowtitle", "Counter 2", "--set-access-code"};
+        QTest::newRow("-qmljsdebugger and its value")
+            << QStringList{"-platform", "offscreen", "-qmljsdebugger", "port:1234", "--set-access-code"};
     }
     void takesQtsOwnOptions()
     {

@@ -1,4 +1,5 @@
 #include "StationWindow.h"
+#include "tests/common/FakePrintServer.h"
 #include "tests/common/PeerTiming.h"
 
 #include "Orvel/testprogram/ui/QueryFieldsBinder.h"
@@ -560,6 +561,78 @@ private slots:
             QVERIFY(isPdf(s.printed.filePath(name)));
         // The stored run's customer is now the search.
         QCOMPARE(s.query(1)->currentText(), QStringLiteral("Kyvo"));
+    }
+
+    // Each way a report reaches the system's default printer, against a
+    // queue that takes the job and then one that refuses it.
+    void aRefusedPrintJobIsReported_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("File > Print Summary") << "menu"
+                                              << "Print Summary";
+        QTest::newRow("Print Results Report After Test") << "run"
+                                                         << "Print Results";
+        QTest::newRow("the preview's Print") << "preview"
+                                             << "Print Summary";
+    }
+
+    void aRefusedPrintJobIsReported()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, title);
+        test::FakePrintServer server;
+        QVERIFY2(server.started(), "the print server did not start");
+        Station s;
+        QVERIFY(s.load());
+        s.form.reports()->engine().setPrinterSource(&ReportEngine::defaultPrinter);
+        auto storedRuns = [&s] {
+            return s.form.publics().ResultsDb.scalar("SELECT count(*) FROM Summary").toInt();
+        };
+        if (caller == QLatin1String("preview"))
+            QVERIFY(s.show(true));
+        s.find<QCheckBox>("chkConfPrintResults")->setChecked(caller == QLatin1String("run"));
+        if (caller != QLatin1String("run"))
+            s.runPlan(QStringLiteral("Kyvo"), QStringLiteral("Wendlin"));
+        if (caller == QLatin1String("preview")) {
+            s.viewReport(true);
+            VESK_AWAIT(s.preview() && s.preview()->isVisible(), "the preview shown");
+        }
+        s.dialogs.clear();
+        auto print = [&] {
+            if (caller == QLatin1String("run"))
+                s.runPlan(QStringLiteral("Kyvo"), QStringLiteral("Wendlin"));
+            else if (caller == QLatin1String("menu"))
+                s.find<QAction>("mnuFilePrintSummary")->trigger();
+            else
+                QTest::keyClick(s.preview(), Qt::Key_P, Qt::ControlModifier);
+        };
+        const int runsBefore = storedRuns();
+
+        // Taken: printed, and nothing to say.
+        print();
+        QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+        const QList<QJsonObject> documents = server.requests(QStringLiteral("Send-Document"));
+        QCOMPARE(documents.size(), 1);
+        const QString document = server.documentPath(documents.first());
+        QVERIFY(isPdf(document));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext (poppler-utils, see scripts/install-deps.sh) is needed to read the printed job");
+        QVERIFY2(pdfText(document).contains(QStringLiteral("Wendlin")), qPrintable(pdfText(document)));
+
+        // Refused: a printing error under the print command's title, naming
+        // the printer and the print system's reason.
+        server.setMode(test::FakePrintServer::Mode::Refuse);
+        print();
+        QCOMPARE(s.dialogs.messages().size(), 1);
+        QCOMPARE(s.dialogs.messages().first(),
+                 s.text(13070) +
+                     " 'The printer Counter did not take the report: The queue is not accepting jobs.'");
+        QCOMPARE(s.dialogs.asked().first().title, title);
+        QCOMPARE(server.requests(QStringLiteral("Send-Document")).size(), 1);
+        // A run's report that was not printed leaves the run stored.
+        QCOMPARE(storedRuns(), runsBefore + (caller == QLatin1String("run") ? 2 : 0));
+        QVERIFY(!s.form.runActive());
     }
 };
 

@@ -7,27 +7,8 @@ using namespace vesk;
 namespace {
 const QDate Today(2026, 12, 12);
 
-// A text column as every comparison reads it: Null when it is blank by the
-// search's rule, so that only "= ''" (which asks for that Null) finds it.
-QString text(const QString &column)
-{
-    return QStringLiteral("nullif(%1 COLLATE \"SearchText\", '')").arg(column);
-}
-// A masked phone column: its mask's empty texts are no number, then as text.
-QString phone(const QString &column)
-{
-    return text(QStringLiteral("CASE WHEN %1 IN (?, ?) THEN NULL ELSE %1 END").arg(column));
-}
-
-const QString FailLineExists =
-    QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND "
-                   "%1 COLLATE \"SearchText\" = ?)")
-        .arg(text(QStringLiteral("r.\"Pass\"")));
-// What the masked phone fields hold with nothing typed: the first two
-// technologies share their mask.
-const QStringList EmptyPhoneTexts{QStringLiteral("(___) ___-____"), QStringLiteral("_______________"),
-                                  QStringLiteral("(___) ___-____")};
-const QVariantList EmptyPhoneValues{QStringLiteral("(___) ___-____"), QStringLiteral("_______________")};
+// What the masked phone fields hold with nothing typed.
+const QStringList EmptyPhoneTexts{QStringLiteral("(___) ___-____"), QStringLiteral("_______________")};
 
 // `depth` levels of parentheses or of UpperCase() around one comparison.
 QString nested(int depth, bool functions)
@@ -40,152 +21,101 @@ QString nested(int depth, bool functions)
 }
 } // namespace
 
+// What a formula finds in stored runs is tst_SearchStoredRuns' to show; this
+// test looks at what reaches the database engine: the typed values, bound,
+// and never the formula's text.
 class tst_FormulaTranslator : public QObject {
     Q_OBJECT
 
 private slots:
-    void translatesToBoundSql_data();
-    void translatesToBoundSql();
+    void bindsWhatIsTyped_data();
+    void bindsWhatIsTyped();
     void refusesWhatDoesNotParse_data();
     void refusesWhatDoesNotParse();
     void nestingIsLimited_data();
     void nestingIsLimited();
 };
 
-void tst_FormulaTranslator::translatesToBoundSql_data()
+void tst_FormulaTranslator::bindsWhatIsTyped_data()
 {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<bool>("resultsScope");
-    QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("values");
 
-    const QString city = text(QStringLiteral("s.\"City\""));
-    const QString firstName = text(QStringLiteral("s.\"FirstName\""));
-    const QString zip = text(QStringLiteral("s.\"Zip\""));
-    const QString compares = QStringLiteral("%1 COLLATE \"SearchText\" %2 ?");
-
-    QTest::newRow("empty selects all") << QStringLiteral("  ") << false << QString() << QVariantList{};
-    QTest::newRow("by run") << QStringLiteral("{Summary.runId}=42") << false
-                            << QStringLiteral("s.\"RunID\" = ?") << QVariantList{42LL};
+    QTest::newRow("empty selects all") << QStringLiteral("  ") << false << QVariantList{};
+    QTest::newRow("by run, a whole number")
+        << QStringLiteral("{Summary.runId}=42") << false << QVariantList{42LL};
     QTest::newRow("serial") << QStringLiteral("{Summary.PhoneSN} = 'ABC123 HEX'") << false
-                            << compares.arg(text(QStringLiteral("s.\"PhoneSN\"")), u"=")
                             << QVariantList{QStringLiteral("ABC123 HEX")};
-    QTest::newRow("wildcard")
-        << QStringLiteral("Uppercase({Summary.PhoneSn}) LIKE '*ABC* HEX'") << false
-        << QStringLiteral("search_match(search_upper(%1), ?)").arg(text(QStringLiteral("s.\"PhoneSN\"")))
-        << QVariantList{QStringLiteral("*ABC* HEX")};
-    QTest::newRow("bracket in pattern is a character")
-        << QStringLiteral("{Summary.Address1} LIKE '*[A]?'") << false
-        << QStringLiteral("search_match(%1, ?)").arg(text(QStringLiteral("s.\"Address1\"")))
-        << QVariantList{QStringLiteral("*[A]?")};
-    QTest::newRow("date") << QStringLiteral("{Summary.Date} = Date(2026,12,07)") << false
-                          << QStringLiteral("s.\"Date\" = ?") << QVariantList{QStringLiteral("2026-12-07")};
-    QTest::newRow("count") << QStringLiteral("{Summary.TotalPass}<5") << false
-                           << QStringLiteral("s.\"TotalPass\" < ?") << QVariantList{5LL};
-    QTest::newRow("value first") << QStringLiteral("5 <= {Summary.TotalFail}") << false
-                                 << QStringLiteral("? <= s.\"TotalFail\"") << QVariantList{5LL};
+    QTest::newRow("pattern as typed") << QStringLiteral("Uppercase({Summary.PhoneSn}) LIKE '*ABC* HEX'")
+                                      << false << QVariantList{QStringLiteral("*ABC* HEX")};
+    QTest::newRow("bracket in pattern is a character") << QStringLiteral("{Summary.Address1} LIKE '*[A]?'")
+                                                       << false << QVariantList{QStringLiteral("*[A]?")};
+    QTest::newRow("date as the day it names") << QStringLiteral("{Summary.Date} = Date(2026,12,07)") << false
+                                              << QVariantList{QStringLiteral("2026-12-07")};
+    QTest::newRow("count") << QStringLiteral("{Summary.TotalPass}<5") << false << QVariantList{5LL};
+    QTest::newRow("value first") << QStringLiteral("5 <= {Summary.TotalFail}") << false << QVariantList{5LL};
+    QTest::newRow("decimal number") << QStringLiteral("ToNumber ({TestResults.Measured}) > 1.5") << true
+                                    << QVariantList{1.5};
+    QTest::newRow("negative number") << QStringLiteral("{TestResults.Measured} > -3") << true
+                                     << QVariantList{-3LL};
     QTest::newRow("doubled quote") << QStringLiteral("{Summary.LastName} = 'O''Brien'") << false
-                                   << compares.arg(text(QStringLiteral("s.\"LastName\"")), u"=")
                                    << QVariantList{QStringLiteral("O'Brien")};
     QTest::newRow("SQL inside a text stays text")
         << QStringLiteral("{Summary.FirstName} = 'x'' OR ''1''=''1''; DROP TABLE Summary; --'") << false
-        << compares.arg(firstName, u"=")
         << QVariantList{QStringLiteral("x' OR '1'='1'; DROP TABLE Summary; --")};
-    QTest::newRow("grouping and precedence")
+    QTest::newRow("SQL inside a pattern stays text") << QStringLiteral("{Summary.City} LIKE '%'' OR 1=1 --'")
+                                                     << false << QVariantList{QStringLiteral("%' OR 1=1 --")};
+    QTest::newRow("values in the order typed")
         << QStringLiteral(
                "({Summary.City}= 'A' OR {Summary.City}= 'B' ) AND {Summary.Zip}='1' or {Summary.Zip}='2'")
         << false
-        << QStringLiteral("(%1 OR %2) AND %3 OR %4")
-               .arg(compares.arg(city, u"="), compares.arg(city, u"="), compares.arg(zip, u"="),
-                    compares.arg(zip, u"="))
         << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2")};
-    QTest::newRow("last seven days") << QStringLiteral("{Summary.Date}   >    Last7Days ") << false
-                                     << QStringLiteral("s.\"Date\" >= ?")
-                                     << QVariantList{QStringLiteral("2026-12-06")};
-    QTest::newRow("before last seven days")
-        << QStringLiteral("{Summary.Date} < Last7Days") << false << QStringLiteral("s.\"Date\" < ?")
+    QTest::newRow("result lines' values in a summary report")
+        << QStringLiteral("{TestResults.Pass}='FAIL' AND {Summary.City} = 'A'") << false
+        << QVariantList{QStringLiteral("FAIL"), QStringLiteral("A")};
+    QTest::newRow("result lines' values in a results report")
+        << QStringLiteral("{TestResults.Pass}='FAIL' AND {Summary.City} = 'A'") << true
+        << QVariantList{QStringLiteral("FAIL"), QStringLiteral("A")};
+    // Last7Days and YearToDate are the days they stand for on the day given.
+    QTest::newRow("after the last seven days' first day")
+        << QStringLiteral("{Summary.Date}   >    Last7Days ") << false
         << QVariantList{QStringLiteral("2026-12-06")};
-    QTest::newRow("within year to date")
+    QTest::newRow("before the last seven days") << QStringLiteral("{Summary.Date} < Last7Days") << false
+                                                << QVariantList{QStringLiteral("2026-12-06")};
+    QTest::newRow("within the year to date")
         << QStringLiteral("{Summary.Date} = YearToDate") << false
-        << QStringLiteral("s.\"Date\" BETWEEN ? AND ?")
         << QVariantList{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-12")};
-    QTest::newRow("range first") << QStringLiteral("YearToDate < {Summary.Date}") << false
-                                 << QStringLiteral("s.\"Date\" >= ?")
-                                 << QVariantList{QStringLiteral("2026-01-01")};
-    QTest::newRow("lower case") << QStringLiteral("LowerCase({Summary.FirstName})  LIKE '*kyvo*'") << false
-                                << QStringLiteral("search_match(search_lower(%1), ?)").arg(firstName)
-                                << QVariantList{QStringLiteral("*kyvo*")};
-    QTest::newRow("result line in a summary report")
-        << QStringLiteral("{TestResults.Pass}='FAIL'") << false << FailLineExists
-        << QVariantList{QStringLiteral("FAIL")};
-    QTest::newRow("result line in a results report")
-        << QStringLiteral("{TestResults.Pass}='FAIL'") << true
-        << compares.arg(text(QStringLiteral("r.\"Pass\"")), u"=") << QVariantList{QStringLiteral("FAIL")};
-    QTest::newRow("to number")
-        << QStringLiteral("ToNumber ({TestResults.Measured}) > 1.5") << true
-        << QStringLiteral("CAST(%1 AS REAL) > ?").arg(text(QStringLiteral("r.\"Measured\"")))
-        << QVariantList{1.5};
-    QTest::newRow("text against a count compares as text")
-        << QStringLiteral("UpperCase({Summary.TotalPass}) = '3'") << false
-        << compares.arg(QStringLiteral("search_upper(s.\"TotalPass\")"), u"=")
-        << QVariantList{QStringLiteral("3")};
-    // "= ''" alone asks whether a text field is blank.
-    QTest::newRow("blank") << QStringLiteral("{Summary.City} = ''") << false
-                           << QStringLiteral("%1 IS NULL").arg(city) << QVariantList{};
-    QTest::newRow("blanks typed") << QStringLiteral("{Summary.City} = '   '") << false
-                                  << QStringLiteral("%1 IS NULL").arg(city) << QVariantList{};
-    QTest::newRow("blank on the left")
-        << QStringLiteral("'' = LowerCase({Summary.City})") << false
-        << QStringLiteral("search_lower(%1) IS NULL").arg(city) << QVariantList{};
-    QTest::newRow("not blank compares") << QStringLiteral("{Summary.City} <> ''") << false
-                                        << compares.arg(city, u"<>") << QVariantList{QStringLiteral("")};
-    QTest::newRow("up to blank compares") << QStringLiteral("{Summary.City} <= ''") << false
-                                          << compares.arg(city, u"<=") << QVariantList{QStringLiteral("")};
-    QTest::newRow("a count against blank compares")
-        << QStringLiteral("{Summary.TotalPass} = ''") << false
-        << compares.arg(QStringLiteral("s.\"TotalPass\""), u"=") << QVariantList{QStringLiteral("")};
-    QTest::newRow("a number of a text against blank compares")
-        << QStringLiteral("ToNumber({TestResults.Measured}) = ''") << true
-        << compares.arg(QStringLiteral("CAST(%1 AS REAL)").arg(text(QStringLiteral("r.\"Measured\""))), u"=")
-        << QVariantList{QStringLiteral("")};
-    QTest::newRow("blank result line in a summary report")
-        << QStringLiteral("{TestResults.Pass} = ''") << false
-        << QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = s.\"RunID\" AND "
-                          "%1 IS NULL)")
-               .arg(text(QStringLiteral("r.\"Pass\"")))
-        << QVariantList{};
-    QTest::newRow("phone holding a mask's empty text")
-        << QStringLiteral("{Summary.PhoneNumber} = ''") << false
-        << QStringLiteral("%1 IS NULL").arg(phone(QStringLiteral("s.\"PhoneNumber\""))) << EmptyPhoneValues;
-    QTest::newRow("a mask's empty text typed is blank")
-        << QStringLiteral("'_______________' = {Summary.PhoneNumber}") << false
-        << QStringLiteral("%1 IS NULL").arg(phone(QStringLiteral("s.\"PhoneNumber\""))) << EmptyPhoneValues;
-    QTest::newRow("not a mask's empty text")
-        << QStringLiteral("'_______________' <> {Summary.PhoneNumber}") << false
-        << QStringLiteral("? COLLATE \"SearchText\" <> %1").arg(phone(QStringLiteral("s.\"PhoneNumber\"")))
-        << QVariantList{QStringLiteral("")} + EmptyPhoneValues;
+    QTest::newRow("year to date first") << QStringLiteral("YearToDate < {Summary.Date}") << false
+                                        << QVariantList{QStringLiteral("2026-01-01")};
+    QTest::newRow("lower case pattern") << QStringLiteral("LowerCase({Summary.FirstName})  LIKE '*kyvo*'")
+                                        << false << QVariantList{QStringLiteral("*kyvo*")};
+    QTest::newRow("upper case of a typed text") << QStringLiteral("{Summary.City} = UpperCase('josé')")
+                                                << false << QVariantList{QStringLiteral("JOSÉ")};
     QTest::newRow("a mask's empty text elsewhere stays as typed")
-        << QStringLiteral("{Summary.City} = '_______________'") << false << compares.arg(city, u"=")
+        << QStringLiteral("{Summary.City} = '_______________'") << false
         << QVariantList{QStringLiteral("_______________")};
-    QTest::newRow("empty phone texts before the pattern")
-        << QStringLiteral("{Summary.AltPhoneNum} LIKE '(509)*'") << false
-        << QStringLiteral("search_match(%1, ?)").arg(phone(QStringLiteral("s.\"AltPhoneNum\"")))
-        << EmptyPhoneValues + QVariantList{QStringLiteral("(509)*")};
 }
 
-void tst_FormulaTranslator::translatesToBoundSql()
+// The values are bound in the order the condition names them, and no typed
+// value is part of the SQL text.
+void tst_FormulaTranslator::bindsWhatIsTyped()
 {
     QFETCH(QString, formula);
     QFETCH(bool, resultsScope);
-    QFETCH(QString, sql);
     QFETCH(QVariantList, values);
 
     const auto condition = FormulaTranslator::translate(
         formula, resultsScope ? FormulaTranslator::Scope::Results : FormulaTranslator::Scope::Summary, Today,
         EmptyPhoneTexts);
     QCOMPARE(condition.error, QString());
-    QCOMPARE(condition.sql, sql);
+    QCOMPARE(condition.sql.isEmpty(), formula.trimmed().isEmpty());
     QCOMPARE(condition.values, values);
+    for (const QVariant &value : values) {
+        const QString typed = value.toString();
+        QVERIFY2(typed.size() < 2 || !condition.sql.contains(typed), qPrintable(condition.sql));
+    }
+    QCOMPARE(condition.sql.count(u'?'), values.size());
 }
 
 void tst_FormulaTranslator::refusesWhatDoesNotParse_data()
@@ -229,6 +159,27 @@ void tst_FormulaTranslator::refusesWhatDoesNotParse_data()
     QTest::newRow("dangling AND") << QStringLiteral("{Summary.Zip} = '1' AND")
                                   << QStringLiteral("a field or a value expected");
     QTest::newRow("bare field") << QStringLiteral("{Summary.Zip}") << QStringLiteral("a comparison expected");
+    // A day or a time of day has no number: against a number it would
+    // compare by the engine's order of types, the same for every run.
+    QTest::newRow("date against a number")
+        << QStringLiteral("{Summary.Date} > 5") << QStringLiteral("a date cannot be compared with a number");
+    QTest::newRow("number against a date") << QStringLiteral("{Summary.TotalPass} = Date(2026,1,1)")
+                                           << QStringLiteral("a date cannot be compared with a number");
+    QTest::newRow("count against a range of days")
+        << QStringLiteral("{Summary.TotalPass} > Last7Days")
+        << QStringLiteral("a date cannot be compared with a number");
+    QTest::newRow("upper case of a date against a number")
+        << QStringLiteral("UpperCase({Summary.Date}) > 5")
+        << QStringLiteral("a date cannot be compared with a number");
+    QTest::newRow("time against a number")
+        << QStringLiteral("{Summary.TestTime} < 12")
+        << QStringLiteral("a time of day cannot be compared with a number");
+    QTest::newRow("number of a date")
+        << QStringLiteral("ToNumber({Summary.Date}) > 2000")
+        << QStringLiteral("ToNumber() reads the number a text begins with, not a date");
+    QTest::newRow("number of a typed date")
+        << QStringLiteral("{TestResults.Measured} = ToNumber(Date(2026,1,1))")
+        << QStringLiteral("ToNumber() reads the number a text begins with, not a date");
     // The language has no NOT: the word is refused, not taken for something else.
     QTest::newRow("NOT") << QStringLiteral("NOT ({Summary.City} = '')")
                          << QStringLiteral("unknown word 'NOT'");

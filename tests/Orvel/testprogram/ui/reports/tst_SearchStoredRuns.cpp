@@ -92,6 +92,43 @@ ReportOutcome summaryReport(Database &results, const QString &folder, const QStr
     return report(results, folder, QStringLiteral("summary"), formula, emptyPhoneTexts);
 }
 
+// The rows a report shows for a formula: the summary's as run numbers, the
+// results report's as "run: test title"; a refusal as "refused: " and the
+// error text.
+QStringList shownRows(Database &results, const QString &folder, const QString &layout, const QString &formula)
+{
+    const ReportOutcome outcome = report(results, folder, layout, formula);
+    // A refusal shows in the comparison of rows, and the next row still runs.
+    if (!outcome.errorText.isEmpty())
+        return {QStringLiteral("refused: ") + outcome.errorText};
+    if (outcome.recordCount == 0) // no matches: nothing shown
+        return {};
+    if (!outcome.data)
+        return {QStringLiteral("no rows for %1 records").arg(outcome.recordCount)};
+    const ReportData &data = *outcome.data;
+    const qsizetype title = data.headings.indexOf(QStringLiteral("Test"));
+    QStringList shown;
+    for (int row = 0; row < data.recordCount(); ++row) {
+        shown << (data.kind == ReportLayout::Kind::Results
+                      ? QStringLiteral("%1: %2").arg(data.runIds.at(row)).arg(data.rows.at(row).at(title))
+                      : QString::number(data.runIds.at(row)));
+    }
+    return shown;
+}
+
+// The runs of a results report's rows ("run: test title"), each once, in
+// order; a refusal as it is.
+QStringList runsOf(const QStringList &lines)
+{
+    QStringList runs;
+    for (const QString &line : lines) {
+        const QString run = line.startsWith(QLatin1String("refused: ")) ? line : line.section(u':', 0, 0);
+        if (!runs.contains(run))
+            runs << run;
+    }
+    return runs;
+}
+
 struct Station {
     QTemporaryDir dir;
     DefPublics publics;
@@ -131,23 +168,9 @@ struct Station {
         return outcome.errorText.isEmpty() ? outcome.recordCount : -1;
     }
 
-    // The rows a report shows for a formula: the summary's as run numbers,
-    // the results report's as "run: test title".
     QStringList rows(const QString &layout, const QString &formula)
     {
-        const ReportOutcome outcome = report(publics.ResultsDb, dir.path(), layout, formula);
-        // A refusal shows in the comparison of rows, and the next row still runs.
-        if (!outcome.errorText.isEmpty() || !outcome.data)
-            return {QStringLiteral("refused: ") + outcome.errorText};
-        const ReportData &data = *outcome.data;
-        const qsizetype title = data.headings.indexOf(QStringLiteral("Test"));
-        QStringList shown;
-        for (int row = 0; row < data.recordCount(); ++row) {
-            shown << (data.kind == ReportLayout::Kind::Results
-                          ? QStringLiteral("%1: %2").arg(data.runIds.at(row)).arg(data.rows.at(row).at(title))
-                          : QString::number(data.runIds.at(row)));
-        }
-        return shown;
+        return shownRows(publics.ResultsDb, dir.path(), layout, formula);
     }
 };
 
@@ -199,6 +222,81 @@ struct BlankTexts {
     }
 };
 
+// ReportStation's four runs and five more, whose lines tell one line that
+// meets a whole formula from several lines that each meet a part of it:
+//   run 5  Rhoda: a Rho line whose lower limit is .90 and a Tx Power line
+//          whose lower limit is .94, both passed
+//   run 6  Lena: Analog Frequency Error passed, Tx Power failed
+//   run 7  Omar: Analog Frequency Error failed
+//   run 8  Ivo: a generic failure record, one failure counted; its lines
+//          (the phone's serial number, date code, repair order and failure
+//          code) carry no verdict
+//   run 9  Tess: Rx Level failed, was repeated and passed; the FAIL line
+//          stays, no failure is counted
+// Today is 2026-12-12; the dates: 1 12-07, 2 12-01, 3 2025-06-30, 4 12-10,
+// 5 12-11, 6 12-02, 7 11-30, 8 12-12, 9 12-09.
+struct RunLines : ReportStation {
+    RunLines()
+    {
+        addRun(5, "Rhoda", "Lowe", "R5 HEX", "Big Store", "2026-12-11", "(123) 555-0505", 2, 0, "No",
+               {{"Rho", " .95", " .90", " 1", "Pass"}, {"Tx Power", " 14", " .94", " 20", "Pass"}});
+        addRun(6, "Lena", "Frey", "R6 HEX", "AxB", "2026-12-02", "(123) 555-0606", 1, 1, "No",
+               {{"Analog Frequency Error", " 120", " -300", " 300", "Pass"},
+                {"Tx Power", " 25", " 10", " 20", "FAIL"}});
+        addRun(7, "Omar", "Sy", "R7 HEX", "AxB", "2026-11-30", "(123) 555-0707", 0, 1, "No",
+               {{"Analog Frequency Error", " 450", " -300", " 300", "FAIL"}});
+        addRun(8, "Ivo", "Kern", "R8 HEX", "AxB", "2026-12-12", "(123) 555-0808", 0, 1, "No",
+               {{"Phone Serial number: 12345", "", "", "", ""},
+                {"Manuf Date Code: 0412", "", "", "", ""},
+                {"Repair Order Number: RO77", "", "", "", ""},
+                {"No Power", "E12", "", "", ""}});
+        addRun(9, "Tess", "Hart", "R9 HEX", "AxB", "2026-12-09", "(123) 555-0909", 1, 0, "No",
+               {{"Rx Level", " -5", " 0", " 3", "FAIL"},
+                {"Previous results will be discarded.", "", "", "", ""},
+                {"Rx Level", " 1.5", " 0", " 3", "Pass"}});
+    }
+};
+
+// One run whose lines are measured " .95", " 5 dBm", "-3 dBm", " 12",
+// " 0 dBm" and "abc" (and a heading with none), and four more with one line
+// each; the zip codes of runs 1 to 5 are "abc", "0", "5001", " 019" and none,
+// and each run's pass count is its number.
+struct NumbersInText {
+    QTemporaryDir dir;
+    Database db;
+
+    static inline const QStringList Measured{QStringLiteral(" .95"),   QStringLiteral(" 5 dBm"),
+                                             QStringLiteral("-3 dBm"), QStringLiteral(" 12"),
+                                             QStringLiteral(" 0 dBm"), QStringLiteral("abc")};
+
+    NumbersInText()
+    {
+        const QString path = makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
+        copyReportLayouts(dir.path());
+        db.open(path);
+        const QVariantList zips{QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("5001"),
+                                QStringLiteral(" 019"), QVariant()};
+        for (int run = 1; run <= 5; ++run) {
+            db.execute(
+                QStringLiteral("INSERT INTO Summary (RunID, Zip, Date, TestTime, TotalPass, TotalFail) "
+                               "VALUES (?, ?, '2026-12-07', '10:20:30', ?, 0)"),
+                {run, zips.at(run - 1), run});
+        }
+        addLine(1, QStringLiteral("Heading"), {});
+        for (const QString &measured : Measured)
+            addLine(1, QStringLiteral("Measured") + measured, measured);
+        for (int run = 2; run <= 5; ++run)
+            addLine(run, QStringLiteral("Test Time"), {});
+    }
+
+    void addLine(int run, const QString &title, const QString &measured)
+    {
+        db.execute(
+            QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, TitleType) VALUES (?, ?, ?, 5)"),
+            {run, title, measured.isNull() ? QVariant() : QVariant(measured)});
+    }
+};
+
 } // namespace
 
 class tst_SearchStoredRuns : public QObject {
@@ -208,6 +306,11 @@ private slots:
     void savedRunsAreStoredPadded();
     void resultLinesAreFoundByTheirVerdict_data();
     void resultLinesAreFoundByTheirVerdict();
+    void summaryListsTheRunsOfTheListedLines_data();
+    void summaryListsTheRunsOfTheListedLines();
+    void everyExampleListsTheSameRunsInBothReports();
+    void textComparedWithANumber_data();
+    void textComparedWithANumber();
     void typedSearchFindsStoredRuns_data();
     void typedSearchFindsStoredRuns();
     void formulaFindsStoredRuns_data();
@@ -304,6 +407,248 @@ void tst_SearchStoredRuns::resultLinesAreFoundByTheirVerdict()
     std::sort(shown.begin(), shown.end());
     std::sort(expected.begin(), expected.end());
     QCOMPARE(shown, expected);
+}
+
+// A summary report lists exactly the runs of the lines the results report
+// lists for the same formula: a run whose one line, with the run's own
+// fields, meets the whole formula. A formula of summary fields alone lists
+// the runs that meet it.
+void tst_SearchStoredRuns::summaryListsTheRunsOfTheListedLines_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("runs"); // the summary report's
+
+    // The Report tab's own examples: the Rho line must have the limit, not
+    // another line of the run (run 5).
+    QTest::newRow("example: a Rho line's limit")
+        << QStringLiteral("{TestResults.LowerLimit}='.94'  AND {TestResults.Title} LIKE 'Rho*'")
+        << QStringList{"1", "3"};
+    QTest::newRow("example: a failed line")
+        << QStringLiteral("{TestResults.Pass}='FAIL'") << QStringList{"1", "2", "6", "7", "9"};
+    // The failed line must be the Analog Frequency Error line (not run 6).
+    QTest::newRow("the named line failed")
+        << QStringLiteral("{TestResults.Pass} = 'FAIL' AND {TestResults.Title} = 'Analog Frequency Error'")
+        << QStringList{"7"};
+    QTest::newRow("the named line failed, named first")
+        << QStringLiteral("{TestResults.Title} = 'Tx Power' AND {TestResults.Pass} <> 'Pass'")
+        << QStringList{"2", "6"};
+    QTest::newRow("a line's value and another of its columns")
+        << QStringLiteral("{TestResults.Measured} > 20 AND {TestResults.Title} = 'Tx Power'")
+        << QStringList{"2", "6"};
+    // Failed runs: a generic failure record counts a failure and its lines
+    // carry no verdict (run 8); a step repeated until it passed keeps its
+    // FAIL line and counts none (run 9). The count says which runs failed.
+    QTest::newRow("failed runs by their count")
+        << QStringLiteral("{Summary.TotalFail} > 0") << QStringList{"1", "2", "6", "7", "8"};
+    QTest::newRow("lines not passed")
+        << QStringLiteral("{TestResults.Pass} <> 'Pass'") << QStringList{"1", "2", "6", "7", "9"};
+    QTest::newRow("a line without a verdict")
+        << QStringLiteral("{TestResults.Pass} = ''") << QStringList{"8", "9"};
+    QTest::newRow("a line without a verdict, in a failed run")
+        << QStringLiteral("{TestResults.Pass} = '' AND {Summary.TotalFail} > 0") << QStringList{"8"};
+    // A summary field and a result field together.
+    QTest::newRow("a store and a failed line")
+        << QStringLiteral("{Summary.StoreID} = 'Big Store' AND {TestResults.Pass} = 'FAIL'")
+        << QStringList{"2"};
+    QTest::newRow("a name or a failed line")
+        << QStringLiteral("{Summary.FirstName} = 'Rhoda' OR {TestResults.Pass} = 'FAIL'")
+        << QStringList{"1", "2", "5", "6", "7", "9"};
+    QTest::newRow("a failed line or a name")
+        << QStringLiteral("{TestResults.Pass} = 'FAIL' OR {Summary.FirstName} = 'Rhoda'")
+        << QStringList{"1", "2", "5", "6", "7", "9"};
+    QTest::newRow("a Rho line in a run without failures")
+        << QStringLiteral("{TestResults.Title} LIKE 'Rho*' AND {Summary.TotalFail} = 0")
+        << QStringList{"3", "5"};
+    QTest::newRow("a line of the run's own number")
+        << QStringLiteral("{TestResults.RunID} = 3") << QStringList{"3"};
+    QTest::newRow("a blank verdict or a failure code")
+        << QStringLiteral("{TestResults.Pass} = 'FAIL' OR {TestResults.Title} = 'No Power'")
+        << QStringList{"1", "2", "6", "7", "8", "9"};
+    // AND binds before OR; parentheses first.
+    QTest::newRow("AND before OR") << QStringLiteral(
+                                          "{TestResults.Title} = 'Rho' OR {TestResults.Title} = 'Audio' AND "
+                                          "{TestResults.Pass} = 'Pass'")
+                                   << QStringList{"1", "3", "5"};
+    QTest::newRow("parentheses first")
+        << QStringLiteral("({TestResults.Title} = 'Rho' OR {TestResults.Title} = 'Audio') AND "
+                          "{TestResults.Pass} = 'Pass'")
+        << QStringList{"3", "5"};
+    QTest::newRow("AND before OR, across the tables")
+        << QStringLiteral("{Summary.LastName} = 'O''Brien' OR {Summary.FirstName} = 'Kyvo' AND "
+                          "{TestResults.Pass} = 'FAIL'")
+        << QStringList{"2", "4"};
+    QTest::newRow("parentheses first, across the tables")
+        << QStringLiteral("({Summary.LastName} = 'O''Brien' OR {Summary.FirstName} = 'Kyvo') AND "
+                          "{TestResults.Pass} = 'FAIL'")
+        << QStringList{"2"};
+    QTest::newRow("blanks and nested parentheses")
+        << QStringLiteral("  ( ( {TestResults.Pass}='FAIL' )AND({Summary.TotalPass}>=1 ) )  ")
+        << QStringList{"1", "2", "6", "9"};
+    // Summary fields alone.
+    QTest::newRow("every run") << QStringLiteral("   ")
+                               << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    QTest::newRow("a count") << QStringLiteral("{Summary.TotalPass} >= 2") << QStringList{"1", "3", "5"};
+    QTest::newRow("a count, value first")
+        << QStringLiteral("1 <= {Summary.TotalFail}") << QStringList{"1", "2", "6", "7", "8"};
+    QTest::newRow("from the last seven days' first day")
+        << QStringLiteral("{Summary.Date}   >    Last7Days ") << QStringList{"1", "4", "5", "8", "9"};
+    QTest::newRow("before the last seven days")
+        << QStringLiteral("{Summary.Date} < Last7Days") << QStringList{"2", "3", "6", "7"};
+    QTest::newRow("within the year to date") << QStringLiteral("{Summary.Date} = YearToDate")
+                                             << QStringList{"1", "2", "4", "5", "6", "7", "8", "9"};
+    QTest::newRow("the year to date first") << QStringLiteral("YearToDate < {Summary.Date}")
+                                            << QStringList{"1", "2", "4", "5", "6", "7", "8", "9"};
+    QTest::newRow("a day") << QStringLiteral("{Summary.Date} = Date(2026,12,7)") << QStringList{"1"};
+}
+
+void tst_SearchStoredRuns::summaryListsTheRunsOfTheListedLines()
+{
+    QFETCH(QString, formula);
+    QFETCH(QStringList, runs);
+    RunLines s;
+    const QStringList summary = shownRows(s.db, s.folder(), QStringLiteral("summary"), formula);
+    QCOMPARE(summary, runs);
+    QCOMPARE(runsOf(shownRows(s.db, s.folder(), QStringLiteral("results"), formula)), summary);
+}
+
+// The Report tab's example formulas, as the list inserts them: both reports
+// refuse the same ones, and list the same runs for the rest.
+void tst_SearchStoredRuns::everyExampleListsTheSameRunsInBothReports()
+{
+    RunLines s;
+    for (const QString &example : QueryFields::queryExamples()) {
+        const QStringList summary = shownRows(s.db, s.folder(), QStringLiteral("summary"), example);
+        QVERIFY2(runsOf(shownRows(s.db, s.folder(), QStringLiteral("results"), example)) == summary,
+                 qPrintable(example));
+    }
+}
+
+// A text compared with a number is read as the number it begins with; a
+// text that begins with none (blank, "abc") is found by no comparison. A
+// date or a time of day compared with a number is refused.
+void tst_SearchStoredRuns::textComparedWithANumber_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("runs");  // the summary report's
+    QTest::addColumn<QStringList>("lines"); // the results report's, as "run: test title"
+    QTest::addColumn<QString>("refusal");   // what both reports are refused with, if they are
+
+    const auto runs = [](const QList<int> &which) {
+        QStringList shown;
+        for (const int run : which)
+            shown << QString::number(run);
+        return shown;
+    };
+    // Run 1's measured lines: 0 " .95", 1 " 5 dBm", 2 "-3 dBm", 3 " 12", 4 " 0 dBm", 5 "abc".
+    const auto measured = [](const QList<int> &which) {
+        QStringList shown;
+        for (const int i : which)
+            shown << QStringLiteral("1: Measured") + NumbersInText::Measured.at(i);
+        return shown;
+    };
+    const QStringList run1 = QStringList{"1: Heading"} + measured({0, 1, 2, 3, 4, 5});
+    // The one line of each of runs 2 to 5.
+    const auto timeLines = [](const QList<int> &which) {
+        QStringList shown;
+        for (const int run : which)
+            shown << QStringLiteral("%1: Test Time").arg(run);
+        return shown;
+    };
+    const QStringList none;
+
+    QTest::newRow("measured > 3") << QStringLiteral("{TestResults.Measured} > 3") << runs({1})
+                                  << measured({1, 3}) << QString();
+    QTest::newRow("measured < 1") << QStringLiteral("{TestResults.Measured} < 1") << runs({1})
+                                  << measured({0, 2, 4}) << QString();
+    QTest::newRow("measured = 5") << QStringLiteral("{TestResults.Measured} = 5") << runs({1})
+                                  << measured({1}) << QString();
+    QTest::newRow("measured = 5.0") << QStringLiteral("{TestResults.Measured} = 5.0") << runs({1})
+                                    << measured({1}) << QString();
+    QTest::newRow("measured >= -3") << QStringLiteral("{TestResults.Measured} >= -3") << runs({1})
+                                    << measured({0, 1, 2, 3, 4}) << QString();
+    QTest::newRow("measured <> 5") << QStringLiteral("{TestResults.Measured} <> 5") << runs({1})
+                                   << measured({0, 2, 3, 4}) << QString();
+    QTest::newRow("number first") << QStringLiteral("3 < {TestResults.Measured}") << runs({1})
+                                  << measured({1, 3}) << QString();
+    QTest::newRow("measured > 100") << QStringLiteral("{TestResults.Measured} > 100") << none << none
+                                    << QString();
+    QTest::newRow("number of measured > 3") << QStringLiteral("ToNumber({TestResults.Measured}) > 3")
+                                            << runs({1}) << measured({1, 3}) << QString();
+    QTest::newRow("number of measured = 0")
+        << QStringLiteral("ToNumber({TestResults.Measured}) = 0") << runs({1}) << measured({4}) << QString();
+    QTest::newRow("number of measured = ''")
+        << QStringLiteral("ToNumber({TestResults.Measured}) = ''") << none << none << QString();
+    QTest::newRow("upper case of measured > 3") << QStringLiteral("UpperCase({TestResults.Measured}) > 3")
+                                                << runs({1}) << measured({1, 3}) << QString();
+    // A number typed as a text is a text, and texts compare as texts.
+    QTest::newRow("measured > '3', as texts")
+        << QStringLiteral("{TestResults.Measured} > '3'") << runs({1}) << measured({1, 5}) << QString();
+    // Zip codes: 1 "abc", 2 "0", 3 "5001", 4 " 019", 5 none.
+    QTest::newRow("zip > 5000") << QStringLiteral("{Summary.Zip} > 5000") << runs({3}) << timeLines({3})
+                                << QString();
+    QTest::newRow("zip < 100") << QStringLiteral("{Summary.Zip} < 100") << runs({2, 4}) << timeLines({2, 4})
+                               << QString();
+    QTest::newRow("zip = 19") << QStringLiteral("{Summary.Zip} = 19") << runs({4}) << timeLines({4})
+                              << QString();
+    QTest::newRow("zip <> 0") << QStringLiteral("{Summary.Zip} <> 0") << runs({3, 4}) << timeLines({3, 4})
+                              << QString();
+    QTest::newRow("number of a zip >= 0") << QStringLiteral("ToNumber({Summary.Zip}) >= 0") << runs({2, 3, 4})
+                                          << timeLines({2, 3, 4}) << QString();
+    // A count against a text: the text's number.
+    QTest::newRow("count = ' 3 '") << QStringLiteral("{Summary.TotalPass} = ' 3 '") << runs({3})
+                                   << timeLines({3}) << QString();
+    QTest::newRow("count <> ''") << QStringLiteral("{Summary.TotalPass} <> ''") << none << none << QString();
+    QTest::newRow("count = 'abc'") << QStringLiteral("{Summary.TotalPass} = 'abc'") << none << none
+                                   << QString();
+    QTest::newRow("count > ToNumber('abc')")
+        << QStringLiteral("{Summary.TotalPass} > ToNumber('abc')") << none << none << QString();
+    QTest::newRow("count < ToNumber(' 2.5 V')") << QStringLiteral("{Summary.TotalPass} < ToNumber(' 2.5 V')")
+                                                << runs({1, 2}) << run1 + timeLines({2}) << QString();
+    QTest::newRow("run number = a zip")
+        << QStringLiteral("{Summary.RunID} = {Summary.Zip}") << none << none << QString();
+    QTest::newRow("upper case of a count = '3'")
+        << QStringLiteral("UpperCase({Summary.TotalPass}) = '3'") << runs({3}) << timeLines({3}) << QString();
+    // The case of a typed text is a typed text: '' still asks for a blank.
+    QTest::newRow("zip = ''") << QStringLiteral("{Summary.Zip} = ''") << runs({5}) << timeLines({5})
+                              << QString();
+    QTest::newRow("zip = UpperCase('')")
+        << QStringLiteral("{Summary.Zip} = UpperCase('')") << runs({5}) << timeLines({5}) << QString();
+    QTest::newRow("LowerCase(UpperCase(' ')) = zip")
+        << QStringLiteral("LowerCase(UpperCase(' ')) = {Summary.Zip}") << runs({5}) << timeLines({5})
+        << QString();
+    QTest::newRow("zip = UpperCase('abc')")
+        << QStringLiteral("{Summary.Zip} = UpperCase('abc')") << runs({1}) << run1 << QString();
+    // A date or a time of day is no number.
+    QTest::newRow("date > 5") << QStringLiteral("{Summary.Date} > 5") << none << none
+                              << QStringLiteral("a date cannot be compared with a number");
+    QTest::newRow("number of a date")
+        << QStringLiteral("ToNumber({Summary.Date}) > 2000") << none << none << QStringLiteral("ToNumber()");
+    QTest::newRow("time < 12") << QStringLiteral("{Summary.TestTime} < 12") << none << none
+                               << QStringLiteral("a time of day cannot be compared with a number");
+    QTest::newRow("date against a day")
+        << QStringLiteral("{Summary.Date} > Date(2026,1,1)") << runs({1, 2, 3, 4, 5})
+        << run1 + timeLines({2, 3, 4, 5}) << QString();
+}
+
+void tst_SearchStoredRuns::textComparedWithANumber()
+{
+    QFETCH(QString, formula);
+    QFETCH(QStringList, runs);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, refusal);
+    NumbersInText s;
+    for (const char *layout : {"summary", "results"}) {
+        const ReportOutcome outcome = report(s.db, s.dir.path(), QLatin1String(layout), formula);
+        QCOMPARE(outcome.errorText.isEmpty(), refusal.isEmpty());
+        QVERIFY2(outcome.errorText.contains(refusal), qPrintable(outcome.errorText));
+    }
+    if (!refusal.isEmpty())
+        return;
+    QStringList shown = shownRows(s.db, s.dir.path(), QStringLiteral("results"), formula);
+    std::sort(shown.begin(), shown.end());
+    std::sort(lines.begin(), lines.end());
+    QCOMPARE(shownRows(s.db, s.dir.path(), QStringLiteral("summary"), formula), runs);
+    QCOMPARE(shown, lines);
 }
 
 void tst_SearchStoredRuns::typedSearchFindsStoredRuns_data()
@@ -416,11 +761,17 @@ void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull_data()
     QTest::newRow("'' on the left") << QStringLiteral("'' = {Summary.FirstName}") << blank;
     QTest::newRow("= blanks") << QStringLiteral("{Summary.FirstName} = '  '") << blank;
     QTest::newRow("upper case of a blank") << QStringLiteral("UpperCase({Summary.City}) = ''") << blank;
+    QTest::newRow("'' = lower case of a blank") << QStringLiteral("'' = LowerCase({Summary.City})") << blank;
+    QTest::newRow("= upper case of ''") << QStringLiteral("{Summary.City} = UpperCase('')") << blank;
     QTest::newRow("phone = ''") << QStringLiteral("{Summary.PhoneNumber} = ''") << RunSet{1, 2, 3, 5, 6};
     QTest::newRow("phone = the mask's empty text")
         << QStringLiteral("{Summary.PhoneNumber} = '(___) ___-____'") << RunSet{1, 2, 3, 5, 6};
     QTest::newRow("phone = the mask's empty text, blanks around")
         << QStringLiteral("{Summary.PhoneNumber} = ' (___) ___-____ '") << RunSet{1, 2, 3, 5, 6};
+    QTest::newRow("the other mask's empty text = phone")
+        << QStringLiteral("'_______________' = {Summary.PhoneNumber}") << RunSet{1, 2, 3, 5, 6};
+    QTest::newRow("phone = upper case of the mask's empty text")
+        << QStringLiteral("{Summary.PhoneNumber} = UpperCase('(___) ___-____')") << RunSet{1, 2, 3, 5, 6};
     // ... and no other comparison finds one.
     QTest::newRow("<> ''") << QStringLiteral("{Summary.PhoneSN} <> ''") << texts;
     QTest::newRow("city <> ''") << QStringLiteral("{Summary.City} <> ''") << texts;
@@ -437,13 +788,17 @@ void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull_data()
     QTest::newRow("LIKE ''") << QStringLiteral("{Summary.PhoneSN} LIKE ''") << RunSet{};
     QTest::newRow("LIKE '*'") << QStringLiteral("{Summary.FirstName} LIKE '*'") << texts;
     QTest::newRow("upper case LIKE '*'") << QStringLiteral("UpperCase({Summary.City}) LIKE '*'") << texts;
-    QTest::newRow("a number of a blank is no number")
-        << QStringLiteral("ToNumber({Summary.City}) < 1") << texts;
+    // None of the texts begins with a number: ToNumber() of each, and of a
+    // blank, is no number.
+    QTest::newRow("a number of a text without one")
+        << QStringLiteral("ToNumber({Summary.City}) < 1") << RunSet{};
     QTest::newRow("two fields alike") << QStringLiteral("{Summary.FirstName} = {Summary.PhoneSN}") << texts;
     QTest::newRow("two fields unlike") << QStringLiteral("{Summary.FirstName} <> {Summary.City}") << RunSet{};
     QTest::newRow("phone <> ''") << QStringLiteral("{Summary.PhoneNumber} <> ''") << RunSet{4};
     QTest::newRow("phone <> the other mask's empty text")
         << QStringLiteral("{Summary.PhoneNumber} <> '_______________'") << RunSet{4};
+    QTest::newRow("the other mask's empty text <> phone")
+        << QStringLiteral("'_______________' <> {Summary.PhoneNumber}") << RunSet{4};
     QTest::newRow("phone <> a number")
         << QStringLiteral("{Summary.PhoneNumber} <> '(555) 123-4567'") << RunSet{4};
     QTest::newRow("phone LIKE '*'") << QStringLiteral("{Summary.PhoneNumber} LIKE '*'") << RunSet{4};
@@ -467,7 +822,8 @@ void tst_SearchStoredRuns::formulaTellsEmptyBlankAndNull_data()
         << QStringLiteral("({Summary.City} = '') AND {Summary.PhoneNumber} = ''") << blank;
     // A count, a date or a time with no value: no comparison finds it.
     QTest::newRow("count = ''") << QStringLiteral("{Summary.TotalPass} = ''") << RunSet{};
-    QTest::newRow("count <> ''") << QStringLiteral("{Summary.TotalPass} <> ''") << counted;
+    // '' holds no number: a count compared with it finds nothing.
+    QTest::newRow("count <> ''") << QStringLiteral("{Summary.TotalPass} <> ''") << RunSet{};
     QTest::newRow("count = 1") << QStringLiteral("{Summary.TotalPass} = 1") << counted;
     QTest::newRow("count <> 2") << QStringLiteral("{Summary.TotalPass} <> 2") << counted;
     QTest::newRow("count < 2") << QStringLiteral("{Summary.TotalPass} < 2") << counted;

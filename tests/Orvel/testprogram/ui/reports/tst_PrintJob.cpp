@@ -1,0 +1,249 @@
+#include "ReportFixtures.h"
+#include "tests/common/FakePrintServer.h"
+
+#include "Orvel/testprogram/ui/reports/ReportEngine.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vesk;
+using vesk::test::FakePrintServer;
+using vesk::test::ReportStation;
+
+namespace {
+
+ReportRequest printRequest(const QString &layout, const QString &formula, const QString &folder)
+{
+    ReportRequest r;
+    r.layout = layout;
+    r.formula = formula;
+    r.destination = ReportRequest::Printer;
+    r.folder = folder;
+    r.when = QDateTime(QDate(2026, 12, 7), QTime(23, 20, 44));
+    return r;
+}
+
+// What a program of poppler-utils says of a PDF file; empty when it cannot be run.
+QString popplerOutput(const QString &tool, const QStringList &arguments)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        return {};
+    QProcess reader;
+    reader.start(tool, arguments);
+    if (!reader.waitForFinished(120000))
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// A request's attribute in a group, as the server recorded it (its first value).
+QJsonValue attribute(const QJsonObject &request, const char *group, const char *name)
+{
+    return request.value(QStringLiteral("attributes"))
+        .toObject()
+        .value(QLatin1String(group))
+        .toObject()
+        .value(QLatin1String(name))
+        .toArray()
+        .first();
+}
+
+// While it lives, the process's temporary files go to a folder of their own.
+class PrivateTemp {
+public:
+    PrivateTemp() : m_had(qEnvironmentVariableIsSet("TMPDIR")), m_old(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_dir.path().toLocal8Bit());
+    }
+    ~PrivateTemp()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    PrivateTemp(const PrivateTemp &) = delete;
+    PrivateTemp &operator=(const PrivateTemp &) = delete;
+
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// Printing to a queue of the print system, against a print server of the
+// test's own: the station submits the job and hears the queue's answer.
+class tst_PrintJob : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theQueuesAnswerIsHeard_data();
+    void theQueuesAnswerIsHeard();
+    void theJobCarriesThePrintersSettings_data();
+    void theJobCarriesThePrintersSettings();
+    void aPrinterThatWritesAFileNeedsNoQueue();
+};
+
+void tst_PrintJob::theQueuesAnswerIsHeard_data()
+{
+    QTest::addColumn<FakePrintServer::Mode>("mode");
+    QTest::addColumn<QString>("error"); // a piece of the error; empty: printed
+    QTest::addColumn<QStringList>("operations");
+
+    const QString notTaken = QStringLiteral("The printer Counter did not take the report: ");
+    QTest::newRow("taken") << FakePrintServer::Mode::Accept << QString()
+                           << QStringList{"Create-Job", "Send-Document"};
+    QTest::newRow("job refused") << FakePrintServer::Mode::Refuse
+                                 << notTaken + QStringLiteral("The queue is not accepting jobs.")
+                                 << QStringList{"Create-Job"};
+    // A queue that takes the job and refuses its document: the job is not
+    // left behind on it either.
+    QTest::newRow("document refused") << FakePrintServer::Mode::RefuseDocument
+                                      << notTaken + QStringLiteral("The queue cannot print this document.")
+                                      << QStringList{"Create-Job", "Send-Document", "Cancel-Job"};
+    QTest::newRow("no printer") << FakePrintServer::Mode::NoPrinter
+                                << QStringLiteral("No printer is set up on this computer.") << QStringList();
+}
+
+void tst_PrintJob::theQueuesAnswerIsHeard()
+{
+    QFETCH(FakePrintServer::Mode, mode);
+    QFETCH(QString, error);
+    QFETCH(QStringList, operations);
+
+    FakePrintServer server;
+    QVERIFY2(server.started(), "the print server did not start");
+    server.setMode(mode);
+    ReportStation station;
+    ReportEngine engine(station.db); // the system's default printer
+    ReportOutcome outcome;
+    QStringList leftBehind;
+    {
+        const PrivateTemp temp;
+        outcome = engine.run(
+            printRequest(QStringLiteral("summary"), QStringLiteral("{Summary.runId}=2"), station.folder()));
+        leftBehind = temp.files();
+    }
+
+    QCOMPARE(server.jobOperations(), operations);
+    // The job's pages are kept nowhere, whatever the queue said.
+    QCOMPARE(leftBehind, QStringList());
+    if (error.isEmpty()) {
+        QCOMPARE(outcome.errorText, QString());
+        QCOMPARE(outcome.failure, ReportOutcome::Failure::None);
+        const QJsonObject document = server.requests(QStringLiteral("Send-Document")).first();
+        QCOMPARE(attribute(document, "operation", "document-format").toString(),
+                 QStringLiteral("application/pdf"));
+        const QString path = server.documentPath(document);
+        QCOMPARE(test::readFile(path).left(5), QByteArray("%PDF-"));
+        const QString text = popplerOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        if (text.isEmpty())
+            QFAIL("pdftotext (poppler-utils, see scripts/install-deps.sh) is needed to read the printed job");
+        QVERIFY2(text.contains(QStringLiteral("Wendlin")), qPrintable(text));
+    } else {
+        QCOMPARE(outcome.failure, ReportOutcome::Failure::Printing);
+        QVERIFY2(outcome.errorText.startsWith(error), qPrintable(outcome.errorText));
+        QCOMPARE(outcome.recordCount, 1);
+    }
+}
+
+void tst_PrintJob::theJobCarriesThePrintersSettings_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QPrinter::DuplexMode>("duplex");
+    QTest::addColumn<bool>("landscape"); // the pages as they arrive
+    QTest::addColumn<QString>("sides");
+
+    // The summary's columns go across landscape pages, which turn the
+    // two-sided flip to the short edge.
+    QTest::newRow("summary, one copy")
+        << "summary" << 1 << false << QPrinter::DuplexNone << true << "one-sided";
+    QTest::newRow("summary, two sided")
+        << "summary" << 2 << false << QPrinter::DuplexAuto << true << "two-sided-short-edge";
+    QTest::newRow("results, collated copies")
+        << "results" << 3 << true << QPrinter::DuplexLongSide << false << "two-sided-long-edge";
+    QTest::newRow("results, two sided")
+        << "results" << 1 << false << QPrinter::DuplexAuto << false << "two-sided-long-edge";
+}
+
+// The operator's settings of the printer go with the job, as Qt's own print
+// engine sends them, and the pages arrive laid out as on that printer.
+void tst_PrintJob::theJobCarriesThePrintersSettings()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QPrinter::DuplexMode, duplex);
+    QFETCH(bool, landscape);
+    QFETCH(QString, sides);
+
+    FakePrintServer server;
+    QVERIFY2(server.started(), "the print server did not start");
+    ReportStation station;
+    ReportEngine engine(station.db);
+    engine.setPrinterSource([&] {
+        std::unique_ptr<QPrinter> printer = ReportEngine::defaultPrinter();
+        if (printer) {
+            printer->setCopyCount(copies);
+            printer->setCollateCopies(collate);
+            printer->setDuplex(duplex);
+        }
+        return printer;
+    });
+    QCOMPARE(
+        engine.run(printRequest(layout, QStringLiteral("{Summary.runId}=1"), station.folder())).errorText,
+        QString());
+
+    const QList<QJsonObject> created = server.requests(QStringLiteral("Create-Job"));
+    QCOMPARE(created.size(), 1);
+    const QJsonObject job = created.first();
+    QCOMPARE(attribute(job, "operation", "job-name").toString(), layout == QLatin1String("summary")
+                                                                     ? QStringLiteral("Test Summary")
+                                                                     : QStringLiteral("Test Results"));
+    QCOMPARE(attribute(job, "job", "copies").toInt(1), copies);
+    QCOMPARE(attribute(job, "job", "Collate").toBool(false), copies > 1 && collate);
+    QCOMPARE(attribute(job, "job", "sides").toString(), sides);
+    QCOMPARE(attribute(job, "job", "media").toString(), QStringLiteral("A4"));
+
+    const QString path = server.documentPath(server.requests(QStringLiteral("Send-Document")).first());
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {path});
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    QVERIFY2(size.hasMatch(),
+             qPrintable(QStringLiteral("pdfinfo (poppler-utils) tells no page size:\n") + info));
+    // A4 is 595 by 842 points.
+    const double width = size.captured(1).toDouble();
+    const double height = size.captured(2).toDouble();
+    QCOMPARE(qRound(qMin(width, height)), 595);
+    QCOMPARE(qRound(qMax(width, height)), 842);
+    QCOMPARE(width > height, landscape);
+}
+
+// A printer that writes a PDF file (the tests' and the benchmark's stand-in
+// for paper) is drawn on as before: nothing goes to a queue.
+void tst_PrintJob::aPrinterThatWritesAFileNeedsNoQueue()
+{
+    FakePrintServer server;
+    QVERIFY2(server.started(), "the print server did not start");
+    ReportStation station;
+    ReportEngine engine(station.db);
+    const QString pdf = station.dir.filePath(QStringLiteral("printed.pdf"));
+    engine.setPrinterSource(test::pdfPrinter(pdf));
+    QCOMPARE(engine.run(printRequest(QStringLiteral("summary"), QString(), station.folder())).errorText,
+             QString());
+    QCOMPARE(test::readFile(pdf).left(5), QByteArray("%PDF-"));
+    QCOMPARE(server.jobOperations(), QStringList());
+}
+
+QTEST_MAIN(tst_PrintJob)
+#include "tst_PrintJob.moc"
