@@ -1,6 +1,6 @@
 #include "ColumnWidths.h"
 
-#include "ReportPieces.h"
+#include "ReportSlices.h"
 #include "TextWidths.h"
 
 #include <QPaintDevice>
@@ -259,7 +259,7 @@ qreal ColumnWidths::fit(QTextDocument &document, QPaintDevice &device, bool last
             continue;
         // Fixed widths, which the layout never makes narrower (but for its
         // rounding to whole pixels), so that a row's height can be told from
-        // its text (ReportPieces). They fill the table but for a device
+        // its text (ReportSlices). They fill the table but for a device
         // pixel, so that the rounding never makes them wider than it.
         const auto count = qreal(columns.size());
         const qreal spare = (count * keptBack(scale) - 1) / count;
@@ -271,7 +271,7 @@ qreal ColumnWidths::fit(QTextDocument &document, QPaintDevice &device, bool last
         // a page-wide column overflows it. There the columns take their
         // shares of the table instead.
         const bool fixable = std::all_of(cells.cbegin(), cells.cend(), [&](qreal cell) {
-            return cell * CssPixelsPerInch < ReportPieces::LayoutLimit;
+            return cell * CssPixelsPerInch < ReportSlices::LayoutLimit;
         });
         const qreal total = std::accumulate(cells.cbegin(), cells.cend(), qreal(0));
         QList<QTextLength> lengths;

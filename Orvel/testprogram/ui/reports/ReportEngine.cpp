@@ -6,7 +6,7 @@
 #include "PrintJob.h"
 #include "ReportData.h"
 #include "ReportLayout.h"
-#include "ReportPieces.h"
+#include "ReportSlices.h"
 #include "ReportWriter.h"
 
 #include "common/AppError.h"
@@ -137,21 +137,21 @@ QString ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
 {
     const QSizeF body = pages.pageSize();
     const qreal footer = printer.height() - body.height();
-    // A report too long for one layout is laid out in pieces, one after the
-    // other (ReportPieces). What a piece's last page holds goes on to the next
-    // piece, which lays it out again at the top of a new page, so the pages
+    // A report too long for one layout is laid out in slices, one after the
+    // other (ReportSlices). What a slice's last page holds goes on to the next
+    // slice, which lays it out again at the top of a new page, so the pages
     // are filled as one layout fills them.
-    const ReportPieces pieces(pages, printer);
+    const ReportSlices slices(pages, printer);
     QPainter painter(&printer);
     if (!painter.isActive())
         return {}; // the printer's state tells why
     painter.setFont(pages.defaultFont());
     int printed = 0;
-    for (qsizetype first = 0; first < pieces.count();) {
-        const qsizetype last = pieces.end(first);
-        const bool whole = first == 0 && last == pieces.count();
-        ReportPieces::Piece piece = whole ? ReportPieces::Piece{} : pieces.piece(first, last);
-        QTextDocument &document = whole ? pages : *piece.document;
+    for (qsizetype first = 0; first < slices.count();) {
+        const qsizetype last = slices.end(first);
+        const bool whole = first == 0 && last == slices.count();
+        ReportSlices::Slice slice = whole ? ReportSlices::Slice{} : slices.slice(first, last);
+        QTextDocument &document = whole ? pages : *slice.document;
         // Laid out on the printer itself, so the page's printable width and
         // the text are measured in the same pixels. The layout is given the
         // printer before the page: given a page, it starts laying the text
@@ -162,14 +162,14 @@ QString ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
         // A row too tall for the layout by itself comes out with a height
         // that is none, and no page of it would show.
         const qreal height = document.documentLayout()->documentSize().height();
-        if (!(height > 0 && height < ReportPieces::LayoutLimit))
+        if (!(height > 0 && height < ReportSlices::LayoutLimit))
             return QStringLiteral("The report cannot be printed: a row of it is longer than a page "
                                   "layout can hold.");
         int pageCount = document.pageCount();
         qreal lastBottom = body.height(); // where the last page's drawing ends
         first = last;
-        if (!whole && last < pieces.count() && pageCount > 1) {
-            if (const auto cut = pieces.cut(piece, (pageCount - 1) * body.height())) {
+        if (!whole && last < slices.count() && pageCount > 1) {
+            if (const auto cut = slices.cut(slice, (pageCount - 1) * body.height())) {
                 // Drawn up to the page where the unit before the cut ends,
                 // and that page down to where the cut starts.
                 const int lastPage = int(std::ceil(cut->ends / body.height())) - 1;

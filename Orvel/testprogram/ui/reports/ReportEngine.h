@@ -85,7 +85,7 @@ public:
     // the smallest the words that still do not fit break.
     static std::unique_ptr<QTextDocument> fitted(const QTextDocument &report, QPaintDevice &device);
     // Lays a fitted document out on the printer and draws its pages; one
-    // too long for the text layout in pieces (ReportPieces), their pages
+    // too long for the text layout in slices (ReportSlices), their pages
     // filled and numbered as one layout's. Empty when every page is drawn,
     // else why not.
     static QString paint(QTextDocument &pages, QPrinter &printer);

@@ -8,7 +8,7 @@
 
 #include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
-#include "Orvel/testprogram/ui/reports/ReportPieces.h"
+#include "Orvel/testprogram/ui/reports/ReportSlices.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
@@ -125,7 +125,7 @@ private slots:
         }
         const int pages = pdfPageCount(pdf);
         // Taller than the layout can lay out at once.
-        QVERIFY2(pages * pageHeight > ReportPieces::LayoutLimit,
+        QVERIFY2(pages * pageHeight > ReportSlices::LayoutLimit,
                  qPrintable(QStringLiteral("only %1 pages").arg(pages)));
 
         const QStringList texts = pdfPageTexts(pdf);
@@ -150,7 +150,7 @@ private slots:
                                                 QStringList(lines.mid(0, 3)).join(u'\n')));
         }
         // The pages between the first and the last are as full as each other,
-        // where the pieces meet too.
+        // where the slices meet too.
         const QList<int> middle = linesOnPage.mid(1, pages - 2);
         const auto [fewest, most] = std::minmax_element(middle.cbegin(), middle.cend());
         QVERIFY2(*most - *fewest <= 1, qPrintable(QStringLiteral("page %1 holds %2 lines, page %3 %4")

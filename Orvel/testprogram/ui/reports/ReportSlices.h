@@ -21,37 +21,37 @@ namespace vesk {
 //
 // The report is a run of units: its blocks, and its tables' rows below
 // their heading rows (a table's first such row with the table's start). A
-// piece is a run of whole units: cut between runs, or, in a table, between
-// its rows, the next piece going on with the table under its heading rows
-// again, as on a new page. How tall a piece can grow is told before it is
+// slice is a run of whole units: cut between runs, or, in a table, between
+// its rows, the next slice going on with the table under its heading rows
+// again, as on a new page. How tall a slice can grow is told before it is
 // laid out, from its text: a line of text is no taller than it is laid out
 // by itself, in every font it takes, and a value has no more lines than its
 // text needs at its column's width (which ColumnWidths fixes and the layout
 // never narrows): two lines of a cell that wraps are always wider together
 // than their column, and a line holds a letter at least. A page loses no
 // more than its repeated heading rows and a line carried over to the next
-// one. A piece is kept well below the layout's limit by that measure, and a
-// table within a piece to some 128 pages by it, as the layout draws a page
+// one. A slice is kept well below the layout's limit by that measure, and a
+// table within a slice to some 128 pages by it, as the layout draws a page
 // of a table with heading rows in time that grows with the table's pages.
-class ReportPieces {
+class ReportSlices {
 public:
     // The largest position the layout holds, in device pixels.
     static constexpr qreal LayoutLimit = 33554432.0;
 
     // `report`: a fitted document, its page size set, measured in the
     // pixels of `device`, where it is to be laid out.
-    ReportPieces(const QTextDocument &report, QPaintDevice &device);
-    ~ReportPieces();
+    ReportSlices(const QTextDocument &report, QPaintDevice &device);
+    ~ReportSlices();
 
     qsizetype count() const { return m_units.size(); }
-    // Where a piece that starts with unit `first` ends (the unit after its
+    // Where a slice that starts with unit `first` ends (the unit after its
     // last): at the last that keeps it within its measure.
     qsizetype end(qsizetype first) const;
 
     // Units [first, last) as a document of their own, set like the report
     // (its type, its wrapping, its margin); its page size is for the caller
     // to set.
-    struct Piece {
+    struct Slice {
         std::unique_ptr<QTextDocument> document;
         qsizetype first = 0;
         qsizetype last = 0;
@@ -65,9 +65,9 @@ public:
         };
         QList<Place> places;
     };
-    Piece piece(qsizetype first, qsizetype last) const;
+    Slice slice(qsizetype first, qsizetype last) const;
 
-    // Once a piece is laid out: the first of its units, but its first, that
+    // Once a slice is laid out: the first of its units, but its first, that
     // does not end above `height`, and where it starts; none where there is
     // no such unit. What comes before it ends on the page of `ends`.
     struct Cut {
@@ -75,7 +75,7 @@ public:
         qreal top;
         qreal ends; // where the unit before it ends
     };
-    std::optional<Cut> cut(const Piece &piece, qreal height) const;
+    std::optional<Cut> cut(const Slice &slice, qreal height) const;
 
 private:
     // A block or a frame of the report's body, or a row of one of its

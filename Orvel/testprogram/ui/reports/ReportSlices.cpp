@@ -1,4 +1,4 @@
-#include "ReportPieces.h"
+#include "ReportSlices.h"
 
 #include "TextWidths.h"
 
@@ -21,9 +21,9 @@ namespace {
 // The lengths of a document's HTML are CSS pixels; its layout scales them to
 // the device's resolution.
 constexpr qreal CssPixelsPerInch = 96;
-// How much of the layout's limit a piece may take by its measure.
+// How much of the layout's limit a slice may take by its measure.
 constexpr qreal Share = 0.9;
-// How many pages of one table a piece takes by its measure at the most.
+// How many pages of one table a slice takes by its measure at the most.
 constexpr qreal TablePages = 128;
 
 // The heading rows the layout repeats on each page: all but the last row at
@@ -147,7 +147,7 @@ private:
             // number of the width times the resolution, which a wide
             // column at tens of thousands of dots per inch overflows.
             if (c >= widths.size() || widths.at(c).type() != QTextLength::FixedLength ||
-                widths.at(c).rawValue() * m_scale * CssPixelsPerInch >= ReportPieces::LayoutLimit)
+                widths.at(c).rawValue() * m_scale * CssPixelsPerInch >= ReportSlices::LayoutLimit)
                 return 0;
             width += widths.at(c).rawValue() * m_scale - 1; // the layout rounds each to whole pixels
         }
@@ -161,7 +161,7 @@ private:
 
 } // namespace
 
-ReportPieces::ReportPieces(const QTextDocument &report, QPaintDevice &device)
+ReportSlices::ReportSlices(const QTextDocument &report, QPaintDevice &device)
     : m_report(report), m_scale(device.logicalDpiY() / CssPixelsPerInch),
       m_pageHeight(report.pageSize().height())
 {
@@ -201,11 +201,11 @@ ReportPieces::ReportPieces(const QTextDocument &report, QPaintDevice &device)
     m_carried = heights.tallestLine() * 2;
 }
 
-ReportPieces::~ReportPieces() = default;
+ReportSlices::~ReportSlices() = default;
 
-qsizetype ReportPieces::end(qsizetype first) const
+qsizetype ReportSlices::end(qsizetype first) const
 {
-    // A piece of measure B whose tables repeat at most W on each page (their
+    // A slice of measure B whose tables repeat at most W on each page (their
     // heading rows, a line carried over, a row's edges) is laid out at most
     // (B + W) / (1 - W / page) tall: each page takes W at the most, and there
     // is a page for each page height laid out and one more. That, and a page
@@ -215,11 +215,11 @@ qsizetype ReportPieces::end(qsizetype first) const
         return repeated < Share * m_pageHeight &&
                (measure + repeated) / (1 - repeated / m_pageHeight) <= budget;
     };
-    // A piece that starts inside a table starts with its heading rows.
+    // A slice that starts inside a table starts with its heading rows.
     const Unit &start = m_units.at(first);
     const bool inside = start.table && start.row > headingRows(*start.table);
     qreal measure = inside ? 2 * start.headings : 0;
-    qreal table = measure; // of the table the piece ends in
+    qreal table = measure; // of the table the slice ends in
     qreal repeated = 0;
     for (qsizetype u = first; u < m_units.size(); ++u) {
         const Unit &unit = m_units.at(u);
@@ -236,13 +236,13 @@ qsizetype ReportPieces::end(qsizetype first) const
     return m_units.size();
 }
 
-ReportPieces::Piece ReportPieces::piece(qsizetype first, qsizetype last) const
+ReportSlices::Slice ReportSlices::slice(qsizetype first, qsizetype last) const
 {
-    Piece piece;
-    piece.first = first;
-    piece.last = last;
-    piece.document = std::make_unique<QTextDocument>();
-    QTextDocument &document = *piece.document;
+    Slice slice;
+    slice.first = first;
+    slice.last = last;
+    slice.document = std::make_unique<QTextDocument>();
+    QTextDocument &document = *slice.document;
     document.setUndoRedoEnabled(false);
     document.setDefaultFont(m_report.defaultFont());
     document.setDefaultTextOption(m_report.defaultTextOption());
@@ -298,35 +298,35 @@ ReportPieces::Piece ReportPieces::piece(qsizetype first, qsizetype last) const
     }
     flush();
 
-    // The units again, as the piece holds them: a piece that starts with a
+    // The units again, as the slice holds them: a slice that starts with a
     // table has a block of its own before it.
     QTextFrame::iterator it = document.rootFrame()->begin();
     if (m_units.at(first).table && !it.atEnd() && !it.currentFrame())
         ++it;
-    for (; !it.atEnd() && piece.places.size() < last - first; ++it) {
+    for (; !it.atEnd() && slice.places.size() < last - first; ++it) {
         QTextFrame *frame = it.currentFrame();
         auto *table = qobject_cast<QTextTable *>(frame);
         if (!table) {
-            piece.places.append({frame ? -1 : it.currentBlock().position(), frame, -1, false});
+            slice.places.append({frame ? -1 : it.currentBlock().position(), frame, -1, false});
             continue;
         }
         const int head = headingRows(*table);
         for (int r = head; r < table->rows(); ++r)
-            piece.places.append({-1, table, r, r == head});
+            slice.places.append({-1, table, r, r == head});
     }
-    return piece;
+    return slice;
 }
 
-std::optional<ReportPieces::Cut> ReportPieces::cut(const Piece &piece, qreal height) const
+std::optional<ReportSlices::Cut> ReportSlices::cut(const Slice &slice, qreal height) const
 {
-    const QTextDocument &document = *piece.document;
-    if (piece.places.size() != piece.last - piece.first)
+    const QTextDocument &document = *slice.document;
+    if (slice.places.size() != slice.last - slice.first)
         return std::nullopt;
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     auto blockRect = [&](int position) { return layout->blockBoundingRect(document.findBlock(position)); };
-    // Where a unit's text starts and ends down the piece, its cells' padding
+    // Where a unit's text starts and ends down the slice, its cells' padding
     // and its table's start with it.
-    auto span = [&](const Piece::Place &place) -> std::pair<qreal, qreal> {
+    auto span = [&](const Slice::Place &place) -> std::pair<qreal, qreal> {
         if (place.position >= 0) {
             const QRectF rect = blockRect(place.position);
             return {rect.top(), rect.bottom()};
@@ -348,9 +348,9 @@ std::optional<ReportPieces::Cut> ReportPieces::cut(const Piece &piece, qreal hei
         }
         return {top, bottom};
     };
-    const auto ends = [&](qsizetype i) { return span(piece.places.at(i)).second; };
+    const auto ends = [&](qsizetype i) { return span(slice.places.at(i)).second; };
     qsizetype low = 0;
-    qsizetype high = piece.places.size();
+    qsizetype high = slice.places.size();
     while (low < high) {
         const qsizetype middle = (low + high) / 2;
         if (ends(middle) <= height)
@@ -358,14 +358,14 @@ std::optional<ReportPieces::Cut> ReportPieces::cut(const Piece &piece, qreal hei
         else
             high = middle;
     }
-    if (low == 0 || low == piece.places.size())
+    if (low == 0 || low == slice.places.size())
         return std::nullopt;
-    return Cut{piece.first + low, span(piece.places.at(low)).first, ends(low - 1)};
+    return Cut{slice.first + low, span(slice.places.at(low)).first, ends(low - 1)};
 }
 
 // Rows [from, to) of a table below its heading rows, as a table of their own
 // at the end of `into`, under the table's heading rows.
-void ReportPieces::copyRows(QTextTable &table, int from, int to, QTextDocument &into) const
+void ReportSlices::copyRows(QTextTable &table, int from, int to, QTextDocument &into) const
 {
     auto *report = const_cast<QTextDocument *>(&m_report); // a cursor reads it, never writes
     const int head = headingRows(table);
