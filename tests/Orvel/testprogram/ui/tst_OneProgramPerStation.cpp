@@ -131,10 +131,16 @@ private slots:
         Program next;
         VESK_AWAIT(station.startUpReachedTheDatabases() || next.process.state() == QProcess::NotRunning,
                    "the next program's databases, or its end");
-        const QString told = next.errors();
+        // The program says so before it opens its databases, but its words
+        // may reach this side of the pipe after the databases are seen open.
+        const QString tookOver = QStringLiteral("it named process %1, which has ended").arg(killedProcess);
+        QString told;
+        test::waitReal([&] {
+            told += next.errors();
+            return told.contains(tookOver) || next.process.state() == QProcess::NotRunning;
+        });
         QVERIFY2(next.process.state() == QProcess::Running, qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("it named process %1, which has ended").arg(killedProcess)),
-                 qPrintable(told));
+        QVERIFY2(told.contains(tookOver), qPrintable(told));
         QVERIFY(!QFile::exists(lockFile + QStringLiteral(".rmlock")));
     }
 
