@@ -200,6 +200,19 @@ private slots:
             if (!box)
                 return;
             boxBar = drawnTitleBar(*box);
+            // On a busy machine the manager may draw the bar again after two
+            // grabs agreed (once the box is focused and settled): the title
+            // is given the time a frame takes to show whole.
+            if (boxBar) {
+                QTest::qWaitFor(
+                    [&] {
+                        if (holdsTitle(Ink(*boxBar), wideInk, first, last))
+                            return true;
+                        boxBar = titleBarOf(*box);
+                        return false;
+                    },
+                    FramedWithinMs);
+            }
             saveScreenshot(*box, QTest::currentDataTag());
             if (auto *dialog = qobject_cast<QDialog *>(box))
                 dialog->reject();
