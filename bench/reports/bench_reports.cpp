@@ -25,14 +25,13 @@
 #include "Orvel/testprogram/ui/reports/ReportLayout.h"
 #include "bench/BenchStats.h"
 #include "bench/ResultsStoreFill.h"
+#include "tests/common/PdfReading.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -191,35 +190,18 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString &path, const ReportData &data
     return printer;
 }
 
-// What a program of the machine prints; empty when it cannot be run or fails.
-QString toolOutput(const QString &program, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(600000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-// A PDF file's pages as a PDF reader counts them.
-int pdfPages(const QString &pdf)
-{
-    static const QRegularExpression count(QStringLiteral("^Pages:\\s+(\\d+)$"),
-                                          QRegularExpression::MultilineOption);
-    return count.match(toolOutput(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
-}
-
 // Why a printed PDF is not the report, `pages` pages long, that ends with
 // `lastWord` on its last page; empty when it is.
 QString printedWrong(const QString &pdf, int pages, const QString &lastWord)
 {
-    const int printed = pdfPages(pdf);
+    const int printed = test::pdfPageCount(pdf);
     if (printed != pages || printed < 2)
         return QStringLiteral("%1 has %2 pages, not %3").arg(pdf).arg(printed).arg(pages);
     const QString page = QString::number(printed);
     const QString last =
-        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), page, QStringLiteral("-l"), page,
-                                                 QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+        QString::fromUtf8(test::toolOutput(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-f"), page, QStringLiteral("-l"), page,
+                                            QStringLiteral("-raw"), pdf, QStringLiteral("-")}))
             .trimmed();
     if (!last.contains(lastWord) || !last.endsWith(page))
         return QStringLiteral("the last page of %1 does not end the report: %2").arg(pdf, last.right(200));
@@ -274,7 +256,7 @@ void BM_PrintToPdf(benchmark::State &state)
             state.SkipWithError(qPrintable(refused));
             return;
         }
-        const int pages = pdfPages(floorPdf);
+        const int pages = test::pdfPageCount(floorPdf);
         for (const QString &printedPdf : {pdf, floorPdf}) {
             if (const QString wrong = printedWrong(printedPdf, pages, lastSerial); !wrong.isEmpty()) {
                 state.SkipWithError(qPrintable(wrong));

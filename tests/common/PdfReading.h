@@ -10,13 +10,13 @@
 
 namespace vesk::test {
 
-// What a program of the test machine prints, run to its end; the test
-// stops when it cannot be run or fails.
+// What a program of the machine prints, run to its end; the test (or
+// benchmark) stops when it cannot be run or fails.
 inline QByteArray toolOutput(const QString &name, const QStringList &arguments)
 {
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty())
-        qFatal("%s is needed by this test (scripts/install-deps.sh installs it)", qPrintable(name));
+        qFatal("%s is needed here (scripts/install-deps.sh installs it)", qPrintable(name));
     QProcess tool;
     tool.start(program, arguments);
     if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)

@@ -1,5 +1,6 @@
 #include "StationWindow.h"
 #include "tests/common/FakePrintServer.h"
+#include "tests/common/PdfReading.h"
 #include "tests/common/PeerTiming.h"
 
 #include "Orvel/testprogram/ui/QueryFieldsBinder.h"
@@ -28,10 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -126,16 +125,6 @@ bool showsTextOnAPage(const QImage &image)
         }
     }
     return paper > image.width() * image.height() / 10 && ink > 200;
-}
-
-// The text pdftotext finds in a PDF file (empty when it cannot read it).
-QString pdfText(const QString &path)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!reader.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 bool isPdf(const QString &path)
@@ -442,9 +431,7 @@ private slots:
         QCOMPARE(s.printedFiles().size(), 1);
         const QString printed = s.printed.filePath(s.printedFiles().first());
         QVERIFY(isPdf(printed));
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QFAIL("pdftotext (poppler-utils, see scripts/install-deps.sh) is needed to read the printed PDF");
-        const QString text = pdfText(printed);
+        const QString text = test::pdfText(printed);
         QVERIFY2(text.contains(QStringLiteral("Kyvo")) && text.contains(QStringLiteral("Ann")) &&
                      !text.contains(QStringLiteral("Dovy")),
                  qPrintable(text));
@@ -616,9 +603,8 @@ private slots:
         QCOMPARE(documents.size(), 1);
         const QString document = server.documentPath(documents.first());
         QVERIFY(isPdf(document));
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QFAIL("pdftotext (poppler-utils, see scripts/install-deps.sh) is needed to read the printed job");
-        QVERIFY2(pdfText(document).contains(QStringLiteral("Wendlin")), qPrintable(pdfText(document)));
+        QVERIFY2(test::pdfText(document).contains(QStringLiteral("Wendlin")),
+                 qPrintable(test::pdfText(document)));
 
         // Refused: a printing error under the print command's title, naming
         // the printer and the print system's reason.

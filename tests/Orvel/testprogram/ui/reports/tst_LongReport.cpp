@@ -4,7 +4,7 @@
 // page. A fine printer gets there in few pages; the report is printed to a
 // PDF at such a resolution and its pages read back.
 
-#include "PdfReading.h"
+#include "tests/common/PdfReading.h"
 
 #include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"

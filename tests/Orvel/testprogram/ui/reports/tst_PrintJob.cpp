@@ -1,13 +1,12 @@
 #include "ReportFixtures.h"
 #include "tests/common/FakePrintServer.h"
+#include "tests/common/PdfReading.h"
 
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,18 +25,6 @@ ReportRequest printRequest(const QString &layout, const QString &formula, const 
     r.folder = folder;
     r.when = QDateTime(QDate(2026, 12, 7), QTime(23, 20, 44));
     return r;
-}
-
-// What a program of poppler-utils says of a PDF file; empty when it cannot be run.
-QString popplerOutput(const QString &tool, const QStringList &arguments)
-{
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-        return {};
-    QProcess reader;
-    reader.start(tool, arguments);
-    if (!reader.waitForFinished(120000))
-        return {};
-    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 // A request's attribute in a group, as the server recorded it (its first value).
@@ -144,9 +131,7 @@ void tst_PrintJob::theQueuesAnswerIsHeard()
                  QStringLiteral("application/pdf"));
         const QString path = server.documentPath(document);
         QCOMPARE(test::readFile(path).left(5), QByteArray("%PDF-"));
-        const QString text = popplerOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-        if (text.isEmpty())
-            QFAIL("pdftotext (poppler-utils, see scripts/install-deps.sh) is needed to read the printed job");
+        const QString text = test::pdfText(path);
         QVERIFY2(text.contains(QStringLiteral("Wendlin")), qPrintable(text));
     } else {
         QCOMPARE(outcome.failure, ReportOutcome::Failure::Printing);
@@ -216,7 +201,7 @@ void tst_PrintJob::theJobCarriesThePrintersSettings()
     QCOMPARE(attribute(job, "job", "media").toString(), QStringLiteral("A4"));
 
     const QString path = server.documentPath(server.requests(QStringLiteral("Send-Document")).first());
-    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {path});
+    const QString info = QString::fromUtf8(test::toolOutput(QStringLiteral("pdfinfo"), {path}));
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     QVERIFY2(size.hasMatch(),

@@ -1,5 +1,5 @@
-#include "PdfReading.h"
 #include "ReportFixtures.h"
+#include "tests/common/PdfReading.h"
 
 #include "Orvel/testprogram/data/DatabaseError.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
