@@ -3,6 +3,8 @@
 #include "PeerTiming.h"
 #include "TestFiles.h"
 
+#include "Orvel/testprogram/ui/reports/PrintJob.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,7 @@
 
 #include <cups/cups.h>
 
+#include <optional>
 #include <utility>
 
 namespace vesk::test {
@@ -21,14 +24,27 @@ namespace vesk::test {
 // file: one queue, "Counter", the default), with the print system's client
 // library pointed at it through CUPS_SERVER for as long as this lives, so no
 // print system of the machine is asked. It records every request; its mode
-// says how the queue answers the next ones.
+// says how the queue answers the next ones, or how the server misbehaves
+// (the script says each mode's way).
 //
 // Needs VESK_FAKE_PRINT_SERVER (the script's path) and the client library
 // (Cups::Cups) in the test's build.
 class FakePrintServer {
 public:
     static constexpr const char *Printer = "Counter";
-    enum class Mode { Accept, Refuse, RefuseDocument, NoPrinter };
+    enum class Mode {
+        Accept,
+        Refuse,
+        RefuseDocument,
+        NoPrinter,
+        Silent,
+        SilentOnJobs,
+        SilentOnDocument,
+        Dribble,
+        EndlessContinue,
+        EndlessHeader,
+        Garbled
+    };
 
     FakePrintServer()
     {
@@ -52,12 +68,7 @@ public:
     }
     ~FakePrintServer()
     {
-        // Closing its input ends it.
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(PeerWaitMs)) {
-            m_process.kill();
-            m_process.waitForFinished(PeerWaitMs);
-        }
+        switchOff();
         for (const Saved &saved : std::as_const(m_saved)) {
             if (saved.set)
                 qputenv(saved.name, saved.value);
@@ -70,10 +81,25 @@ public:
     FakePrintServer &operator=(const FakePrintServer &) = delete;
 
     bool started() const { return m_port > 0; }
+    int port() const { return m_port; }
+
+    // Ends the server: the client library stays pointed at its port, where
+    // nothing listens now, as at a print server that is switched off.
+    void switchOff()
+    {
+        // Closing its input ends it.
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(PeerWaitMs)) {
+            m_process.kill();
+            m_process.waitForFinished(PeerWaitMs);
+        }
+    }
 
     void setMode(Mode mode)
     {
-        static const char *const words[] = {"accept", "refuse", "refuse-document", "none"};
+        static const char *const words[] = {"accept",   "refuse",         "refuse-document", "none",
+                                            "silent",   "silent-jobs",    "silent-document", "dribble",
+                                            "continue", "endless-header", "garbled"};
         if (!writeFile(m_record.filePath(QStringLiteral("mode")), words[int(mode)]))
             qFatal("the print server's mode cannot be written");
     }
@@ -128,6 +154,22 @@ private:
     QProcess m_process;
     int m_port = 0;
     QList<Saved> m_saved;
+};
+
+// The time the station gives the print system for its verdict on a job,
+// while this lives: a tenth of it (3 seconds) where the test's server is made
+// never to answer, and as it is elsewhere, so that no answer is raced.
+class PrintSystemTime {
+public:
+    explicit PrintSystemTime(bool neverAnswers)
+    {
+        if (neverAnswers)
+            m_shrunk.emplace(0.1);
+    }
+    qint64 boundMs() const { return EventWait::scaled(PrintJob::AnswerSeconds * 1000LL); }
+
+private:
+    std::optional<ExpectTimeout> m_shrunk;
 };
 
 } // namespace vesk::test

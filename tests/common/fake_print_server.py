@@ -13,6 +13,17 @@ RECORD_DIR/mode, so a test switches the queue's behaviour between two prints:
   refuse-document  takes the job, then answers its document with
                    client-error-document-format-not-supported;
   none             has no printer at all.
+The modes below misbehave, as a broken or overloaded print server may; a
+connection stays open until the server ends:
+  silent           answers nothing at all;
+  silent-jobs      answers the look-ups, and never a job;
+  silent-document  takes a job, and never answers its document;
+  dribble          answers a job one byte every half second (a whole answer,
+                   which takes minutes);
+  continue         answers a job with "100 Continue" every tenth of a
+                   second, without end;
+  endless-header   answers a job with one header line that never ends;
+  garbled          answers a job with a body that is no IPP message.
 Each request is appended to RECORD_DIR/log.jsonl as one JSON object
 (operation, status, attributes by group, and the document's file name when
 one came); a job's document is kept as RECORD_DIR/job-<id>.pdf.
@@ -27,6 +38,7 @@ import socketserver
 import struct
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler
 
 OPERATIONS = {
@@ -65,6 +77,10 @@ TEXT_WITH_LANGUAGE, NAME_WITH_LANGUAGE = 0x35, 0x36
 # Group tags.
 OPERATION_GROUP, JOB_GROUP, END, PRINTER_GROUP = 0x01, 0x02, 0x03, 0x04
 GROUP_NAMES = {OPERATION_GROUP: "operation", JOB_GROUP: "job", PRINTER_GROUP: "printer"}
+
+# Operations that ask about the printer, which the "-jobs" modes answer.
+LOOK_UPS = (0x000B, 0x4001, 0x4002)
+JOB_MODES = ("silent-jobs", "dribble", "continue", "endless-header", "garbled")
 
 # printer-state idle; printer-type: a black-and-white local queue.
 IDLE = 3
@@ -293,22 +309,65 @@ def handler_for(log, printer):
             self.end_headers()
             self.wfile.write(body)
 
+        def misbehave(self, mode):
+            """Answers as a broken server of that mode would: never (or not
+            before the client gives up) but for "garbled"."""
+            try:
+                self.misbehave_on(mode)
+            except OSError:
+                pass  # the client gave up: the connection is closed
+            self.close_connection = True
+
+        def misbehave_on(self, mode):
+            if mode in ("silent", "silent-jobs", "silent-document"):
+                threading.Event().wait()
+            if mode == "dribble":
+                answer = (b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 9\r\n\r\n"
+                          + struct.pack(">BBHI", 2, 0, OK, 1) + bytes([END]))
+                for byte in answer:
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(0.5)
+                threading.Event().wait()
+            if mode == "continue":
+                while True:
+                    self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            if mode == "endless-header":
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Endless: ")
+                while True:
+                    self.wfile.write(b"a" * 64)
+                    self.wfile.flush()
+                    time.sleep(0.05)
+            self.reply(200, b"this is no IPP message at all")
+
         def do_GET(self):
+            if log.mode() == "silent":
+                self.misbehave("silent")
             if self.path.split("?")[0] == "/printers/%s.ppd" % printer and log.mode() != "none":
                 self.reply(200, PPD.encode("latin-1"), "application/vnd.cups-ppd")
             else:
                 self.reply(404, b"", "text/plain")
 
         def do_POST(self):
+            mode = log.mode()
+            if mode == "silent":
+                self.misbehave(mode)
             body = self.read_body()
             try:
                 version, operation, request_id, groups, data = parse_request(body)
             except (ValueError, struct.error) as error:
                 self.reply(400, str(error).encode(), "text/plain")
                 return
-            mode = log.mode()
             entry = {"operation": OPERATIONS.get(operation, "0x%04x" % operation), "mode": mode,
                      "path": self.path, "attributes": groups}
+            if (mode in JOB_MODES and operation not in LOOK_UPS) or (
+                    mode == "silent-document" and operation == 0x0006):
+                entry["status"] = mode
+                log.write(entry)
+                self.misbehave(mode)
+                return
             status, message, answer = self.answer(operation, groups, data, mode, entry)
             entry["status"] = STATUS_NAMES.get(status, "0x%04x" % status)
             log.write(entry)
@@ -320,14 +379,15 @@ def handler_for(log, printer):
 
         def answer(self, operation, groups, data, mode, entry):
             has_printer = mode != "none"
+            accepting = mode in ("accept", "silent-document") or mode in JOB_MODES
             if operation in (0x4001, 0x4002):
                 if not has_printer:
                     return NOT_FOUND, "No destinations added.", []
-                return OK, None, [(PRINTER_GROUP, self.printer_attributes(mode == "accept"))]
+                return OK, None, [(PRINTER_GROUP, self.printer_attributes(accepting))]
             if operation == 0x000B:
                 if not has_printer or not self.names_this_printer(groups):
                     return NOT_FOUND, "The printer does not exist.", []
-                return OK, None, [(PRINTER_GROUP, self.printer_attributes(mode == "accept"))]
+                return OK, None, [(PRINTER_GROUP, self.printer_attributes(accepting))]
             if operation in (0x0002, 0x0005):
                 if not has_printer or not self.names_this_printer(groups):
                     return NOT_FOUND, "The printer does not exist.", []

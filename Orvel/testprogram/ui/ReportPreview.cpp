@@ -39,11 +39,18 @@ QString qtText(const char *text) { return QCoreApplication::translate("QPrintPre
 ReportPreview::ReportPreview(ShownReport report, QWidget *parent)
     : QWidget(parent), m_report(std::move(report)), m_printer(std::make_unique<QPrinter>()),
       m_tools(new QToolBar(this)), m_pages(new QPrintPreviewWidget(m_printer.get(), this)),
-      m_pageNumber(new QLabel(this))
+      m_pageNumber(new QLabel(this)), m_drawingError(new QLabel(this))
 {
     setObjectName(QStringLiteral("ReportPreview"));
     m_tools->setObjectName(QStringLiteral("tlbPreview"));
     m_pageNumber->setObjectName(QStringLiteral("lblPreviewPage"));
+    // Where the pages cannot all be drawn, the preview says so above them
+    // rather than showing blank or missing pages without a word.
+    m_drawingError->setObjectName(QStringLiteral("lblPreviewError"));
+    m_drawingError->setWordWrap(true);
+    m_drawingError->setMargin(6);
+    m_drawingError->setStyleSheet(QStringLiteral("QLabel { color: #a00000; font-weight: bold; }"));
+    m_drawingError->hide();
     if (m_report.data)
         ReportEngine::setUpPage(*m_printer, *m_report.data);
 
@@ -103,10 +110,13 @@ ReportPreview::ReportPreview(ShownReport report, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_tools);
+    layout->addWidget(m_drawingError);
     layout->addWidget(m_pages, 1);
     connect(m_pages, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        if (m_report.document)
-            ReportEngine::render(*m_report.document, *printer);
+        const QString why =
+            m_report.document ? ReportEngine::render(*m_report.document, *printer) : QString();
+        m_drawingError->setText(why);
+        m_drawingError->setVisible(!why.isEmpty());
     });
     connect(m_pages, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageNumber);
     m_pages->fitToWidth();

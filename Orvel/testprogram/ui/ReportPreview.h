@@ -47,6 +47,7 @@ private:
     QToolBar *m_tools;
     QPrintPreviewWidget *m_pages;
     QLabel *m_pageNumber;
+    QLabel *m_drawingError; // why the pages cannot all be drawn, when they cannot
 };
 
 } // namespace vesk

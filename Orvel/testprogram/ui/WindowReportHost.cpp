@@ -21,13 +21,13 @@ WindowReportHost::WindowReportHost(RunState &state, QWidget &frame, QWidget &mai
 {
 }
 
-void WindowReportHost::showSearchInfo(const QString &text)
+void WindowReportHost::showWaitInfo(const QString &text)
 {
     if (m_state.RunInfo)
         m_state.RunInfo->NewTextBox(text);
 }
 
-void WindowReportHost::hideSearchInfo()
+void WindowReportHost::hideWaitInfo()
 {
     if (m_state.RunInfo)
         m_state.RunInfo->setVisible(false);

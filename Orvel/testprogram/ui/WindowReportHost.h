@@ -23,8 +23,8 @@ public:
     WindowReportHost(RunState &state, QWidget &frame, QWidget &mainForm, frmViewResults &previewWindow,
                      QComboBox &exportTypes, std::function<void()> applyMaximizeRule);
 
-    void showSearchInfo(const QString &text) override;
-    void hideSearchInfo() override;
+    void showWaitInfo(const QString &text) override;
+    void hideWaitInfo() override;
     std::optional<int> selectedExportCode() override;
     int selectFirstExportType() override;
     void openPreview(const QString &caption) override;

@@ -30,6 +30,24 @@ constexpr int TextPreviewCaption = 20102;
 constexpr int TextAskResultsToFile = 13525;
 constexpr int TextAskSummaryToFile = 13526;
 
+// While a report is printed, the operator sees that the station waits: the
+// busy cursor, and a line in the run information window. The print system is
+// asked beside the window's thread, which meanwhile takes no input.
+class PrintingNotice {
+public:
+    PrintingNotice(ReportHost &host, Dialogs &dialogs) : m_host(host), m_busy(dialogs)
+    {
+        m_host.showWaitInfo(QStringLiteral("Printing the report.  Please wait. . ."));
+    }
+    ~PrintingNotice() { m_host.hideWaitInfo(); }
+    PrintingNotice(const PrintingNotice &) = delete;
+    PrintingNotice &operator=(const PrintingNotice &) = delete;
+
+private:
+    ReportHost &m_host;
+    BusyCursor m_busy;
+};
+
 bool isSummary(const QString &reportName)
 {
     return reportName.trimmed().compare(QLatin1String("summary"), Qt::CaseInsensitive) == 0;
@@ -115,7 +133,7 @@ bool ReportCommands::DoCrystalReport(int destination, const QString &reportName,
         request.destination = destination;
         request.folder = ExportTypes::PathOfFile(m_publics.ResultPath);
 
-        m_host.showSearchInfo(text(TextSearching));
+        m_host.showWaitInfo(text(TextSearching));
         m_dialogs.setBusy(true);
         busy = true;
 
@@ -123,7 +141,7 @@ bool ReportCommands::DoCrystalReport(int destination, const QString &reportName,
         request.formula = formula.text;
         request.exportCode = exportCode();
 
-        m_host.hideSearchInfo();
+        m_host.hideWaitInfo();
         m_dialogs.setBusy(false);
         busy = false;
 
@@ -138,6 +156,9 @@ bool ReportCommands::DoCrystalReport(int destination, const QString &reportName,
         if (!formula.error.isEmpty()) {
             outcome.failure = ReportOutcome::Failure::Search;
             outcome.errorText = formula.error;
+        } else if (destination == ReportRequest::Printer) {
+            const PrintingNotice notice(m_host, m_dialogs);
+            outcome = m_engine.run(request);
         } else {
             outcome = m_engine.run(request);
         }
@@ -158,7 +179,7 @@ bool ReportCommands::DoCrystalReport(int destination, const QString &reportName,
         }
         return true;
     } catch (const std::exception &error) {
-        m_host.hideSearchInfo();
+        m_host.hideWaitInfo();
         if (busy)
             m_dialogs.setBusy(false);
         // The preview never stays up over a report that failed.
@@ -175,7 +196,7 @@ void ReportCommands::PrintShown(const QString &reportName, const ReportData &dat
     try {
         QString error;
         {
-            const BusyCursor busy(m_dialogs);
+            const PrintingNotice notice(m_host, m_dialogs);
             error = m_engine.print(data);
         }
         if (!error.isEmpty())

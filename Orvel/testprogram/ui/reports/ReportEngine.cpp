@@ -19,7 +19,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextOption>
@@ -74,13 +73,7 @@ ReportEngine::ReportEngine(Database &results, QStringList emptyPhoneTexts)
 {
 }
 
-std::unique_ptr<QPrinter> ReportEngine::defaultPrinter()
-{
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-}
+std::unique_ptr<QPrinter> ReportEngine::defaultPrinter() { return PrintJob::defaultQueue(); }
 
 std::unique_ptr<QTextDocument> ReportEngine::document(const ReportData &data)
 {
@@ -207,20 +200,9 @@ QString ReportEngine::render(const QTextDocument &report, QPrinter &printer)
 
 QString ReportEngine::print(const ReportData &data)
 {
-    const std::unique_ptr<QPrinter> printer = m_printerSource();
-    if (!printer)
-        return QStringLiteral("No printer is set up on this computer.");
-    setUpPage(*printer, data);
-    // A queue of the print system is sent the job by PrintJob, which hears
-    // whether the queue took it; a printer that prints into a file is drawn on.
-    if (printer->outputFormat() == QPrinter::NativeFormat && printer->outputFileName().isEmpty())
-        return PrintJob::submit(*printer, data.title,
-                                [&](QPrinter &pages) { return render(*document(data), pages); });
-    if (const QString why = render(*document(data), *printer); !why.isEmpty())
-        return why;
-    if (printer->printerState() == QPrinter::Error)
-        return QStringLiteral("The printer %1 did not take the report.").arg(printer->printerName());
-    return {};
+    return PrintJob::print(
+        m_printerSource, data.title, [&data](QPrinter &printer) { setUpPage(printer, data); },
+        [&data](QPrinter &pages) { return render(*document(data), pages); });
 }
 
 QString ReportEngine::save(const ReportData &data, int exportCode, const QString &path)

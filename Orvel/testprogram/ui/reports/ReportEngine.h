@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintJob.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -48,16 +50,16 @@ struct ReportOutcome {
 // one document and sends it to the preview, the printer or an export file.
 class ReportEngine {
 public:
-    // Hands out the printer to print on: a queue of the print system, or a
-    // printer that prints into a file; no printer means there is none.
-    using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+    // Hands out the printer to print on (PrintJob::PrinterSource).
+    using PrinterSource = PrintJob::PrinterSource;
 
     // `emptyPhoneTexts`: what the masked phone fields store when no digit was
     // typed; a report shows such a phone number blank, and a search finds it
     // as a blank field.
     explicit ReportEngine(Database &results, QStringList emptyPhoneTexts = {});
 
-    // The system's default printer, or none when the system has no printer.
+    // The system's default printer, or none when the system has no printer
+    // (PrintJob::defaultQueue).
     static std::unique_ptr<QPrinter> defaultPrinter();
     void setPrinterSource(PrinterSource source) { m_printerSource = std::move(source); }
 

@@ -29,10 +29,10 @@ class ReportHost {
 public:
     virtual ~ReportHost() = default;
 
-    // The run information window's line while the database is searched, and
-    // hiding it again.
-    virtual void showSearchInfo(const QString &text) = 0;
-    virtual void hideSearchInfo() = 0;
+    // The run information window's line while the station waits (the
+    // database is searched, a report printed), and hiding it again.
+    virtual void showWaitInfo(const QString &text) = 0;
+    virtual void hideWaitInfo() = 0;
 
     // The export list's selected type code; none when nothing is selected.
     virtual std::optional<int> selectedExportCode() = 0;

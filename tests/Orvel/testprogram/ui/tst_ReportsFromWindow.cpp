@@ -11,6 +11,7 @@
 #include "Orvel/testprogram/ui/frmMDIVesk.h"
 #include "Orvel/testprogram/ui/frmVeskExec.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
+#include "Orvel/testprogram/ui/reports/PrintJob.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
 
 #include "Orvel/testprogram/run/RunState.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,8 +36,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
+
 #include <QToolButton>
+#include <optional>
 
 using namespace vesk;
 
@@ -619,6 +624,98 @@ private slots:
         // A run's report that was not printed leaves the run stored.
         QCOMPARE(storedRuns(), runsBefore + (caller == QLatin1String("run") ? 2 : 0));
         QVERIFY(!s.form.runActive());
+    }
+
+    // What the operator is told when the print system misbehaves, printing
+    // the last run from the File menu: its verdict within the time the print
+    // system has, under the print command's title, naming the printer or the
+    // print system and what happened; meanwhile the window paints, shows
+    // that it waits, and takes no command (not even a close).
+    void thePrintSystemsVerdictAtTheWindow_data()
+    {
+        QTest::addColumn<test::FakePrintServer::Mode>("mode");
+        QTest::addColumn<bool>("switchedOff");
+        QTest::addColumn<QString>("message"); // "%1": the server's port; empty: printed
+
+        using Mode = test::FakePrintServer::Mode;
+        const QString notTaken = QStringLiteral("The printer Counter did not take the report: ");
+        QTest::newRow("takes the job") << Mode::Accept << false << QString();
+        QTest::newRow("refuses it") << Mode::Refuse << false
+                                    << notTaken + QStringLiteral("The queue is not accepting jobs.");
+        QTest::newRow("switched off")
+            << Mode::Accept << true
+            << QStringLiteral(
+                   "The print system at 127.0.0.1:%1 cannot be reached: nothing there takes a connection.");
+        QTest::newRow("silent") << Mode::Silent << false
+                                << QStringLiteral(
+                                       "The print system at 127.0.0.1:%1 did not answer within 3 seconds.");
+        QTest::newRow("silent on jobs")
+            << Mode::SilentOnJobs << false
+            << notTaken + QStringLiteral("the print system did not answer within 3 seconds");
+        QTest::newRow("one byte at a time")
+            << Mode::Dribble << false
+            << notTaken + QStringLiteral("the print system did not answer within 3 seconds");
+    }
+
+    void thePrintSystemsVerdictAtTheWindow()
+    {
+        QFETCH(test::FakePrintServer::Mode, mode);
+        QFETCH(bool, switchedOff);
+        QFETCH(QString, message);
+
+        test::FakePrintServer server;
+        QVERIFY2(server.started(), "the print server did not start");
+        Station s;
+        QVERIFY(s.load());
+        QVERIFY(s.show());
+        s.runPlan(QStringLiteral("Kyvo"), QStringLiteral("Wendlin"));
+        s.form.reports()->engine().setPrinterSource(&ReportEngine::defaultPrinter);
+        server.setMode(mode);
+        if (switchedOff)
+            server.switchOff();
+        const bool silent = message.contains(QLatin1String("did not answer"));
+        const test::PrintSystemTime time(silent);
+        const qint64 bound = time.boundMs();
+        s.dialogs.clear();
+
+        // What the window shows while it waits, seen from its own timer.
+        bool busyWhileWaiting = false;
+        QString infoWhileWaiting;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, &s.frame, [&] {
+            busyWhileWaiting = s.dialogs.busy();
+            infoWhileWaiting = s.find<QTextEdit>("txtMessage")->toPlainText().trimmed();
+            s.frame.close();
+        });
+        if (silent)
+            look.start(int(bound / 2));
+        QElapsedTimer clock;
+        clock.start();
+        s.find<QAction>("mnuFilePrintSummary")->trigger();
+        const qint64 took = clock.elapsed();
+
+        if (message.isEmpty()) {
+            QVERIFY2(s.dialogs.messages().isEmpty(), qPrintable(s.dialogs.messages().join('\n')));
+            QCOMPARE(server.requests(QStringLiteral("Send-Document")).size(), 1);
+        } else {
+            QCOMPARE(
+                s.dialogs.messages(),
+                QStringList{s.text(13070) + " '" +
+                            QString(message).replace(QLatin1String("%1"), QString::number(server.port())) +
+                            u'\''});
+            QCOMPARE(s.dialogs.asked().first().title, QStringLiteral("Print Summary"));
+        }
+        QVERIFY2(took < bound + 20'000,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(took).arg(bound)));
+        if (silent) {
+            QVERIFY(busyWhileWaiting);
+            QCOMPARE(infoWhileWaiting, QStringLiteral("Printing the report.  Please wait. . ."));
+            // The close asked for while it waited was not taken.
+            QVERIFY(s.frame.isVisible());
+        }
+        QVERIFY(!s.dialogs.busy());
+        QCOMPARE(s.form.publics().ResultsDb.scalar("SELECT count(*) FROM Summary").toInt() > 0, true);
     }
 };
 

@@ -2,13 +2,19 @@
 #include "tests/common/FakePrintServer.h"
 #include "tests/common/PdfReading.h"
 
+#include "Orvel/testprogram/ui/reports/PrintJob.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
+#include "tests/common/PeerTiming.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vesk;
 using vesk::test::FakePrintServer;
@@ -74,6 +80,8 @@ class tst_PrintJob : public QObject {
 private slots:
     void theQueuesAnswerIsHeard_data();
     void theQueuesAnswerIsHeard();
+    void thePrintSystemsVerdictComesInTime_data();
+    void thePrintSystemsVerdictComesInTime();
     void theJobCarriesThePrintersSettings_data();
     void theJobCarriesThePrintersSettings();
     void aPrinterThatWritesAFileNeedsNoQueue();
@@ -137,6 +145,111 @@ void tst_PrintJob::theQueuesAnswerIsHeard()
         QCOMPARE(outcome.failure, ReportOutcome::Failure::Printing);
         QVERIFY2(outcome.errorText.startsWith(error), qPrintable(outcome.errorText));
         QCOMPARE(outcome.recordCount, 1);
+    }
+}
+
+void tst_PrintJob::thePrintSystemsVerdictComesInTime_data()
+{
+    QTest::addColumn<FakePrintServer::Mode>("mode");
+    QTest::addColumn<bool>("switchedOff");
+    QTest::addColumn<QString>("error"); // how the error begins ("%1": the server's port); empty: printed
+    QTest::addColumn<bool>("drawn");    // whether the pages were drawn
+    QTest::addColumn<QStringList>("operations");
+
+    using Mode = FakePrintServer::Mode;
+    const QString notTaken = QStringLiteral("The printer Counter did not take the report: ");
+    // Rows whose server never answers have their time shrunk to 3 seconds.
+    const QString silence = notTaken + QStringLiteral("the print system did not answer within 3 seconds");
+    const QStringList created{"Create-Job"};
+    QTest::newRow("takes the job") << Mode::Accept << false << QString() << true
+                                   << QStringList{"Create-Job", "Send-Document"};
+    // The queue is asked before the pages are drawn, so a refusal costs no drawing.
+    QTest::newRow("refuses it") << Mode::Refuse << false
+                                << notTaken + QStringLiteral("The queue is not accepting jobs.") << false
+                                << created;
+    QTest::newRow("switched off") << Mode::Accept << true
+                                  << QStringLiteral(
+                                         "The print system at 127.0.0.1:%1 cannot be reached: nothing "
+                                         "there takes a connection.")
+                                  << false << QStringList();
+    QTest::newRow("silent") << Mode::Silent << false
+                            << QStringLiteral(
+                                   "The print system at 127.0.0.1:%1 did not answer within 3 seconds.")
+                            << false << QStringList();
+    QTest::newRow("silent on jobs") << Mode::SilentOnJobs << false << silence << false << created;
+    QTest::newRow("silent on the document")
+        << Mode::SilentOnDocument << false << silence << true << QStringList{"Create-Job", "Send-Document"};
+    QTest::newRow("one byte at a time") << Mode::Dribble << false << silence << false << created;
+    QTest::newRow("100 Continue without end")
+        << Mode::EndlessContinue << false << silence << false << created;
+    QTest::newRow("one endless header line") << Mode::EndlessHeader << false << silence << false << created;
+    QTest::newRow("garbled") << Mode::Garbled << false
+                             << notTaken + QStringLiteral("the print system gave no answer that can be read")
+                             << false << created;
+}
+
+// Whatever the print system does, the station has its verdict within the
+// time the print system is given, and its window goes on meanwhile (taking
+// no input): a server that never answers, or answers a byte at a time, is
+// cut off when that time is up.
+void tst_PrintJob::thePrintSystemsVerdictComesInTime()
+{
+    QFETCH(FakePrintServer::Mode, mode);
+    QFETCH(bool, switchedOff);
+    QFETCH(QString, error);
+    QFETCH(bool, drawn);
+    QFETCH(QStringList, operations);
+
+    FakePrintServer server;
+    QVERIFY2(server.started(), "the print server did not start");
+    server.setMode(mode);
+    if (switchedOff)
+        server.switchOff();
+    const bool silent = error.contains(QLatin1String("did not answer"));
+    const test::PrintSystemTime time(silent);
+    const qint64 bound = time.boundMs();
+
+    // The window goes on while the print system is asked: its timers run,
+    // and what is typed meanwhile goes nowhere.
+    QLineEdit typedInto;
+    typedInto.show();
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, &typedInto, [&] {
+        ++ticks;
+        QTest::keyClick(&typedInto, Qt::Key_X);
+    });
+    ticking.start(100);
+
+    int drawings = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const QString outcome = PrintJob::print(
+        &ReportEngine::defaultPrinter, QStringLiteral("Test Summary"), [](QPrinter &) {},
+        [&drawings](QPrinter &pages) {
+            ++drawings;
+            QPainter painter(&pages);
+            painter.drawText(100, 100, QStringLiteral("Wendlin"));
+            return QString();
+        });
+    const qint64 took = clock.elapsed();
+    ticking.stop();
+
+    if (error.isEmpty())
+        QCOMPARE(outcome, QString());
+    else
+        QVERIFY2(
+            outcome.startsWith(QString(error).replace(QLatin1String("%1"), QString::number(server.port()))),
+            qPrintable(outcome));
+    QCOMPARE(drawings > 0, drawn);
+    if (!switchedOff)
+        QCOMPARE(server.jobOperations(), operations);
+    // Room beyond the bound for a sanitizer build on a busy machine; a server
+    // that holds the station holds it a minute or for good.
+    QVERIFY2(took < bound + 20'000, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(took).arg(bound)));
+    if (silent) {
+        QVERIFY2(ticks > 0, "the window's timers did not run while the print system was asked");
+        QCOMPARE(typedInto.text(), QString());
     }
 }
 

@@ -30,8 +30,8 @@ public:
     bool failShowingPreview = false;
     std::optional<ShownReport> shown;
 
-    void showSearchInfo(const QString &text) override { calls << QStringLiteral("info ") + text; }
-    void hideSearchInfo() override { calls << QStringLiteral("hide info"); }
+    void showWaitInfo(const QString &text) override { calls << QStringLiteral("info ") + text; }
+    void hideWaitInfo() override { calls << QStringLiteral("hide info"); }
     std::optional<int> selectedExportCode() override { return exportCode; }
     int selectFirstExportType() override
     {
