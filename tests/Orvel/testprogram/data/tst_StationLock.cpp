@@ -1,6 +1,7 @@
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/data/StationLock.h"
 
+#include "PermissionsFixture.h"
 #include "common/ScriptedDialogs.h"
 #include "tests/common/PeerTiming.h"
 #include "tests/common/TestFiles.h"
@@ -16,7 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
+#include <semaphore>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -80,6 +84,24 @@ QByteArray lockContent(QByteArray pattern)
         .replace("{boot}", QSysInfo::bootUniqueId());
 }
 
+// The start of the refusal of a station this test's process holds.
+QString heldByThisProcess()
+{
+    return QStringLiteral("VeSK is already running on this station (process %1)")
+        .arg(QCoreApplication::applicationPid());
+}
+
+// A lock left by a program that ended, which a start takes over in its turn.
+bool leaveALockOfAnEndedProgram(const QString &lockFile)
+{
+    return test::writeFile(lockFile, lockContent("{ended}\nvesk\n{host}\n{machine}\n{boot}\n"));
+}
+
+void expectATakeOver()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^VeSK took over the lock file")));
+}
+
 // The file at a path, as the system knows it.
 struct Identity {
     dev_t device = 0;
@@ -102,6 +124,12 @@ struct LockFixture {
     QString helperFile = lockFile + QStringLiteral(".rmlock");
 
     LockFixture() { QDir().mkpath(station.filePath(QStringLiteral("Settings"))); }
+    // Lets another account in (root made the folders for its own alone).
+    bool openToAll() const
+    {
+        return test::openFolderToAll(station.path()) &&
+               test::openFolderToAll(station.filePath(QStringLiteral("Settings")));
+    }
 };
 
 // A descriptor kept open by the test, closed however the test ends.
@@ -464,6 +492,122 @@ private slots:
         QCOMPARE(identityOf(station.lockFile), before);
         if (standing == QLatin1String("link"))
             QVERIFY(QFileInfo::exists(target));
+    }
+
+    // The lock file, and the helper file of a start's turn, are readable by
+    // every account whatever the umask of the program that made them, so a
+    // start of another account learns who holds the station and is refused.
+    void theLockFilesAreReadByEveryAccount()
+    {
+        const LockFixture station;
+        QVERIFY(station.openToAll());
+        QVERIFY(leaveALockOfAnEndedProgram(station.lockFile));
+        StationLock holder(station.settings);
+        mode_t helperMode = 0;
+        holder.setBeforeRemovingStaleLock([&] { helperMode = test::statOf(station.helperFile).st_mode; });
+        expectATakeOver();
+        {
+            const test::FileMask noOneElse(077);
+            QCOMPARE(holder.acquire(), Outcome::Held);
+        }
+        QCOMPARE(helperMode & 0444, mode_t(0444));
+        QCOMPARE(test::statOf(station.lockFile).st_mode & 0444, mode_t(0444));
+
+        const test::PermissionsBind anotherUser;
+        if (!anotherUser.bound())
+            QSKIP(test::PermissionsBind::skipReason());
+        StationLock next(station.settings);
+        QCOMPARE(next.acquire(), Outcome::HeldElsewhere);
+        QVERIFY2(next.message().contains(heldByThisProcess()), qPrintable(next.message()));
+    }
+
+    // Starts take turns at judging and taking over a lock: while one judges
+    // a lock left by a program that ended, another waits for its turn, and
+    // then finds the station held by the first.
+    void aStartWaitsForAnotherStartsTurn()
+    {
+        const LockFixture station;
+        QVERIFY(leaveALockOfAnEndedProgram(station.lockFile));
+        StationLock first(station.settings);
+        StationLock second(station.settings);
+        std::atomic<bool> secondWaits = false;
+        std::atomic<bool> secondEnded = false;
+        second.setWhileWaitingForTurn([&] { secondWaits = true; });
+        Outcome secondOutcome = Outcome::Held;
+        bool secondEndedInFirstsTurn = true;
+        std::jthread secondStart;
+        first.setBeforeRemovingStaleLock([&] {
+            secondStart = std::jthread([&] {
+                secondOutcome = second.acquire();
+                secondEnded = true;
+            });
+            test::waitReal([&] { return secondWaits || secondEnded; });
+            secondEndedInFirstsTurn = secondEnded;
+        });
+        expectATakeOver();
+
+        QCOMPARE(first.acquire(), Outcome::Held);
+        QVERIFY(secondStart.joinable());
+        secondStart.join();
+        QVERIFY2(secondWaits, "the second start did not wait for its turn");
+        QVERIFY2(!secondEndedInFirstsTurn, "the second start ended during the first's turn");
+        QCOMPARE(secondOutcome, Outcome::HeldElsewhere);
+        QVERIFY2(second.message().contains(heldByThisProcess()), qPrintable(second.message()));
+    }
+
+    // Two starts, each stopped for longer than the moment a start takes to
+    // lock and name a file it made: the first after making the helper file
+    // of its turn, which the second takes over meanwhile; the second after
+    // making its lock file, which the first, going on, takes over. Each goes
+    // on in turn. The station ends with one holder, whose lock stands at its
+    // path, and neither start removes a file the other holds.
+    void twoStartsStoppedLongWhileTakingTheStationLeaveOneHolder()
+    {
+        const LockFixture station;
+        StationLock first(station.settings);
+        StationLock second(station.settings);
+        std::binary_semaphore firstStopped(0), firstGoesOn(0), secondStopped(0), secondGoesOn(0);
+        const auto stopOnce = [](const QString &at, std::binary_semaphore &stopped,
+                                 std::binary_semaphore &goesOn) {
+            return [at, &stopped, &goesOn, once = true](const QString &made) mutable {
+                if (made == at && std::exchange(once, false)) {
+                    stopped.release();
+                    goesOn.try_acquire_for(std::chrono::milliseconds(test::PeerWaitMs));
+                }
+            };
+        };
+        first.setAfterMakingAFile(stopOnce(station.helperFile, firstStopped, firstGoesOn));
+        second.setAfterMakingAFile(stopOnce(station.lockFile, secondStopped, secondGoesOn));
+        const auto stoppedWithin = [](std::binary_semaphore &stopped) {
+            return stopped.try_acquire_for(std::chrono::milliseconds(test::PeerWaitMs));
+        };
+        std::optional<Outcome> firstOutcome, secondOutcome;
+
+        std::jthread firstStart([&] { firstOutcome = first.acquire(); });
+        QVERIFY(stoppedWithin(firstStopped));
+        QVERIFY(age(station.helperFile, Minute));
+        std::jthread secondStart([&] { secondOutcome = second.acquire(); });
+        QVERIFY(stoppedWithin(secondStopped));
+        QVERIFY(age(station.lockFile, Minute));
+        const std::optional<Identity> secondsHelper = identityOf(station.helperFile);
+        firstGoesOn.release();
+        firstStart.join();
+        // The second start's turn is still its own.
+        QCOMPARE(identityOf(station.helperFile), secondsHelper);
+        secondGoesOn.release();
+        secondStart.join();
+
+        QVERIFY(firstOutcome && secondOutcome);
+        QCOMPARE(int(*firstOutcome == Outcome::Held) + int(*secondOutcome == Outcome::Held), 1);
+        const Outcome refused = *firstOutcome == Outcome::Held ? *secondOutcome : *firstOutcome;
+        QVERIFY(refused == Outcome::HeldElsewhere || refused == Outcome::NotYet);
+        StationLock &holder = *firstOutcome == Outcome::Held ? first : second;
+        QVERIFY(!QFileInfo::exists(station.helperFile));
+        QVERIFY(test::readFile(station.lockFile)
+                    .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        StationLock next(station.settings);
+        QCOMPARE(next.acquire(), Outcome::HeldElsewhere);
+        QCOMPARE(holder.acquire(), Outcome::Held);
     }
 
     // The program saves its settings while it holds its station: the lock
