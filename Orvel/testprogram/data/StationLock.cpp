@@ -19,6 +19,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,6 +32,17 @@ namespace {
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// An account's name, or its number where the system knows no name for it.
+QString accountName(uid_t user)
+{
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char text[4096];
+    if (::getpwuid_r(user, &entry, text, sizeof text, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(user);
+}
 
 // Whether the process a lock file of this host names has ended: no process
 // has its id any more, or the id now belongs to another program. A process
@@ -113,10 +125,11 @@ Holder holderNamedIn(const QByteArray &content)
 class FoundFile {
 public:
     enum class State {
-        Gone,     // nothing at the path
-        Unusable, // no lock file stands there, or one this user cannot read
-        Held,     // a live holder keeps it locked
-        Free,     // no one keeps it locked
+        Gone,       // nothing at the path
+        Unusable,   // no lock file stands there
+        Unreadable, // a plain file this user cannot read: whether it is held cannot be told
+        Held,       // a live holder keeps it locked
+        Free,       // no one keeps it locked
     };
     enum class Removal { Removed, Replaced, Failed };
 
@@ -133,6 +146,8 @@ public:
     // What is wrong with an unusable file ("is a folder", ...).
     const QString &problem() const { return m_problem; }
     const Holder &holder() const { return m_holder; }
+    // The account that owns an unreadable file.
+    uid_t owner() const { return m_owner; }
     // A free file that no running holder keeps: it names one that has
     // ended, or names none and is older than the moment a holder takes to
     // write its name (its last change that far from the clock either way,
@@ -159,6 +174,7 @@ private:
     State m_state = State::Gone;
     QString m_problem;
     Holder m_holder;
+    uid_t m_owner = 0;
     qint64 m_ageMs = 0;
     dev_t m_device = 0;
     ino_t m_inode = 0;
@@ -176,6 +192,12 @@ FoundFile::FoundFile(const QString &path) : m_path(QFile::encodeName(path))
         const int error = errno;
         if (error == ENOENT)
             return;
+        struct stat status {};
+        if (error == EACCES && ::lstat(m_path.constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+            m_state = State::Unreadable;
+            m_owner = status.st_uid;
+            return;
+        }
         m_state = State::Unusable;
         if (error == ELOOP)
             m_problem = QStringLiteral("is a symbolic link");
@@ -282,7 +304,7 @@ Turn::Turn(const QString &helperPath, const std::function<void()> &whileWaiting,
         case OwnLockFile::Result::Busy: break;
         }
         const FoundFile found(helperPath);
-        if (found.state() == FoundFile::State::Unusable) {
+        if (found.state() == FoundFile::State::Unusable || found.state() == FoundFile::State::Unreadable) {
             m_state = State::Open;
             return;
         }
@@ -403,6 +425,14 @@ StationLock::Outcome StationLock::acquire()
                                "station guarded again.")
                     .arg(shown(m_lockFile), found.problem());
             return Outcome::Unusable;
+        case FoundFile::State::Unreadable:
+            m_message =
+                QStringLiteral("VeSK may already be running on this station under the account %1: the "
+                               "station's lock file belongs to that account, and this user cannot read it "
+                               "to tell whether its program still runs.  If no VeSK runs under the account "
+                               "%1, the lock file may be removed.%2")
+                    .arg(accountName(found.owner()), where);
+            return Outcome::HeldElsewhere;
         case FoundFile::State::Held:
         case FoundFile::State::Free: break;
         }

@@ -21,7 +21,9 @@ class Dialogs;
 // and its holder keeps it locked (flock, and a record lock for network
 // folders); it is removed when the holder releases it or ends normally. It
 // is readable by every account, whatever the umask, so that a start of
-// another account can tell who holds the station.
+// another account can tell who holds the station; a lock file this user
+// cannot read is never taken for free: the start is refused, told the
+// account that owns the file.
 //
 // A lock file that no live holder keeps locked is taken over by the next
 // start when it names a process of this host that has ended (killed,
@@ -48,7 +50,8 @@ class StationLock {
 public:
     enum class Outcome {
         Held,          // this program holds the station
-        HeldElsewhere, // another running program holds it (here, or on another host)
+        HeldElsewhere, // another running program holds it (here, or on another host), or may: the
+                       // lock file belongs to another account and this user cannot read it
         NotYet,        // the lock cannot be judged yet: it names no program and is young, or
                        // another start is taking the station at this moment
         Unguarded,     // no lock file can be made there (its folder cannot be made or written)

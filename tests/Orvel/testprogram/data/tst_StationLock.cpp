@@ -24,6 +24,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -42,6 +43,7 @@ enum class Folder {
     ReadOnly,
     ReadOnlyWithALockLeft,
     FolderAtTheLockPath,
+    UnreadableLock,
 };
 
 // Sets a file's last change `seconds` before now (after it, for a negative
@@ -101,6 +103,19 @@ void expectATakeOver()
 {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^VeSK took over the lock file")));
 }
+
+// The account that runs this test, by name where it has one.
+QString thisAccount()
+{
+    const struct passwd *entry = ::getpwuid(::getuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::getuid());
+}
+
+// Makes a file this test made unreadable to the user it acts as under
+// PermissionsBind: to another account (as root, which acts as user 65534),
+// the mode another account's lock gets under the umask 077; to this very
+// account, no permission at all.
+bool makeUnreadable(const QString &path) { return test::setMode(path, ::geteuid() == 0 ? 0600 : 0); }
 
 // The file at a path, as the system knows it.
 struct Identity {
@@ -431,10 +446,8 @@ private slots:
     }
 
     // Something other than a lock file at the lock's path (a folder, a link,
-    // one that leads nowhere, a pipe, a file this user cannot read) cannot
-    // be held by any program: the start is told what stands there, and the
-    // station starts unguarded rather than never; nothing there is removed,
-    // nor what a link leads to.
+    // one that leads nowhere, a pipe) cannot be held by any program: the start is told what stands there, and
+    // the station starts unguarded rather than never; nothing there is removed, nor what a link leads to.
     void aLockPathThatHoldsNoLockFile_data()
     {
         QTest::addColumn<QString>("standing"); // what stands at the lock's path
@@ -447,8 +460,6 @@ private slots:
                                                               << "is a symbolic link";
         QTest::newRow("a pipe") << "pipe"
                                 << "is not a plain file";
-        QTest::newRow("a file this user cannot read") << "unreadable"
-                                                      << "cannot be read by this user";
     }
     void aLockPathThatHoldsNoLockFile()
     {
@@ -467,14 +478,8 @@ private slots:
             QVERIFY(age(target, TwoDays));
             QCOMPARE(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
             QVERIFY(age(station.lockFile, TwoDays));
-        } else if (standing == QLatin1String("pipe")) {
-            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         } else {
-            if (::geteuid() == 0)
-                QSKIP("root reads any file");
-            QVERIFY(test::writeFile(station.lockFile, QByteArray()));
-            QVERIFY(QFile::setPermissions(station.lockFile, QFileDevice::Permissions()));
-            QVERIFY(age(station.lockFile, TwoDays));
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         }
         const std::optional<Identity> before = identityOf(station.lockFile);
 
@@ -492,6 +497,56 @@ private slots:
         QCOMPARE(identityOf(station.lockFile), before);
         if (standing == QLatin1String("link"))
             QVERIFY(QFileInfo::exists(target));
+    }
+
+    // A lock file this user cannot read (another account's, made under a
+    // umask that lets no one else read it) may be held by a program of that
+    // account: it is never taken for free, whatever it holds and however
+    // old. The start is refused, told the account that owns the file and
+    // that the file may be removed if no VeSK runs under it; the file stays.
+    void aLockThisUserCannotReadIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // a pattern for lockContent()
+        QTest::addColumn<bool>("lockedByALiveHolder");
+        QTest::newRow("empty, two days old") << QByteArray() << false;
+        QTest::newRow("naming a process that has ended")
+            << QByteArray("{ended}\nvesk\n{host}\n{machine}\n{boot}\n") << false;
+        QTest::newRow("locked by a live holder") << QByteArray("{running}\nvesk\n{host}\n") << true;
+    }
+    void aLockThisUserCannotReadIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, lockedByALiveHolder);
+        const LockFixture station;
+        QVERIFY(station.openToAll());
+        QVERIFY(test::writeFile(station.lockFile, lockContent(content)));
+        QVERIFY(age(station.lockFile, TwoDays));
+        Descriptor held(lockedByALiveHolder ? ::open(QFile::encodeName(station.lockFile).constData(), O_RDWR)
+                                            : -1);
+        if (lockedByALiveHolder)
+            QVERIFY(lockAsAHolder(held.fd));
+        QVERIFY(makeUnreadable(station.lockFile));
+        const std::optional<Identity> before = identityOf(station.lockFile);
+        const QString owner = thisAccount();
+
+        const test::PermissionsBind anotherUser;
+        if (!anotherUser.bound())
+            QSKIP(test::PermissionsBind::skipReason());
+        QVERIFY(!QFile(station.lockFile).open(QIODevice::ReadOnly));
+        StationLock lock(station.settings);
+        QCOMPARE(lock.acquire(), Outcome::HeldElsewhere);
+        const QString message = lock.message();
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("VeSK may already be running on this station under the account %1:")
+                         .arg(owner)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(
+                     QStringLiteral("If no VeSK runs under the account %1, the lock file may be removed.")
+                         .arg(owner)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Lock file: ") + station.lockFile), qPrintable(message));
+        QCOMPARE(identityOf(station.lockFile), before);
+        QVERIFY(!QFileInfo::exists(station.helperFile));
     }
 
     // The lock file, and the helper file of a start's turn, are readable by
@@ -627,9 +682,10 @@ private slots:
     }
 
     // What the operator is told, and whether the program goes on: a station
-    // held by another program, or whose lock names no program yet, refuses
-    // the start; one whose folder takes no lock file, or whose lock's path
-    // holds no lock file, starts with a warning rather than never. Each
+    // held by another program, or whose lock names no program yet, or whose
+    // lock this user cannot read, refuses the start; one whose folder takes
+    // no lock file, or whose lock's path holds no lock file, starts with a
+    // warning rather than never. Each
     // message also goes to the warnings, for a program started without a
     // screen.
     void admitTellsTheOperator_data()
@@ -642,6 +698,8 @@ private slots:
             QTest::addRow("held by another program, %s", shown) << Folder::HeldByAnother << box << false;
             QTest::addRow("a lock that names no program yet, %s", shown)
                 << Folder::LockNamingNoProgramYet << box << false;
+            QTest::addRow("a lock this user cannot read, %s", shown)
+                << Folder::UnreadableLock << box << false;
             QTest::addRow("a folder at the lock's path, %s", shown)
                 << Folder::FolderAtTheLockPath << box << true;
             QTest::addRow("a plain file in the folder's place, %s", shown)
@@ -659,7 +717,11 @@ private slots:
         const QTemporaryDir station;
         const QString settingsFolder = station.filePath(QStringLiteral("Settings"));
         const QString settings = settingsFolder + QStringLiteral("/OrvelVesk.ini");
+        const QString lockFile = settingsFolder + QStringLiteral("/OrvelVesk.station.lock");
         std::optional<StationLock> holder;
+        // Where root runs the tests, it acts as another user for the folders
+        // and files that another user must find so.
+        std::optional<test::PermissionsBind> anotherUser;
         switch (folder) {
         case Folder::HeldByAnother:
             holder.emplace(settings);
@@ -674,18 +736,27 @@ private slots:
             break;
         case Folder::PlainFileInItsPlace: QVERIFY(test::writeFile(settingsFolder, "not a folder")); break;
         case Folder::ReadOnly:
-        case Folder::ReadOnlyWithALockLeft:
-            if (::geteuid() == 0)
-                QSKIP("root writes in any folder");
+        case Folder::ReadOnlyWithALockLeft: {
+            const test::UsualFileMask readableToAll;
             QVERIFY(QDir().mkpath(settingsFolder));
             if (folder == Folder::ReadOnlyWithALockLeft) {
-                const QString lockFile = settingsFolder + QStringLiteral("/OrvelVesk.station.lock");
                 QVERIFY(test::writeFile(lockFile, QByteArray()));
                 QVERIFY(age(lockFile, Minute));
             }
-            QVERIFY(QFile::setPermissions(settingsFolder, QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY(test::openFolderToAll(station.path()));
+            QVERIFY(test::setMode(settingsFolder, 0555));
+            anotherUser.emplace();
             break;
         }
+        case Folder::UnreadableLock:
+            QVERIFY(test::writeFile(lockFile, QByteArray()));
+            QVERIFY(makeUnreadable(lockFile));
+            QVERIFY(test::openFolderToAll(station.path()) && test::openFolderToAll(settingsFolder));
+            anotherUser.emplace();
+            break;
+        }
+        if (anotherUser && !anotherUser->bound())
+            QSKIP(test::PermissionsBind::skipReason());
 
         QTest::ignoreMessage(
             QtWarningMsg,
@@ -693,6 +764,9 @@ private slots:
                                                        "program: the lock file .*OrvelVesk.station.lock")
                                : folder == Folder::HeldByAnother
                                    ? QStringLiteral("^VeSK is already running on this station")
+                               : folder == Folder::UnreadableLock
+                                   ? QStringLiteral("^VeSK may already be running on this station under "
+                                                    "the account ")
                                    : QStringLiteral("^VeSK cannot start on this station yet")));
         ScriptedDialogs dialogs;
         StationLock lock(settings);
