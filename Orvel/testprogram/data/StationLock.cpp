@@ -148,14 +148,21 @@ public:
     const Holder &holder() const { return m_holder; }
     // The account that owns an unreadable file.
     uid_t owner() const { return m_owner; }
-    // A free file that no running holder keeps: it names one that has
-    // ended, or names none and is older than the moment a holder takes to
-    // write its name (its last change that far from the clock either way,
-    // since the clock may have been set back).
+    // A free file that no running holder keeps. One that names a holder of
+    // this host is left by a program that has ended, whatever process its
+    // number names now, since a live holder keeps its file locked; where the
+    // folder keeps no locks, or for a holder of another host, only the
+    // process it names can tell. One that names none is stale once it is
+    // older than the moment a holder takes to write its name (its last change
+    // that far from the clock either way, since the clock may have been set
+    // back).
     bool stale() const
     {
-        return m_state == State::Free &&
-               (m_holder.named() ? m_holder.ended : m_ageMs > StationLock::UnnamedLockAgeSeconds * 1000LL);
+        if (m_state != State::Free)
+            return false;
+        if (!m_holder.named())
+            return m_ageMs > StationLock::UnnamedLockAgeSeconds * 1000LL;
+        return m_holder.ended || (m_locksWork && !m_holder.elsewhere);
     }
     // Whole seconds until an unnamed file is old enough to be stale.
     int secondsUntilStale() const
@@ -174,6 +181,7 @@ private:
     State m_state = State::Gone;
     QString m_problem;
     Holder m_holder;
+    bool m_locksWork = false;
     uid_t m_owner = 0;
     qint64 m_ageMs = 0;
     dev_t m_device = 0;
@@ -225,12 +233,16 @@ FoundFile::FoundFile(const QString &path) : m_path(QFile::encodeName(path))
     m_inode = status.st_ino;
     // A holder keeps both locks; a folder that supports neither leaves the
     // judgement to what the file says.
-    bool held = ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const int flocked = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    bool held = flocked == EWOULDBLOCK;
+    m_locksWork = flocked == 0 || held;
     if (!held) {
         struct flock wholeFile {};
         wholeFile.l_type = writable ? F_WRLCK : F_RDLCK;
         wholeFile.l_whence = SEEK_SET;
-        held = ::fcntl(m_fd, F_SETLK, &wholeFile) != 0 && (errno == EACCES || errno == EAGAIN);
+        const int recorded = ::fcntl(m_fd, F_SETLK, &wholeFile) == 0 ? 0 : errno;
+        held = recorded == EACCES || recorded == EAGAIN;
+        m_locksWork = m_locksWork || recorded == 0 || held;
     }
     m_state = held ? State::Held : State::Free;
     char content[4096];
@@ -466,10 +478,11 @@ StationLock::Outcome StationLock::acquire()
                     .arg(where);
             return Outcome::NotYet;
         }
-        const QString left = holder.named()
-                                 ? QStringLiteral("it named %1, which has ended").arg(holder.text())
-                                 : QStringLiteral("it named no program (it was left by a program that ended "
-                                                  "before writing its name)");
+        const QString left =
+            !holder.named() ? QStringLiteral("it named no program (it was left by a program that ended "
+                                             "before writing its name)")
+            : holder.ended  ? QStringLiteral("it named %1, which has ended").arg(holder.text())
+                            : QStringLiteral("it named %1, but no program kept it locked").arg(holder.text());
         if (!mayChange)
             return unguarded(QStringLiteral("cannot be taken over: %1, and %2").arg(left, turn.why()));
         if (m_beforeRemoving)

@@ -25,16 +25,19 @@ class Dialogs;
 // cannot read is never taken for free: the start is refused, told the
 // account that owns the file.
 //
-// A lock file that no live holder keeps locked is taken over by the next
-// start when it names a process of this host that has ended (killed,
-// crashed, or gone with a restart of the machine), or when it names no
-// holder (empty or garbled: a power cut between the file's creation and its
-// content reaching the disk leaves such a file) and is older than the moment
-// its holder takes to write it. A lock that names a running holder is never
-// given up for its age, since a station runs for days. A lock written on
-// another host (a station folder shared over the network) cannot be checked
-// from here and stays until its program ends there, or until it is removed
-// by hand: the refusal names the lock file for that.
+// A lock file of this host that no holder keeps locked is taken over by the
+// next start, whatever process its number names now (a killed program's
+// number may have gone to another program, or name a zombie): a live holder
+// always keeps its file locked. Where the folder keeps no locks at all, or
+// for a lock written on another host (a station folder shared over the
+// network), only what the file names can be judged: a lock that names a
+// process of this host that has ended is taken over, one that names a
+// running program stays (never given up for its age, since a station runs
+// for days); one of another host stays until its program ends there, or
+// until it is removed by hand: the refusal names the lock file for that. A
+// lock file that names no holder (empty or garbled: a power cut between the
+// file's creation and its content reaching the disk leaves such a file) is
+// taken over once it is older than the moment its holder takes to write it.
 //
 // A lock file is judged through one descriptor that holds the file's locks
 // while it is judged, and is removed only if its path still names that file,

@@ -28,6 +28,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vesk;
@@ -73,18 +74,60 @@ qint64 endedProcess()
     return pid;
 }
 
+// The file name of the program a process runs; "vesk" where this user may
+// not see it.
+QByteArray programOf(qint64 pid)
+{
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    return program.isEmpty() ? QByteArrayLiteral("vesk") : QFile::encodeName(QFileInfo(program).fileName());
+}
+
 // A lock file's content from a pattern: {running} and {ended} stand for the
-// id of this process and of one that has ended, {host} and {machine} for
-// this host's name and id, {boot} for this boot's id.
+// id of this process and of one that has ended, {parent} for the id of the
+// process that started this one (alive while it waits for it), {host} and
+// {machine} for this host's name and id, {boot} for this boot's id; {program
+// of parent} and {program of 1} for the programs those processes run.
 QByteArray lockContent(QByteArray pattern)
 {
     if (pattern.contains("{ended}"))
         pattern.replace("{ended}", QByteArray::number(endedProcess()));
     return pattern.replace("{running}", QByteArray::number(QCoreApplication::applicationPid()))
+        .replace("{program of parent}", programOf(::getppid()))
+        .replace("{parent}", QByteArray::number(::getppid()))
+        .replace("{program of 1}", programOf(1))
         .replace("{host}", QSysInfo::machineHostName().toUtf8())
         .replace("{machine}", QSysInfo::machineUniqueId())
         .replace("{boot}", QSysInfo::bootUniqueId());
 }
+
+// A child process that has ended and that this process has not yet waited
+// for: a zombie, whose number still answers as a process's.
+class Zombie {
+public:
+    Zombie() : m_pid(::fork())
+    {
+        if (m_pid == 0)
+            ::_exit(0);
+    }
+    ~Zombie()
+    {
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    Zombie(const Zombie &) = delete;
+    Zombie &operator=(const Zombie &) = delete;
+
+    pid_t pid() const { return m_pid; }
+    // Whether the system shows it ended: its state after its name is Z.
+    bool ended() const
+    {
+        const QByteArray status = test::readFile(QStringLiteral("/proc/%1/stat").arg(m_pid));
+        return status.mid(status.lastIndexOf(')') + 1).trimmed().startsWith('Z');
+    }
+
+private:
+    pid_t m_pid;
+};
 
 // The start of the refusal of a station this test's process holds.
 QString heldByThisProcess()
@@ -213,15 +256,17 @@ private slots:
     }
 
     // A lock file found at a start, no live holder keeping it locked unless
-    // said: one that names a process of this host that has ended, or a
-    // process id now used by another program, or this host's process before
-    // the machine restarted, is taken over; one that names no program (empty,
-    // garbled or cut short, as a power cut between its making and its
-    // content reaching the disk leaves it) once its last change lies more
-    // than the moment a holder takes to write its name from the clock, ahead
-    // of it too (the clock set back); before that the start is refused, and
-    // told so. One that names a running program, here or on another host, or
-    // that a live holder keeps locked, is never given up, however old.
+    // said: one that names a process of this host is taken over, whether
+    // that process has ended, its id is now used by another program, it ran
+    // before the machine restarted, or it runs and is no holder (a live
+    // holder keeps its file locked): any running process, another user's,
+    // or a zombie; one that names no program (empty, garbled or cut short,
+    // as a power cut between its making and its content reaching the disk
+    // leaves it) once its last change lies more than the moment a holder
+    // takes to write its name from the clock, ahead of it too (the clock set
+    // back); before that the start is refused, and told so. One that a live
+    // holder keeps locked, or that names a program on another host, is never
+    // given up, however old.
     void aLockFileFoundAtTheStart_data()
     {
         QTest::addColumn<QByteArray>("content"); // a pattern for lockContent()
@@ -251,6 +296,21 @@ private slots:
         QTest::newRow("naming a process id that another program uses now")
             << QByteArray("{running}\nvesk\n{host}\n") << Minute << false << Outcome::Held
             << "which has ended";
+        // Each names the program its process runs, so only the lock tells.
+        const QString unkept = QStringLiteral("but no program kept it locked");
+        QTest::newRow("naming this running program, two days old")
+            << QByteArray("{running}\n" + QFile::encodeName(QCoreApplication::applicationFilePath()) +
+                          "\n{host}\n")
+            << TwoDays << false << Outcome::Held << "it named process {running}, " + unkept;
+        QTest::newRow("naming the running process that started this test, just made")
+            << QByteArray("{parent}\n{program of parent}\n{host}\n{machine}\n{boot}\n") << 0 << false
+            << Outcome::Held << unkept;
+        QTest::newRow("naming process 1, another user's for all but root")
+            << QByteArray("1\n{program of 1}\n{host}\n{machine}\n{boot}\n") << Minute << false
+            << Outcome::Held << unkept;
+        QTest::newRow("naming a process that has ended and is not yet waited for")
+            << QByteArray("{zombie}\nvesk\n{host}\n{machine}\n{boot}\n") << 0 << false << Outcome::Held
+            << "it named process";
         QTest::newRow("empty, just made") << QByteArray() << 0 << false << Outcome::NotYet << notYet;
         QTest::newRow("a stray line, just made")
             << QByteArray("x!\n") << 0 << false << Outcome::NotYet << notYet;
@@ -259,10 +319,10 @@ private slots:
         QTest::newRow("empty, a minute old, locked by a live holder")
             << QByteArray() << Minute << true << Outcome::HeldElsewhere
             << "VeSK is already running on this station.";
-        QTest::newRow("naming a running program, two days old")
+        QTest::newRow("naming a running program, locked by it, two days old")
             << QByteArray("{running}\n" + QFile::encodeName(QCoreApplication::applicationFilePath()) +
                           "\n{host}\n")
-            << TwoDays << false << Outcome::HeldElsewhere
+            << TwoDays << true << Outcome::HeldElsewhere
             << "already running on this station (process {running})";
         QTest::newRow("naming a process on another host, two days old")
             << QByteArray("4321\nvesk\ncounter-2\n") << TwoDays << false << Outcome::HeldElsewhere
@@ -277,6 +337,12 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QString, told);
         told.replace(QLatin1String("{running}"), QString::number(QCoreApplication::applicationPid()));
+        std::optional<Zombie> zombie;
+        if (content.contains("{zombie}")) {
+            zombie.emplace();
+            VESK_AWAIT(zombie->ended(), "the child's end");
+            content.replace("{zombie}", QByteArray::number(zombie->pid()));
+        }
         content = lockContent(content);
         const LockFixture station;
         QVERIFY(test::writeFile(station.lockFile, content));
