@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
 #include <QThread>
 #include <QtDebug>
@@ -17,8 +16,10 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,6 +32,17 @@ namespace {
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// An account's name, or its number where the system knows no name for it.
+QString accountName(uid_t user)
+{
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char text[4096];
+    if (::getpwuid_r(user, &entry, text, sizeof text, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(user);
+}
 
 // Whether the process a lock file of this host names has ended: no process
 // has its id any more, or the id now belongs to another program. A process
@@ -113,10 +125,11 @@ Holder holderNamedIn(const QByteArray &content)
 class FoundFile {
 public:
     enum class State {
-        Gone,     // nothing at the path
-        Unusable, // no lock file stands there, or one this user cannot read
-        Held,     // a live holder keeps it locked
-        Free,     // no one keeps it locked
+        Gone,       // nothing at the path
+        Unusable,   // no lock file stands there
+        Unreadable, // a plain file this user cannot read: whether it is held cannot be told
+        Held,       // a live holder keeps it locked
+        Free,       // no one keeps it locked
     };
     enum class Removal { Removed, Replaced, Failed };
 
@@ -133,14 +146,23 @@ public:
     // What is wrong with an unusable file ("is a folder", ...).
     const QString &problem() const { return m_problem; }
     const Holder &holder() const { return m_holder; }
-    // A free file that no running holder keeps: it names one that has
-    // ended, or names none and is older than the moment a holder takes to
-    // write its name (its last change that far from the clock either way,
-    // since the clock may have been set back).
+    // The account that owns an unreadable file.
+    uid_t owner() const { return m_owner; }
+    // A free file that no running holder keeps. One that names a holder of
+    // this host is left by a program that has ended, whatever process its
+    // number names now, since a live holder keeps its file locked; where the
+    // folder keeps no locks, or for a holder of another host, only the
+    // process it names can tell. One that names none is stale once it is
+    // older than the moment a holder takes to write its name (its last change
+    // that far from the clock either way, since the clock may have been set
+    // back).
     bool stale() const
     {
-        return m_state == State::Free &&
-               (m_holder.named() ? m_holder.ended : m_ageMs > StationLock::UnnamedLockAgeSeconds * 1000LL);
+        if (m_state != State::Free)
+            return false;
+        if (!m_holder.named())
+            return m_ageMs > StationLock::UnnamedLockAgeSeconds * 1000LL;
+        return m_holder.ended || (m_locksWork && !m_holder.elsewhere);
     }
     // Whole seconds until an unnamed file is old enough to be stale.
     int secondsUntilStale() const
@@ -159,6 +181,8 @@ private:
     State m_state = State::Gone;
     QString m_problem;
     Holder m_holder;
+    bool m_locksWork = false;
+    uid_t m_owner = 0;
     qint64 m_ageMs = 0;
     dev_t m_device = 0;
     ino_t m_inode = 0;
@@ -176,6 +200,12 @@ FoundFile::FoundFile(const QString &path) : m_path(QFile::encodeName(path))
         const int error = errno;
         if (error == ENOENT)
             return;
+        struct stat status {};
+        if (error == EACCES && ::lstat(m_path.constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+            m_state = State::Unreadable;
+            m_owner = status.st_uid;
+            return;
+        }
         m_state = State::Unusable;
         if (error == ELOOP)
             m_problem = QStringLiteral("is a symbolic link");
@@ -203,12 +233,16 @@ FoundFile::FoundFile(const QString &path) : m_path(QFile::encodeName(path))
     m_inode = status.st_ino;
     // A holder keeps both locks; a folder that supports neither leaves the
     // judgement to what the file says.
-    bool held = ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const int flocked = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    bool held = flocked == EWOULDBLOCK;
+    m_locksWork = flocked == 0 || held;
     if (!held) {
         struct flock wholeFile {};
         wholeFile.l_type = writable ? F_WRLCK : F_RDLCK;
         wholeFile.l_whence = SEEK_SET;
-        held = ::fcntl(m_fd, F_SETLK, &wholeFile) != 0 && (errno == EACCES || errno == EAGAIN);
+        const int recorded = ::fcntl(m_fd, F_SETLK, &wholeFile) == 0 ? 0 : errno;
+        held = recorded == EACCES || recorded == EAGAIN;
+        m_locksWork = m_locksWork || recorded == 0 || held;
     }
     m_state = held ? State::Held : State::Free;
     char content[4096];
@@ -232,23 +266,15 @@ FoundFile::Removal FoundFile::removeIfStillThere(QString *why) const
     return Removal::Failed;
 }
 
-// Why a lock file could not be made.
-QString whyNotMade(const QLockFile &lock)
-{
-    return lock.error() == QLockFile::PermissionError
-               ? QStringLiteral("its folder cannot be written")
-               : QStringLiteral("its folder cannot be made or written");
-}
-
 // How long a start waits for its turn at most: long enough for a helper
 // file left empty by a start that ended to become stale.
 constexpr int TurnWaitMs = (StationLock::UnnamedLockAgeSeconds + 2) * 1000;
 
-// One start's turn to judge and take over a station's lock. The turn is
-// Qt's own helper file beside the lock, which Qt's lock also takes before it
-// removes a lock it finds stale, so that no such removal runs between this
-// start's look at the lock and its removal or its new lock. A helper file
-// left by a start that ended is removed, judged like a lock file.
+// One start's turn to judge and take over a station's lock. The turn is the
+// helper file beside the lock that Qt's lock also takes before it removes a
+// lock it finds stale, so that no such removal runs between this start's
+// look at the lock and its removal or its new lock. A helper file left by a
+// start that ended is taken over, judged like a lock file.
 class Turn {
 public:
     enum class State {
@@ -258,35 +284,39 @@ public:
         Busy,         // another start keeps it, longer than a start takes
     };
 
-    explicit Turn(const QString &helperPath);
+    Turn(const QString &helperPath, const std::function<void()> &whileWaiting,
+         const std::function<void(const QString &)> &afterMaking);
 
     State state() const { return m_state; }
-    QString why() const { return whyNotMade(m_helper); }
+    QString why() const { return m_helper.why(); }
     const Holder &busyWith() const { return m_busyWith; }
+    // Whether the turn is still this start's alone: a start stopped for long
+    // between making its helper file and locking it may have had the file
+    // taken over by another start meanwhile.
+    bool stillOurs() const { return m_state != State::Taken || m_helper.stillAtItsPath(); }
 
 private:
-    QLockFile m_helper;
+    OwnLockFile m_helper;
     State m_state = State::Busy;
     Holder m_busyWith;
 };
 
-Turn::Turn(const QString &helperPath) : m_helper(helperPath)
+Turn::Turn(const QString &helperPath, const std::function<void()> &whileWaiting,
+           const std::function<void(const QString &)> &afterMaking)
+    : m_helper(helperPath)
 {
-    // Judged here, never by its age alone: a start keeps it for a moment.
-    m_helper.setStaleLockTime(0);
+    if (afterMaking)
+        m_helper.setAfterMaking([this, &afterMaking] { afterMaking(m_helper.path()); });
     const QDeadlineTimer deadline(TurnWaitMs);
     unsigned long pauseMs = 10;
     while (true) {
-        if (m_helper.tryLock(0)) {
-            m_state = State::Taken;
-            return;
-        }
-        if (m_helper.error() != QLockFile::LockFailedError) {
-            m_state = State::CannotBeMade;
-            return;
+        switch (m_helper.take()) {
+        case OwnLockFile::Result::Taken: m_state = State::Taken; return;
+        case OwnLockFile::Result::CannotBeMade: m_state = State::CannotBeMade; return;
+        case OwnLockFile::Result::Busy: break;
         }
         const FoundFile found(helperPath);
-        if (found.state() == FoundFile::State::Unusable) {
+        if (found.state() == FoundFile::State::Unusable || found.state() == FoundFile::State::Unreadable) {
             m_state = State::Open;
             return;
         }
@@ -299,6 +329,8 @@ Turn::Turn(const QString &helperPath) : m_helper(helperPath)
             m_busyWith = found.holder();
             return;
         }
+        if (whileWaiting)
+            whileWaiting();
         QThread::msleep(pauseMs);
         pauseMs = std::min(pauseMs * 2, 200UL);
     }
@@ -319,12 +351,12 @@ constexpr int Looks = 4;
 } // namespace
 
 StationLock::StationLock(const QString &machineSettingsFile)
-    : m_settingsFile(machineSettingsFile), m_lockFile(lockFileFor(machineSettingsFile)),
-      m_lock(std::make_unique<QLockFile>(m_lockFile))
+    : m_settingsFile(machineSettingsFile), m_lockFile(lockFileFor(machineSettingsFile)), m_lock(m_lockFile)
 {
-    // Only a process that has gone frees the lock: a station's program runs
-    // for days, so no age makes its lock stale.
-    m_lock->setStaleLockTime(0);
+    m_lock.setAfterMaking([this] {
+        if (m_afterMaking)
+            m_afterMaking(m_lockFile);
+    });
 }
 
 StationLock::~StationLock() = default;
@@ -332,7 +364,7 @@ StationLock::~StationLock() = default;
 StationLock::Outcome StationLock::acquire()
 {
     m_message.clear();
-    if (m_lock->isLocked())
+    if (m_lock.isHeld())
         return Outcome::Held;
     const QString where =
         QStringLiteral("\n\nStation: %1\nLock file: %2").arg(shown(m_settingsFile), shown(m_lockFile));
@@ -342,34 +374,60 @@ StationLock::Outcome StationLock::acquire()
                         .arg(shown(m_lockFile), what);
         return Outcome::Unguarded;
     };
+    const auto anotherStartIsTaking = [this, &where](const QString &who, const QString &ifItStays) {
+        m_message = QStringLiteral("VeSK cannot start on this station yet: another start of VeSK%1 is taking "
+                                   "the station this moment.  Start again in a moment%2.%3")
+                        .arg(who, ifItStays, where);
+        return Outcome::NotYet;
+    };
     // A new station has no settings folder until its settings are first saved.
     if (!QDir().mkpath(QFileInfo(m_lockFile).absolutePath()))
         return unguarded(QStringLiteral("cannot be made (its folder cannot be made or written)"));
 
-    const Turn turn(m_lockFile + QStringLiteral(".rmlock"));
+    const QString helperFile = m_lockFile + QStringLiteral(".rmlock");
+    const Turn turn(helperFile, m_whileWaiting, m_afterMaking);
     if (turn.state() == Turn::State::Busy) {
         const Holder &other = turn.busyWith();
-        m_message =
-            QStringLiteral("VeSK cannot start on this station yet: another start of VeSK%1 is taking "
-                           "the station this moment.  Start again in a moment; if this stays so while "
-                           "no copy is starting, remove the file %2.%3")
-                .arg(other.named() && !other.ended ? QStringLiteral(" (%1)").arg(other.text()) : QString(),
-                     shown(m_lockFile + QStringLiteral(".rmlock")), where);
-        return Outcome::NotYet;
+        return anotherStartIsTaking(
+            other.named() && !other.ended ? QStringLiteral(" (%1)").arg(other.text()) : QString(),
+            QStringLiteral("; if this stays so while no copy is starting, remove the file %1")
+                .arg(shown(helperFile)));
     }
     // Where the folder cannot be written, no lock is made or removed: what
     // stands there is only judged.
     const bool mayChange = turn.state() != Turn::State::CannotBeMade;
+    // Makes the lock where none stands now; `left` says what a lock taken
+    // over was left as. The station is this start's only while both its files
+    // are still at their paths: a start stopped for long between making one
+    // and locking it may have had it taken over by another start meanwhile.
+    // No outcome: another start has made a lock meanwhile, to be judged.
+    const auto take = [&](const QString &left) -> std::optional<Outcome> {
+        switch (m_lock.take()) {
+        case OwnLockFile::Result::Taken: break;
+        case OwnLockFile::Result::Busy: return std::nullopt;
+        case OwnLockFile::Result::CannotBeMade:
+            return unguarded(QStringLiteral("cannot be made (%1)").arg(m_lock.why()));
+        }
+        const bool turnKept = turn.stillOurs();
+        if (turnKept && m_lock.stillAtItsPath()) {
+            if (!left.isEmpty())
+                qWarning().noquote()
+                    << QStringLiteral("VeSK took over the lock file %1: %2.").arg(shown(m_lockFile), left);
+            return Outcome::Held;
+        }
+        m_lock.release();
+        if (!turnKept)
+            return anotherStartIsTaking(QString(), QString());
+        return std::nullopt;
+    };
     for (int look = 0; look < Looks; ++look) {
         const FoundFile found(m_lockFile);
         switch (found.state()) {
         case FoundFile::State::Gone:
             if (!mayChange)
                 return unguarded(QStringLiteral("cannot be made (%1)").arg(turn.why()));
-            if (m_lock->tryLock(0))
-                return Outcome::Held;
-            if (m_lock->error() != QLockFile::LockFailedError)
-                return unguarded(QStringLiteral("cannot be made (%1)").arg(whyNotMade(*m_lock)));
+            if (const std::optional<Outcome> outcome = take(QString()))
+                return *outcome;
             continue; // another start made it this moment
         case FoundFile::State::Unusable:
             m_message =
@@ -379,11 +437,19 @@ StationLock::Outcome StationLock::acquire()
                                "station guarded again.")
                     .arg(shown(m_lockFile), found.problem());
             return Outcome::Unusable;
+        case FoundFile::State::Unreadable:
+            m_message =
+                QStringLiteral("VeSK may already be running on this station under the account %1: the "
+                               "station's lock file belongs to that account, and this user cannot read it "
+                               "to tell whether its program still runs.  If no VeSK runs under the account "
+                               "%1, the lock file may be removed.%2")
+                    .arg(accountName(found.owner()), where);
+            return Outcome::HeldElsewhere;
         case FoundFile::State::Held:
         case FoundFile::State::Free: break;
         }
         const Holder &holder = found.holder();
-        if (found.state() == FoundFile::State::Held || (holder.named() && !holder.ended)) {
+        if (!found.stale() && (found.state() == FoundFile::State::Held || holder.named())) {
             // An ended process is never called running, whoever keeps its file.
             const bool shownHolder = holder.named() && !holder.ended;
             const QString host = holder.host.isEmpty() ? QStringLiteral("that computer") : holder.host;
@@ -412,10 +478,11 @@ StationLock::Outcome StationLock::acquire()
                     .arg(where);
             return Outcome::NotYet;
         }
-        const QString left = holder.named()
-                                 ? QStringLiteral("it named %1, which has ended").arg(holder.text())
-                                 : QStringLiteral("it named no program (it was left by a program that ended "
-                                                  "before writing its name)");
+        const QString left =
+            !holder.named() ? QStringLiteral("it named no program (it was left by a program that ended "
+                                             "before writing its name)")
+            : holder.ended  ? QStringLiteral("it named %1, which has ended").arg(holder.text())
+                            : QStringLiteral("it named %1, but no program kept it locked").arg(holder.text());
         if (!mayChange)
             return unguarded(QStringLiteral("cannot be taken over: %1, and %2").arg(left, turn.why()));
         if (m_beforeRemoving)
@@ -428,13 +495,8 @@ StationLock::Outcome StationLock::acquire()
             return unguarded(
                 QStringLiteral("cannot be taken over: %1, and it cannot be removed (%2)").arg(left, why));
         }
-        if (m_lock->tryLock(0)) {
-            qWarning().noquote()
-                << QStringLiteral("VeSK took over the lock file %1: %2.").arg(shown(m_lockFile), left);
-            return Outcome::Held;
-        }
-        if (m_lock->error() != QLockFile::LockFailedError)
-            return unguarded(QStringLiteral("cannot be made (%1)").arg(whyNotMade(*m_lock)));
+        if (const std::optional<Outcome> outcome = take(left))
+            return *outcome;
     }
     m_message =
         QStringLiteral("VeSK cannot start on this station yet: its lock file changed at every look, as "

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "OwnLockFile.h"
+
 #include <QString>
 #include <functional>
-#include <memory>
-
-class QLockFile;
 
 namespace vesk {
 
@@ -20,30 +19,42 @@ class Dialogs;
 //
 // The lock file names the process that holds it, its host and its program,
 // and its holder keeps it locked (flock, and a record lock for network
-// folders); it is removed when the holder releases it or ends normally. A
-// lock file that no live holder keeps locked is taken over by the next start
-// when it names a process of this host that has ended (killed, crashed, or
-// gone with a restart of the machine), or when it names no holder (empty or
-// garbled: a power cut between the file's creation and its content reaching
-// the disk leaves such a file) and is older than the moment its holder takes
-// to write it. A lock that names a running holder is never given up for its
-// age, since a station runs for days. A lock written on another host (a
-// station folder shared over the network) cannot be checked from here and
-// stays until its program ends there, or until it is removed by hand: the
-// refusal names the lock file for that.
+// folders); it is removed when the holder releases it or ends normally. It
+// is readable by every account, whatever the umask, so that a start of
+// another account can tell who holds the station; a lock file this user
+// cannot read is never taken for free: the start is refused, told the
+// account that owns the file.
+//
+// A lock file of this host that no holder keeps locked is taken over by the
+// next start, whatever process its number names now (a killed program's
+// number may have gone to another program, or name a zombie): a live holder
+// always keeps its file locked. Where the folder keeps no locks at all, or
+// for a lock written on another host (a station folder shared over the
+// network), only what the file names can be judged: a lock that names a
+// process of this host that has ended is taken over, one that names a
+// running program stays (never given up for its age, since a station runs
+// for days); one of another host stays until its program ends there, or
+// until it is removed by hand: the refusal names the lock file for that. A
+// lock file that names no holder (empty or garbled: a power cut between the
+// file's creation and its content reaching the disk leaves such a file) is
+// taken over once it is older than the moment its holder takes to write it.
 //
 // A lock file is judged through one descriptor that holds the file's locks
 // while it is judged, and is removed only if its path still names that file,
 // so a file another start made in its place meanwhile is never removed. The
-// starts that judge and take over a lock take turns by Qt's own helper file
-// beside it (<lock>.rmlock), which Qt's lock takes before it removes a stale
-// lock of its own accord; a helper file left by a start that ended is
-// removed the same way.
+// starts that judge and take over a lock take turns by a helper file beside
+// it (<lock>.rmlock, the one Qt's lock takes before it removes a stale lock
+// of its own accord); a helper file left by a start that ended is taken over
+// the same way. A start stopped for longer than that moment between making
+// one of these files and locking it may find it taken over meanwhile: the
+// start holds the station only if, once its lock is taken, the paths of the
+// lock and of the helper still name the files it made.
 class StationLock {
 public:
     enum class Outcome {
         Held,          // this program holds the station
-        HeldElsewhere, // another running program holds it (here, or on another host)
+        HeldElsewhere, // another running program holds it (here, or on another host), or may: the
+                       // lock file belongs to another account and this user cannot read it
         NotYet,        // the lock cannot be judged yet: it names no program and is young, or
                        // another start is taking the station at this moment
         Unguarded,     // no lock file can be made there (its folder cannot be made or written)
@@ -81,13 +92,25 @@ public:
     // descriptor, before it is removed, so a test can put another file at
     // the path in that moment, as a concurrent start could.
     void setBeforeRemovingStaleLock(std::function<void()> hook) { m_beforeRemoving = std::move(hook); }
+    // For tests: called each time this start finds the turn kept by another
+    // start, before it waits for it.
+    void setWhileWaitingForTurn(std::function<void()> hook) { m_whileWaiting = std::move(hook); }
+    // For tests: called with the path of a file this start has just made
+    // (the lock, or the helper of its turn), before it locks the file, so a
+    // test can stop the start there as a stopped program would be.
+    void setAfterMakingAFile(std::function<void(const QString &path)> hook)
+    {
+        m_afterMaking = std::move(hook);
+    }
 
 private:
     QString m_settingsFile;
     QString m_lockFile;
-    std::unique_ptr<QLockFile> m_lock;
+    OwnLockFile m_lock;
     QString m_message;
     std::function<void()> m_beforeRemoving;
+    std::function<void()> m_whileWaiting;
+    std::function<void(const QString &)> m_afterMaking;
 };
 
 } // namespace vesk

@@ -54,17 +54,23 @@ inline bool openFolderToAll(const QString &folder)
     return ::chmod(QFile::encodeName(folder).constData(), 0777) == 0;
 }
 
-// New files get the usual default permissions (0644: the mask 022) while
-// this object lives, whatever mask the tests were started with.
-class UsualFileMask {
+// New files are made with the given mask while this object lives, whatever
+// mask the tests were started with.
+class FileMask {
 public:
-    UsualFileMask() : m_old(::umask(022)) {}
-    ~UsualFileMask() { ::umask(m_old); }
-    UsualFileMask(const UsualFileMask &) = delete;
-    UsualFileMask &operator=(const UsualFileMask &) = delete;
+    explicit FileMask(mode_t mask) : m_old(::umask(mask)) {}
+    ~FileMask() { ::umask(m_old); }
+    FileMask(const FileMask &) = delete;
+    FileMask &operator=(const FileMask &) = delete;
 
 private:
     mode_t m_old;
+};
+
+// New files get the usual default permissions (0644: the mask 022).
+class UsualFileMask : public FileMask {
+public:
+    UsualFileMask() : FileMask(022) {}
 };
 
 inline bool setMode(const QString &path, mode_t mode)

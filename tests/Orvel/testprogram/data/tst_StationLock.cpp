@@ -1,6 +1,7 @@
 #include "Orvel/testprogram/data/SettingsStore.h"
 #include "Orvel/testprogram/data/StationLock.h"
 
+#include "PermissionsFixture.h"
 #include "common/ScriptedDialogs.h"
 #include "tests/common/PeerTiming.h"
 #include "tests/common/TestFiles.h"
@@ -16,13 +17,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <optional>
+#include <semaphore>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vesk;
@@ -38,6 +44,7 @@ enum class Folder {
     ReadOnly,
     ReadOnlyWithALockLeft,
     FolderAtTheLockPath,
+    UnreadableLock,
 };
 
 // Sets a file's last change `seconds` before now (after it, for a negative
@@ -67,18 +74,91 @@ qint64 endedProcess()
     return pid;
 }
 
+// The file name of the program a process runs; "vesk" where this user may
+// not see it.
+QByteArray programOf(qint64 pid)
+{
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    return program.isEmpty() ? QByteArrayLiteral("vesk") : QFile::encodeName(QFileInfo(program).fileName());
+}
+
 // A lock file's content from a pattern: {running} and {ended} stand for the
-// id of this process and of one that has ended, {host} and {machine} for
-// this host's name and id, {boot} for this boot's id.
+// id of this process and of one that has ended, {parent} for the id of the
+// process that started this one (alive while it waits for it), {host} and
+// {machine} for this host's name and id, {boot} for this boot's id; {program
+// of parent} and {program of 1} for the programs those processes run.
 QByteArray lockContent(QByteArray pattern)
 {
     if (pattern.contains("{ended}"))
         pattern.replace("{ended}", QByteArray::number(endedProcess()));
     return pattern.replace("{running}", QByteArray::number(QCoreApplication::applicationPid()))
+        .replace("{program of parent}", programOf(::getppid()))
+        .replace("{parent}", QByteArray::number(::getppid()))
+        .replace("{program of 1}", programOf(1))
         .replace("{host}", QSysInfo::machineHostName().toUtf8())
         .replace("{machine}", QSysInfo::machineUniqueId())
         .replace("{boot}", QSysInfo::bootUniqueId());
 }
+
+// A child process that has ended and that this process has not yet waited
+// for: a zombie, whose number still answers as a process's.
+class Zombie {
+public:
+    Zombie() : m_pid(::fork())
+    {
+        if (m_pid == 0)
+            ::_exit(0);
+    }
+    ~Zombie()
+    {
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    Zombie(const Zombie &) = delete;
+    Zombie &operator=(const Zombie &) = delete;
+
+    pid_t pid() const { return m_pid; }
+    // Whether the system shows it ended: its state after its name is Z.
+    bool ended() const
+    {
+        const QByteArray status = test::readFile(QStringLiteral("/proc/%1/stat").arg(m_pid));
+        return status.mid(status.lastIndexOf(')') + 1).trimmed().startsWith('Z');
+    }
+
+private:
+    pid_t m_pid;
+};
+
+// The start of the refusal of a station this test's process holds.
+QString heldByThisProcess()
+{
+    return QStringLiteral("VeSK is already running on this station (process %1)")
+        .arg(QCoreApplication::applicationPid());
+}
+
+// A lock left by a program that ended, which a start takes over in its turn.
+bool leaveALockOfAnEndedProgram(const QString &lockFile)
+{
+    return test::writeFile(lockFile, lockContent("{ended}\nvesk\n{host}\n{machine}\n{boot}\n"));
+}
+
+void expectATakeOver()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^VeSK took over the lock file")));
+}
+
+// The account that runs this test, by name where it has one.
+QString thisAccount()
+{
+    const struct passwd *entry = ::getpwuid(::getuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::getuid());
+}
+
+// Makes a file this test made unreadable to the user it acts as under
+// PermissionsBind: to another account (as root, which acts as user 65534),
+// the mode another account's lock gets under the umask 077; to this very
+// account, no permission at all.
+bool makeUnreadable(const QString &path) { return test::setMode(path, ::geteuid() == 0 ? 0600 : 0); }
 
 // The file at a path, as the system knows it.
 struct Identity {
@@ -102,6 +182,12 @@ struct LockFixture {
     QString helperFile = lockFile + QStringLiteral(".rmlock");
 
     LockFixture() { QDir().mkpath(station.filePath(QStringLiteral("Settings"))); }
+    // Lets another account in (root made the folders for its own alone).
+    bool openToAll() const
+    {
+        return test::openFolderToAll(station.path()) &&
+               test::openFolderToAll(station.filePath(QStringLiteral("Settings")));
+    }
 };
 
 // A descriptor kept open by the test, closed however the test ends.
@@ -170,15 +256,17 @@ private slots:
     }
 
     // A lock file found at a start, no live holder keeping it locked unless
-    // said: one that names a process of this host that has ended, or a
-    // process id now used by another program, or this host's process before
-    // the machine restarted, is taken over; one that names no program (empty,
-    // garbled or cut short, as a power cut between its making and its
-    // content reaching the disk leaves it) once its last change lies more
-    // than the moment a holder takes to write its name from the clock, ahead
-    // of it too (the clock set back); before that the start is refused, and
-    // told so. One that names a running program, here or on another host, or
-    // that a live holder keeps locked, is never given up, however old.
+    // said: one that names a process of this host is taken over, whether
+    // that process has ended, its id is now used by another program, it ran
+    // before the machine restarted, or it runs and is no holder (a live
+    // holder keeps its file locked): any running process, another user's,
+    // or a zombie; one that names no program (empty, garbled or cut short,
+    // as a power cut between its making and its content reaching the disk
+    // leaves it) once its last change lies more than the moment a holder
+    // takes to write its name from the clock, ahead of it too (the clock set
+    // back); before that the start is refused, and told so. One that a live
+    // holder keeps locked, or that names a program on another host, is never
+    // given up, however old.
     void aLockFileFoundAtTheStart_data()
     {
         QTest::addColumn<QByteArray>("content"); // a pattern for lockContent()
@@ -208,6 +296,21 @@ private slots:
         QTest::newRow("naming a process id that another program uses now")
             << QByteArray("{running}\nvesk\n{host}\n") << Minute << false << Outcome::Held
             << "which has ended";
+        // Each names the program its process runs, so only the lock tells.
+        const QString unkept = QStringLiteral("but no program kept it locked");
+        QTest::newRow("naming this running program, two days old")
+            << QByteArray("{running}\n" + QFile::encodeName(QCoreApplication::applicationFilePath()) +
+                          "\n{host}\n")
+            << TwoDays << false << Outcome::Held << "it named process {running}, " + unkept;
+        QTest::newRow("naming the running process that started this test, just made")
+            << QByteArray("{parent}\n{program of parent}\n{host}\n{machine}\n{boot}\n") << 0 << false
+            << Outcome::Held << unkept;
+        QTest::newRow("naming process 1, another user's for all but root")
+            << QByteArray("1\n{program of 1}\n{host}\n{machine}\n{boot}\n") << Minute << false
+            << Outcome::Held << unkept;
+        QTest::newRow("naming a process that has ended and is not yet waited for")
+            << QByteArray("{zombie}\nvesk\n{host}\n{machine}\n{boot}\n") << 0 << false << Outcome::Held
+            << "it named process";
         QTest::newRow("empty, just made") << QByteArray() << 0 << false << Outcome::NotYet << notYet;
         QTest::newRow("a stray line, just made")
             << QByteArray("x!\n") << 0 << false << Outcome::NotYet << notYet;
@@ -216,10 +319,10 @@ private slots:
         QTest::newRow("empty, a minute old, locked by a live holder")
             << QByteArray() << Minute << true << Outcome::HeldElsewhere
             << "VeSK is already running on this station.";
-        QTest::newRow("naming a running program, two days old")
+        QTest::newRow("naming a running program, locked by it, two days old")
             << QByteArray("{running}\n" + QFile::encodeName(QCoreApplication::applicationFilePath()) +
                           "\n{host}\n")
-            << TwoDays << false << Outcome::HeldElsewhere
+            << TwoDays << true << Outcome::HeldElsewhere
             << "already running on this station (process {running})";
         QTest::newRow("naming a process on another host, two days old")
             << QByteArray("4321\nvesk\ncounter-2\n") << TwoDays << false << Outcome::HeldElsewhere
@@ -234,6 +337,12 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QString, told);
         told.replace(QLatin1String("{running}"), QString::number(QCoreApplication::applicationPid()));
+        std::optional<Zombie> zombie;
+        if (content.contains("{zombie}")) {
+            zombie.emplace();
+            VESK_AWAIT(zombie->ended(), "the child's end");
+            content.replace("{zombie}", QByteArray::number(zombie->pid()));
+        }
         content = lockContent(content);
         const LockFixture station;
         QVERIFY(test::writeFile(station.lockFile, content));
@@ -403,10 +512,8 @@ private slots:
     }
 
     // Something other than a lock file at the lock's path (a folder, a link,
-    // one that leads nowhere, a pipe, a file this user cannot read) cannot
-    // be held by any program: the start is told what stands there, and the
-    // station starts unguarded rather than never; nothing there is removed,
-    // nor what a link leads to.
+    // one that leads nowhere, a pipe) cannot be held by any program: the start is told what stands there, and
+    // the station starts unguarded rather than never; nothing there is removed, nor what a link leads to.
     void aLockPathThatHoldsNoLockFile_data()
     {
         QTest::addColumn<QString>("standing"); // what stands at the lock's path
@@ -419,8 +526,6 @@ private slots:
                                                               << "is a symbolic link";
         QTest::newRow("a pipe") << "pipe"
                                 << "is not a plain file";
-        QTest::newRow("a file this user cannot read") << "unreadable"
-                                                      << "cannot be read by this user";
     }
     void aLockPathThatHoldsNoLockFile()
     {
@@ -439,14 +544,8 @@ private slots:
             QVERIFY(age(target, TwoDays));
             QCOMPARE(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
             QVERIFY(age(station.lockFile, TwoDays));
-        } else if (standing == QLatin1String("pipe")) {
-            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         } else {
-            if (::geteuid() == 0)
-                QSKIP("root reads any file");
-            QVERIFY(test::writeFile(station.lockFile, QByteArray()));
-            QVERIFY(QFile::setPermissions(station.lockFile, QFileDevice::Permissions()));
-            QVERIFY(age(station.lockFile, TwoDays));
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         }
         const std::optional<Identity> before = identityOf(station.lockFile);
 
@@ -466,6 +565,172 @@ private slots:
             QVERIFY(QFileInfo::exists(target));
     }
 
+    // A lock file this user cannot read (another account's, made under a
+    // umask that lets no one else read it) may be held by a program of that
+    // account: it is never taken for free, whatever it holds and however
+    // old. The start is refused, told the account that owns the file and
+    // that the file may be removed if no VeSK runs under it; the file stays.
+    void aLockThisUserCannotReadIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // a pattern for lockContent()
+        QTest::addColumn<bool>("lockedByALiveHolder");
+        QTest::newRow("empty, two days old") << QByteArray() << false;
+        QTest::newRow("naming a process that has ended")
+            << QByteArray("{ended}\nvesk\n{host}\n{machine}\n{boot}\n") << false;
+        QTest::newRow("locked by a live holder") << QByteArray("{running}\nvesk\n{host}\n") << true;
+    }
+    void aLockThisUserCannotReadIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, lockedByALiveHolder);
+        const LockFixture station;
+        QVERIFY(station.openToAll());
+        QVERIFY(test::writeFile(station.lockFile, lockContent(content)));
+        QVERIFY(age(station.lockFile, TwoDays));
+        Descriptor held(lockedByALiveHolder ? ::open(QFile::encodeName(station.lockFile).constData(), O_RDWR)
+                                            : -1);
+        if (lockedByALiveHolder)
+            QVERIFY(lockAsAHolder(held.fd));
+        QVERIFY(makeUnreadable(station.lockFile));
+        const std::optional<Identity> before = identityOf(station.lockFile);
+        const QString owner = thisAccount();
+
+        const test::PermissionsBind anotherUser;
+        if (!anotherUser.bound())
+            QSKIP(test::PermissionsBind::skipReason());
+        QVERIFY(!QFile(station.lockFile).open(QIODevice::ReadOnly));
+        StationLock lock(station.settings);
+        QCOMPARE(lock.acquire(), Outcome::HeldElsewhere);
+        const QString message = lock.message();
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("VeSK may already be running on this station under the account %1:")
+                         .arg(owner)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(
+                     QStringLiteral("If no VeSK runs under the account %1, the lock file may be removed.")
+                         .arg(owner)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Lock file: ") + station.lockFile), qPrintable(message));
+        QCOMPARE(identityOf(station.lockFile), before);
+        QVERIFY(!QFileInfo::exists(station.helperFile));
+    }
+
+    // The lock file, and the helper file of a start's turn, are readable by
+    // every account whatever the umask of the program that made them, so a
+    // start of another account learns who holds the station and is refused.
+    void theLockFilesAreReadByEveryAccount()
+    {
+        const LockFixture station;
+        QVERIFY(station.openToAll());
+        QVERIFY(leaveALockOfAnEndedProgram(station.lockFile));
+        StationLock holder(station.settings);
+        mode_t helperMode = 0;
+        holder.setBeforeRemovingStaleLock([&] { helperMode = test::statOf(station.helperFile).st_mode; });
+        expectATakeOver();
+        {
+            const test::FileMask noOneElse(077);
+            QCOMPARE(holder.acquire(), Outcome::Held);
+        }
+        QCOMPARE(helperMode & 0444, mode_t(0444));
+        QCOMPARE(test::statOf(station.lockFile).st_mode & 0444, mode_t(0444));
+
+        const test::PermissionsBind anotherUser;
+        if (!anotherUser.bound())
+            QSKIP(test::PermissionsBind::skipReason());
+        StationLock next(station.settings);
+        QCOMPARE(next.acquire(), Outcome::HeldElsewhere);
+        QVERIFY2(next.message().contains(heldByThisProcess()), qPrintable(next.message()));
+    }
+
+    // Starts take turns at judging and taking over a lock: while one judges
+    // a lock left by a program that ended, another waits for its turn, and
+    // then finds the station held by the first.
+    void aStartWaitsForAnotherStartsTurn()
+    {
+        const LockFixture station;
+        QVERIFY(leaveALockOfAnEndedProgram(station.lockFile));
+        StationLock first(station.settings);
+        StationLock second(station.settings);
+        std::atomic<bool> secondWaits = false;
+        std::atomic<bool> secondEnded = false;
+        second.setWhileWaitingForTurn([&] { secondWaits = true; });
+        Outcome secondOutcome = Outcome::Held;
+        bool secondEndedInFirstsTurn = true;
+        std::jthread secondStart;
+        first.setBeforeRemovingStaleLock([&] {
+            secondStart = std::jthread([&] {
+                secondOutcome = second.acquire();
+                secondEnded = true;
+            });
+            test::waitReal([&] { return secondWaits || secondEnded; });
+            secondEndedInFirstsTurn = secondEnded;
+        });
+        expectATakeOver();
+
+        QCOMPARE(first.acquire(), Outcome::Held);
+        QVERIFY(secondStart.joinable());
+        secondStart.join();
+        QVERIFY2(secondWaits, "the second start did not wait for its turn");
+        QVERIFY2(!secondEndedInFirstsTurn, "the second start ended during the first's turn");
+        QCOMPARE(secondOutcome, Outcome::HeldElsewhere);
+        QVERIFY2(second.message().contains(heldByThisProcess()), qPrintable(second.message()));
+    }
+
+    // Two starts, each stopped for longer than the moment a start takes to
+    // lock and name a file it made: the first after making the helper file
+    // of its turn, which the second takes over meanwhile; the second after
+    // making its lock file, which the first, going on, takes over. Each goes
+    // on in turn. The station ends with one holder, whose lock stands at its
+    // path, and neither start removes a file the other holds.
+    void twoStartsStoppedLongWhileTakingTheStationLeaveOneHolder()
+    {
+        const LockFixture station;
+        StationLock first(station.settings);
+        StationLock second(station.settings);
+        std::binary_semaphore firstStopped(0), firstGoesOn(0), secondStopped(0), secondGoesOn(0);
+        const auto stopOnce = [](const QString &at, std::binary_semaphore &stopped,
+                                 std::binary_semaphore &goesOn) {
+            return [at, &stopped, &goesOn, once = true](const QString &made) mutable {
+                if (made == at && std::exchange(once, false)) {
+                    stopped.release();
+                    goesOn.try_acquire_for(std::chrono::milliseconds(test::PeerWaitMs));
+                }
+            };
+        };
+        first.setAfterMakingAFile(stopOnce(station.helperFile, firstStopped, firstGoesOn));
+        second.setAfterMakingAFile(stopOnce(station.lockFile, secondStopped, secondGoesOn));
+        const auto stoppedWithin = [](std::binary_semaphore &stopped) {
+            return stopped.try_acquire_for(std::chrono::milliseconds(test::PeerWaitMs));
+        };
+        std::optional<Outcome> firstOutcome, secondOutcome;
+
+        std::jthread firstStart([&] { firstOutcome = first.acquire(); });
+        QVERIFY(stoppedWithin(firstStopped));
+        QVERIFY(age(station.helperFile, Minute));
+        std::jthread secondStart([&] { secondOutcome = second.acquire(); });
+        QVERIFY(stoppedWithin(secondStopped));
+        QVERIFY(age(station.lockFile, Minute));
+        const std::optional<Identity> secondsHelper = identityOf(station.helperFile);
+        firstGoesOn.release();
+        firstStart.join();
+        // The second start's turn is still its own.
+        QCOMPARE(identityOf(station.helperFile), secondsHelper);
+        secondGoesOn.release();
+        secondStart.join();
+
+        QVERIFY(firstOutcome && secondOutcome);
+        QCOMPARE(int(*firstOutcome == Outcome::Held) + int(*secondOutcome == Outcome::Held), 1);
+        const Outcome refused = *firstOutcome == Outcome::Held ? *secondOutcome : *firstOutcome;
+        QVERIFY(refused == Outcome::HeldElsewhere || refused == Outcome::NotYet);
+        StationLock &holder = *firstOutcome == Outcome::Held ? first : second;
+        QVERIFY(!QFileInfo::exists(station.helperFile));
+        QVERIFY(test::readFile(station.lockFile)
+                    .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        StationLock next(station.settings);
+        QCOMPARE(next.acquire(), Outcome::HeldElsewhere);
+        QCOMPARE(holder.acquire(), Outcome::Held);
+    }
+
     // The program saves its settings while it holds its station: the lock
     // must not be one the settings writer waits for (it locks a file of its
     // own beside the settings while it writes them).
@@ -483,9 +748,10 @@ private slots:
     }
 
     // What the operator is told, and whether the program goes on: a station
-    // held by another program, or whose lock names no program yet, refuses
-    // the start; one whose folder takes no lock file, or whose lock's path
-    // holds no lock file, starts with a warning rather than never. Each
+    // held by another program, or whose lock names no program yet, or whose
+    // lock this user cannot read, refuses the start; one whose folder takes
+    // no lock file, or whose lock's path holds no lock file, starts with a
+    // warning rather than never. Each
     // message also goes to the warnings, for a program started without a
     // screen.
     void admitTellsTheOperator_data()
@@ -498,6 +764,8 @@ private slots:
             QTest::addRow("held by another program, %s", shown) << Folder::HeldByAnother << box << false;
             QTest::addRow("a lock that names no program yet, %s", shown)
                 << Folder::LockNamingNoProgramYet << box << false;
+            QTest::addRow("a lock this user cannot read, %s", shown)
+                << Folder::UnreadableLock << box << false;
             QTest::addRow("a folder at the lock's path, %s", shown)
                 << Folder::FolderAtTheLockPath << box << true;
             QTest::addRow("a plain file in the folder's place, %s", shown)
@@ -515,7 +783,11 @@ private slots:
         const QTemporaryDir station;
         const QString settingsFolder = station.filePath(QStringLiteral("Settings"));
         const QString settings = settingsFolder + QStringLiteral("/OrvelVesk.ini");
+        const QString lockFile = settingsFolder + QStringLiteral("/OrvelVesk.station.lock");
         std::optional<StationLock> holder;
+        // Where root runs the tests, it acts as another user for the folders
+        // and files that another user must find so.
+        std::optional<test::PermissionsBind> anotherUser;
         switch (folder) {
         case Folder::HeldByAnother:
             holder.emplace(settings);
@@ -530,18 +802,27 @@ private slots:
             break;
         case Folder::PlainFileInItsPlace: QVERIFY(test::writeFile(settingsFolder, "not a folder")); break;
         case Folder::ReadOnly:
-        case Folder::ReadOnlyWithALockLeft:
-            if (::geteuid() == 0)
-                QSKIP("root writes in any folder");
+        case Folder::ReadOnlyWithALockLeft: {
+            const test::UsualFileMask readableToAll;
             QVERIFY(QDir().mkpath(settingsFolder));
             if (folder == Folder::ReadOnlyWithALockLeft) {
-                const QString lockFile = settingsFolder + QStringLiteral("/OrvelVesk.station.lock");
                 QVERIFY(test::writeFile(lockFile, QByteArray()));
                 QVERIFY(age(lockFile, Minute));
             }
-            QVERIFY(QFile::setPermissions(settingsFolder, QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY(test::openFolderToAll(station.path()));
+            QVERIFY(test::setMode(settingsFolder, 0555));
+            anotherUser.emplace();
             break;
         }
+        case Folder::UnreadableLock:
+            QVERIFY(test::writeFile(lockFile, QByteArray()));
+            QVERIFY(makeUnreadable(lockFile));
+            QVERIFY(test::openFolderToAll(station.path()) && test::openFolderToAll(settingsFolder));
+            anotherUser.emplace();
+            break;
+        }
+        if (anotherUser && !anotherUser->bound())
+            QSKIP(test::PermissionsBind::skipReason());
 
         QTest::ignoreMessage(
             QtWarningMsg,
@@ -549,6 +830,9 @@ private slots:
                                                        "program: the lock file .*OrvelVesk.station.lock")
                                : folder == Folder::HeldByAnother
                                    ? QStringLiteral("^VeSK is already running on this station")
+                               : folder == Folder::UnreadableLock
+                                   ? QStringLiteral("^VeSK may already be running on this station under "
+                                                    "the account ")
                                    : QStringLiteral("^VeSK cannot start on this station yet")));
         ScriptedDialogs dialogs;
         StationLock lock(settings);
