@@ -124,8 +124,8 @@ Operand::Type fieldType(const ReportFields::Field &field)
     }
 }
 
-// What a day or a time of day is called where it is refused as a number;
-// nothing for every other value.
+// What a day or a time of day is called where it is refused; nothing for
+// every other value.
 const char *dayOrTime(Operand::Type type)
 {
     switch (type) {
@@ -178,9 +178,12 @@ private:
         default: return t.text;
         }
     }
-    [[noreturn]] void fail(const QString &message) const
+    // A refusal names the token it is about: the next one, or for a whole
+    // comparison its operator and for a function its name.
+    [[noreturn]] void fail(const QString &message) const { failAt(peek(), message); }
+    [[noreturn]] static void failAt(const Token &token, const QString &message)
     {
-        throw ParseError{QStringLiteral("%1 at position %2").arg(message).arg(peek().position + 1)};
+        throw ParseError{QStringLiteral("%1 at position %2").arg(message).arg(token.position + 1)};
     }
     void expect(Token::Kind kind, const char *what)
     {
@@ -226,42 +229,45 @@ private:
         Operand left = operand();
         QString sql;
         QVariantList own;
-        if (isWord(peek(), "LIKE")) {
+        const Token &op = peek();
+        if (isWord(op, "LIKE")) {
             ++m_pos;
             if (peek().kind != Token::Kind::Text)
                 fail(QStringLiteral("a quoted pattern expected after LIKE instead of '%1'")
                          .arg(describe(peek())));
             if (!left.hasField || left.kind == Operand::Kind::Range)
-                fail(QStringLiteral("LIKE needs a field on its left"));
+                failAt(op, QStringLiteral("LIKE needs a field on its left"));
             sql = QStringLiteral("search_match(%1, ?)").arg(left.sql);
             own = left.values;
             own << phoneValue(left, next().text);
         } else {
-            if (peek().kind != Token::Kind::Operator)
-                fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(peek())));
-            QString op = next().text;
+            if (op.kind != Token::Kind::Operator)
+                fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(op)));
+            ++m_pos;
+            QString how = op.text;
             Operand right = operand();
             if (!left.hasField && !right.hasField)
-                fail(QStringLiteral("a comparison must name a field"));
+                failAt(op, QStringLiteral("a comparison must name a field"));
             if (left.kind == Operand::Kind::Range && right.kind == Operand::Kind::Range)
-                fail(QStringLiteral("two date ranges cannot be compared"));
-            refuseDayOrTimeAgainstNumber(left, right);
+                failAt(op, QStringLiteral("two date ranges cannot be compared"));
+            refuseUnlike(left, right, op);
             if (left.kind == Operand::Kind::Range) {
                 std::swap(left, right);
-                op = mirrored(op);
+                how = mirrored(how);
             }
             if (right.kind == Operand::Kind::Range) {
-                sql = rangeComparison(left.sql, op, right, own);
+                sql = rangeComparison(left.sql, how, right, own);
                 own = left.values + own;
             } else {
                 blankEmptyPhoneText(left, right);
                 blankEmptyPhoneText(right, left);
-                const Operand *blankTested = op == QLatin1String("=") ? testedForBlank(left, right) : nullptr;
+                const Operand *blankTested =
+                    how == QLatin1String("=") ? testedForBlank(left, right) : nullptr;
                 if (blankTested) {
                     sql = QStringLiteral("%1 IS NULL").arg(blankTested->sql);
                     own = blankTested->values;
                 } else {
-                    sql = QStringLiteral("%1 %2 %3").arg(compared(left, right), op, compared(right, left));
+                    sql = QStringLiteral("%1 %2 %3").arg(compared(left, right), how, compared(right, left));
                     own = left.values + right.values;
                 }
             }
@@ -273,7 +279,12 @@ private:
     // One side of a comparison as SQL. A text compared with a number is read
     // as the number it begins with, never compared by the engine's order of
     // types (every text after every number); a text holding no number is
-    // found by no comparison. Texts compare by the search's rule.
+    // found by no comparison. Texts compare by the search's rule, and so does
+    // a date or a time of day with a text: its column's declared type gives
+    // it numeric affinity, under which the engine would turn a text on the
+    // other side that looks like a number ('12', '2024') into that number
+    // and then order by type. As a text it passes no affinity on. Against a
+    // date it stays the column, which an index on it can serve.
     static QString compared(const Operand &side, const Operand &other)
     {
         using Type = Operand::Type;
@@ -281,19 +292,27 @@ private:
             return QStringLiteral("search_number(%1)").arg(side.sql);
         if (side.type == Type::Number && other.type == Type::Text)
             return side.sql;
-        if (side.type == Type::Text || other.type == Type::Text)
-            return QStringLiteral("%1 COLLATE \"%2\"").arg(side.sql, QLatin1String(SearchText::Collation));
+        if (side.type == Type::Text || other.type == Type::Text) {
+            const QString text =
+                dayOrTime(side.type) ? QStringLiteral("CAST(%1 AS TEXT)").arg(side.sql) : side.sql;
+            return QStringLiteral("%1 COLLATE \"%2\"").arg(text, QLatin1String(SearchText::Collation));
+        }
         return side.sql;
     }
 
     // A day or a time of day has no number to compare: a number against one
     // would compare by the engine's order of types, the same for every row.
-    void refuseDayOrTimeAgainstNumber(const Operand &a, const Operand &b) const
+    // Nor does a day have a time of day: a date and a time compared as texts
+    // would tell nothing.
+    static void refuseUnlike(const Operand &a, const Operand &b, const Token &op)
     {
-        for (const auto &[day, number] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-            if (const char *what = dayOrTime(day->type); what && number->type == Operand::Type::Number)
-                fail(QStringLiteral("a %1 cannot be compared with a number").arg(QLatin1String(what)));
+        for (const auto &[day, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            const char *what = dayOrTime(day->type);
+            if (what && other->type == Operand::Type::Number)
+                failAt(op, QStringLiteral("a %1 cannot be compared with a number").arg(QLatin1String(what)));
         }
+        if (dayOrTime(a.type) && dayOrTime(b.type) && a.type != b.type)
+            failAt(op, QStringLiteral("a date and a time of day cannot be compared"));
     }
 
     // The text field that "a = b" asks to be blank: one side a text field,
@@ -451,7 +470,7 @@ private:
             expect(Token::Kind::Close, ")");
             const QDate date(year, month, day);
             if (!date.isValid())
-                fail(QStringLiteral("Date(%1,%2,%3) is not a date").arg(year).arg(month).arg(day));
+                failAt(t, QStringLiteral("Date(%1,%2,%3) is not a date").arg(year).arg(month).arg(day));
             result.sql = QStringLiteral("?");
             result.values << date.toString(Qt::ISODate);
             result.type = Operand::Type::Date;
@@ -466,12 +485,12 @@ private:
         expect(Token::Kind::Open, "(");
         Operand inner = operand();
         if (inner.kind == Operand::Kind::Range)
-            fail(QStringLiteral("a date range cannot be converted"));
+            failAt(t, QStringLiteral("a date range cannot be converted"));
         expect(Token::Kind::Close, ")");
         if (toNumber) {
             if (const char *what = dayOrTime(inner.type))
-                fail(QStringLiteral("ToNumber() reads the number a text begins with, not a %1")
-                         .arg(QLatin1String(what)));
+                failAt(t, QStringLiteral("ToNumber() reads the number a text begins with, not a %1")
+                              .arg(QLatin1String(what)));
             inner.sql = QStringLiteral("search_number(%1)").arg(inner.sql);
             inner.type = Operand::Type::Number;
             inner.textField = false;
