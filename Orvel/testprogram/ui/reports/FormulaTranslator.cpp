@@ -102,6 +102,12 @@ struct Operand {
     Kind kind = Kind::Value;
     Type type = Type::Number;
     QString sql;
+    // The value as stored, a blank text still a text (a phone number's mask
+    // empty text aside): what a number is read from. A text field's sql makes
+    // a blank Null, which runs the collation over every line first, while
+    // search_number finds no number in Null, '' or blanks anyway. The same
+    // placeholders as sql, in the same order.
+    QString numberSql;
     QVariantList values;
     bool hasField = false;
     bool textField = false;   // a text field, or its upper or lower case: Null when it prints blank
@@ -289,7 +295,7 @@ private:
     {
         using Type = Operand::Type;
         if (side.type == Type::Text && other.type == Type::Number)
-            return QStringLiteral("search_number(%1)").arg(side.sql);
+            return QStringLiteral("search_number(%1)").arg(side.numberSql);
         if (side.type == Type::Number && other.type == Type::Text)
             return side.sql;
         if (side.type == Type::Text || other.type == Type::Text) {
@@ -409,6 +415,7 @@ private:
                 for (const QString &empty : m_emptyPhoneTexts)
                     result.values << empty;
             }
+            result.numberSql = result.sql;
             result.hasField = true;
             result.type = fieldType(*field);
             if (result.type == Operand::Type::Text) {
@@ -423,7 +430,7 @@ private:
         }
         case Token::Kind::Text:
             ++m_pos;
-            result.sql = QStringLiteral("?");
+            result.sql = result.numberSql = QStringLiteral("?");
             result.values << t.text;
             result.type = Operand::Type::Text;
             result.literalText = true;
@@ -438,7 +445,7 @@ private:
             if (!ok)
                 fail(QStringLiteral("'%1' is not a number").arg(t.text));
             ++m_pos;
-            result.sql = QStringLiteral("?");
+            result.sql = result.numberSql = QStringLiteral("?");
             result.values << value;
             return result;
         }
@@ -471,7 +478,7 @@ private:
             const QDate date(year, month, day);
             if (!date.isValid())
                 failAt(t, QStringLiteral("Date(%1,%2,%3) is not a date").arg(year).arg(month).arg(day));
-            result.sql = QStringLiteral("?");
+            result.sql = result.numberSql = QStringLiteral("?");
             result.values << date.toString(Qt::ISODate);
             result.type = Operand::Type::Date;
             return result;
@@ -491,7 +498,7 @@ private:
             if (const char *what = dayOrTime(inner.type))
                 failAt(t, QStringLiteral("ToNumber() reads the number a text begins with, not a %1")
                               .arg(QLatin1String(what)));
-            inner.sql = QStringLiteral("search_number(%1)").arg(inner.sql);
+            inner.sql = inner.numberSql = QStringLiteral("search_number(%1)").arg(inner.numberSql);
             inner.type = Operand::Type::Number;
             inner.textField = false;
             inner.literalText = false;
@@ -502,8 +509,10 @@ private:
             inner.values = {upper ? typed.toUpper() : typed.toLower()};
         } else {
             // The engine's own UPPER() and LOWER() know only the English letters.
-            inner.sql = (upper ? QStringLiteral("search_upper(%1)") : QStringLiteral("search_lower(%1)"))
-                            .arg(inner.sql);
+            const QString function =
+                upper ? QStringLiteral("search_upper(%1)") : QStringLiteral("search_lower(%1)");
+            inner.sql = function.arg(inner.sql);
+            inner.numberSql = function.arg(inner.numberSql);
             // The case of a date or a time is the date or the time.
             if (!dayOrTime(inner.type))
                 inner.type = Operand::Type::Text;
