@@ -110,9 +110,10 @@ struct Operand {
     QString numberSql;
     QVariantList values;
     bool hasField = false;
-    bool textField = false;   // a text field, or its upper or lower case: Null when it prints blank
-    bool maskedPhone = false; // a phone number's field, or a function of one
-    bool literalText = false; // a quoted text as typed, or its upper or lower case
+    bool namesResultLine = false; // a TestResults field
+    bool textField = false;       // a text field, or its upper or lower case: Null when it prints blank
+    bool maskedPhone = false;     // a phone number's field, or a function of one
+    bool literalText = false;     // a quoted text as typed, or its upper or lower case
 
     QDate from, to; // a range's first and last day
 };
@@ -141,6 +142,30 @@ const char *dayOrTime(Operand::Type type)
     }
 }
 
+// One term of the formula's top-level AND: a comparison, a group in
+// parentheses, or a whole condition that holds an OR; its values in the
+// order of its placeholders.
+struct Term {
+    QString sql;
+    QVariantList values;
+    bool namesResultLine = false; // a TestResults field
+};
+using Terms = QList<Term>;
+
+// The AND of terms as one term.
+Term joined(const Terms &terms)
+{
+    Term all;
+    QStringList sql;
+    for (const Term &term : terms) {
+        sql << term.sql;
+        all.values += term.values;
+        all.namesResultLine = all.namesResultLine || term.namesResultLine;
+    }
+    all.sql = sql.join(QLatin1String(" AND "));
+    return all;
+}
+
 class Parser {
 public:
     Parser(const QList<Token> &tokens, FormulaTranslator::Scope scope, const QDate &today,
@@ -152,19 +177,15 @@ public:
 
     FormulaTranslator::Condition parse()
     {
-        FormulaTranslator::Condition result;
-        result.sql = condition(result.values);
+        Terms terms = condition();
         if (peek().kind != Token::Kind::End)
             fail(QStringLiteral("unexpected '%1'").arg(describe(peek())));
-        if (m_namesResultLine && m_scope == FormulaTranslator::Scope::Summary) {
-            // A summary report lists the runs of the lines a results report
-            // lists: a run whose one line, with the run's own fields, meets
-            // the whole formula. Asking each comparison of the run apart
-            // would let one line meet one of them and another line the next.
-            result.sql = QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = "
-                                        "s.\"RunID\" AND (%1))")
-                             .arg(result.sql);
-        }
+        if (m_scope == FormulaTranslator::Scope::Summary)
+            terms = runTerms(terms);
+        const Term whole = joined(terms);
+        FormulaTranslator::Condition result;
+        result.sql = whole.sql;
+        result.values = whole.values;
         return result;
     }
 
@@ -198,43 +219,77 @@ private:
         ++m_pos;
     }
 
-    QString condition(QVariantList &values)
+    // A summary report lists the runs of the lines a results report lists:
+    // a run whose one line, with the run's own fields, meets the whole
+    // formula. Asking each comparison of a line apart would let one line
+    // meet one of them and another line the next, so the terms that name a
+    // line's field are asked of each line together. A term of the run's own
+    // fields alone is asked of the run, before its lines: a run that fails
+    // it has no line to look at, and the run number's index finds the runs
+    // that meet it. A formula whose top level is an OR is one term.
+    static Terms runTerms(const Terms &terms)
     {
-        QString sql = conjunction(values);
+        Terms ofRun;
+        Terms ofLine;
+        for (const Term &term : terms)
+            (term.namesResultLine ? ofLine : ofRun) << term;
+        if (ofLine.isEmpty())
+            return ofRun;
+        const Term lines = joined(ofLine);
+        ofRun << Term{QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = "
+                                     "s.\"RunID\" AND (%1))")
+                          .arg(lines.sql),
+                      lines.values, true};
+        return ofRun;
+    }
+
+    // The terms of the formula's AND; an OR makes the whole one term.
+    Terms condition()
+    {
+        Terms terms = conjunction();
+        if (!isWord(peek(), "OR"))
+            return terms;
+        Term whole = joined(terms);
         while (isWord(peek(), "OR")) {
             ++m_pos;
-            sql = QStringLiteral("%1 OR %2").arg(sql, conjunction(values));
+            const Term next = joined(conjunction());
+            whole.sql = QStringLiteral("%1 OR %2").arg(whole.sql, next.sql);
+            whole.values += next.values;
+            whole.namesResultLine = whole.namesResultLine || next.namesResultLine;
         }
-        return sql;
+        return {whole};
     }
 
-    QString conjunction(QVariantList &values)
+    Terms conjunction()
     {
-        QString sql = primary(values);
+        Terms terms = primary();
         while (isWord(peek(), "AND")) {
             ++m_pos;
-            sql = QStringLiteral("%1 AND %2").arg(sql, primary(values));
+            terms += primary();
         }
-        return sql;
+        return terms;
     }
 
-    QString primary(QVariantList &values)
+    // Parentheses around an AND are no term of their own: its terms are the
+    // terms of the AND around it (AND binds before OR, in SQL too).
+    Terms primary()
     {
         if (peek().kind == Token::Kind::Open) {
             const Nesting nesting(*this);
             ++m_pos;
-            const QString inner = condition(values);
+            Terms inner = condition();
             expect(Token::Kind::Close, ")");
-            return u'(' + inner + u')';
+            if (inner.size() == 1)
+                inner.first().sql = u'(' + inner.first().sql + u')';
+            return inner;
         }
-        return comparison(values);
+        return {comparison()};
     }
 
-    QString comparison(QVariantList &values)
+    Term comparison()
     {
         Operand left = operand();
-        QString sql;
-        QVariantList own;
+        Term term;
         const Token &op = peek();
         if (isWord(op, "LIKE")) {
             ++m_pos;
@@ -243,43 +298,44 @@ private:
                          .arg(describe(peek())));
             if (!left.hasField || left.kind == Operand::Kind::Range)
                 failAt(op, QStringLiteral("LIKE needs a field on its left"));
-            sql = QStringLiteral("search_match(%1, ?)").arg(left.sql);
-            own = left.values;
-            own << phoneValue(left, next().text);
-        } else {
-            if (op.kind != Token::Kind::Operator)
-                fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(op)));
-            ++m_pos;
-            QString how = op.text;
-            Operand right = operand();
-            if (!left.hasField && !right.hasField)
-                failAt(op, QStringLiteral("a comparison must name a field"));
-            if (left.kind == Operand::Kind::Range && right.kind == Operand::Kind::Range)
-                failAt(op, QStringLiteral("two date ranges cannot be compared"));
-            refuseUnlike(left, right, op);
-            if (left.kind == Operand::Kind::Range) {
-                std::swap(left, right);
-                how = mirrored(how);
-            }
-            if (right.kind == Operand::Kind::Range) {
-                sql = rangeComparison(left.sql, how, right, own);
-                own = left.values + own;
-            } else {
-                blankEmptyPhoneText(left, right);
-                blankEmptyPhoneText(right, left);
-                const Operand *blankTested =
-                    how == QLatin1String("=") ? testedForBlank(left, right) : nullptr;
-                if (blankTested) {
-                    sql = QStringLiteral("%1 IS NULL").arg(blankTested->sql);
-                    own = blankTested->values;
-                } else {
-                    sql = QStringLiteral("%1 %2 %3").arg(compared(left, right), how, compared(right, left));
-                    own = left.values + right.values;
-                }
-            }
+            term.sql = QStringLiteral("search_match(%1, ?)").arg(left.sql);
+            term.values = left.values;
+            term.values << phoneValue(left, next().text);
+            term.namesResultLine = left.namesResultLine;
+            return term;
         }
-        values += own;
-        return sql;
+        if (op.kind != Token::Kind::Operator)
+            fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(op)));
+        ++m_pos;
+        QString how = op.text;
+        Operand right = operand();
+        if (!left.hasField && !right.hasField)
+            failAt(op, QStringLiteral("a comparison must name a field"));
+        if (left.kind == Operand::Kind::Range && right.kind == Operand::Kind::Range)
+            failAt(op, QStringLiteral("two date ranges cannot be compared"));
+        refuseUnlike(left, right, op);
+        term.namesResultLine = left.namesResultLine || right.namesResultLine;
+        if (left.kind == Operand::Kind::Range) {
+            std::swap(left, right);
+            how = mirrored(how);
+        }
+        if (right.kind == Operand::Kind::Range) {
+            QVariantList days;
+            term.sql = rangeComparison(left.sql, how, right, days);
+            term.values = left.values + days;
+            return term;
+        }
+        blankEmptyPhoneText(left, right);
+        blankEmptyPhoneText(right, left);
+        const Operand *blankTested = how == QLatin1String("=") ? testedForBlank(left, right) : nullptr;
+        if (blankTested) {
+            term.sql = QStringLiteral("%1 IS NULL").arg(blankTested->sql);
+            term.values = blankTested->values;
+        } else {
+            term.sql = QStringLiteral("%1 %2 %3").arg(compared(left, right), how, compared(right, left));
+            term.values = left.values + right.values;
+        }
+        return term;
     }
 
     // One side of a comparison as SQL. A text compared with a number is read
@@ -417,6 +473,7 @@ private:
             }
             result.numberSql = result.sql;
             result.hasField = true;
+            result.namesResultLine = field->table == ReportFields::Table::TestResults;
             result.type = fieldType(*field);
             if (result.type == Operand::Type::Text) {
                 // A text that prints blank has no value here (the class's rule).
@@ -424,8 +481,6 @@ private:
                 result.sql = QStringLiteral("nullif(%1 COLLATE \"%2\", '')")
                                  .arg(result.sql, QLatin1String(SearchText::Collation));
             }
-            if (field->table == ReportFields::Table::TestResults)
-                m_namesResultLine = true;
             return result;
         }
         case Token::Kind::Text:
@@ -554,7 +609,6 @@ private:
     QStringList m_emptyPhoneTexts;
     int m_pos = 0;
     int m_depth = 0;
-    bool m_namesResultLine = false; // a TestResults field is named
 };
 
 } // namespace

@@ -42,6 +42,8 @@ namespace vesk {
 // A summary report lists the runs of the lines that a results report lists
 // for the same formula: a formula that names a TestResults field finds a run
 // when one of its lines, with the run's own fields, meets the whole formula.
+// The terms of a top-level AND that name the run's own fields alone are
+// asked of the run, outside the question about its lines.
 //
 // A text field that the report prints blank (no value, an empty text, blanks
 // only, a phone number holding its mask's empty text) is found by "= ''" and

@@ -71,9 +71,19 @@ void tst_FormulaTranslator::bindsWhatIsTyped_data()
                "({Summary.City}= 'A' OR {Summary.City}= 'B' ) AND {Summary.Zip}='1' or {Summary.Zip}='2'")
         << false
         << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2")};
+    // A summary report asks the run's own fields first, then its lines.
     QTest::newRow("result lines' values in a summary report")
         << QStringLiteral("{TestResults.Pass}='FAIL' AND {Summary.City} = 'A'") << false
-        << QVariantList{QStringLiteral("FAIL"), QStringLiteral("A")};
+        << QVariantList{QStringLiteral("A"), QStringLiteral("FAIL")};
+    QTest::newRow("the run's values before its lines'")
+        << QStringLiteral("{TestResults.Title} = 'T' AND ({Summary.City} = 'A' OR {Summary.City} = 'B') AND "
+                          "{TestResults.Pass} = 'P' AND {Summary.Zip} = 'Z'")
+        << false
+        << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Z"), QStringLiteral("T"),
+                        QStringLiteral("P")};
+    QTest::newRow("an OR keeps the order typed")
+        << QStringLiteral("{TestResults.Pass}='FAIL' AND {Summary.City} = 'A' OR {Summary.Zip} = 'Z'")
+        << false << QVariantList{QStringLiteral("FAIL"), QStringLiteral("A"), QStringLiteral("Z")};
     QTest::newRow("result lines' values in a results report")
         << QStringLiteral("{TestResults.Pass}='FAIL' AND {Summary.City} = 'A'") << true
         << QVariantList{QStringLiteral("FAIL"), QStringLiteral("A")};

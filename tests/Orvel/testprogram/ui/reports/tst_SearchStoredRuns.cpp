@@ -529,6 +529,39 @@ void tst_SearchStoredRuns::summaryListsTheRunsOfTheListedLines_data()
     QTest::newRow("the year to date first") << QStringLiteral("YearToDate < {Summary.Date}")
                                             << QStringList{"1", "2", "4", "5", "6", "7", "8", "9"};
     QTest::newRow("a day") << QStringLiteral("{Summary.Date} = Date(2026,12,7)") << QStringList{"1"};
+    // A run's own fields and its lines' in one AND: a run is listed when one
+    // of its lines meets the line's terms and the run the run's own, in any
+    // order, with its values bound where they were typed.
+    QTest::newRow("a run's number and a passed line")
+        << QStringLiteral("{Summary.RunID} = 6 AND {TestResults.Pass} = 'Pass'") << QStringList{"6"};
+    QTest::newRow("a run's number and a passed line it does not have")
+        << QStringLiteral("{Summary.RunID} = 7 AND {TestResults.Pass} = 'Pass'") << QStringList{};
+    QTest::newRow("a line's title, then a name")
+        << QStringLiteral("{TestResults.Title} = 'Tx Power' AND {Summary.FirstName} = 'Lena'")
+        << QStringList{"6"};
+    QTest::newRow("a failed line from a day on")
+        << QStringLiteral("{TestResults.Pass} = 'FAIL' AND {Summary.Date} >= Date(2026,12,2)")
+        << QStringList{"1", "6", "9"};
+    QTest::newRow("the last seven days, a line's title and a failure count")
+        << QStringLiteral("{Summary.Date} = Last7Days AND {TestResults.Title} = 'Tx Power' AND "
+                          "{Summary.TotalFail} > 0")
+        << QStringList{"1"};
+    QTest::newRow("a run's fields around two terms of one line")
+        << QStringLiteral("{Summary.StoreID} = 'AxB' AND {TestResults.Pass} = 'Pass' AND {Summary.RunID} "
+                          "< 9 AND {TestResults.Title} = 'Analog Frequency Error'")
+        << QStringList{"6"};
+    QTest::newRow("a run's number and a line or a name")
+        << QStringLiteral("{Summary.RunID} >= 5 AND ({TestResults.Pass} = 'FAIL' OR {Summary.FirstName} = "
+                          "'Rhoda')")
+        << QStringList{"5", "6", "7", "9"};
+    QTest::newRow("a run's fields in parentheses, and a line")
+        << QStringLiteral(
+               "(({Summary.TotalFail} = 1 AND {Summary.RunID} > 5) AND {TestResults.Measured} > 100)")
+        << QStringList{"6", "7"};
+    QTest::newRow("an OR at the top, a run's number on each side")
+        << QStringLiteral("{Summary.RunID} = 8 AND {TestResults.Title} = 'No Power' OR {Summary.RunID} = 2 "
+                          "AND {TestResults.Pass} = 'FAIL'")
+        << QStringList{"2", "8"};
 }
 
 void tst_SearchStoredRuns::summaryListsTheRunsOfTheListedLines()
