@@ -345,8 +345,9 @@ private:
     // a date or a time of day with a text: its column's declared type gives
     // it numeric affinity, under which the engine would turn a text on the
     // other side that looks like a number ('12', '2024') into that number
-    // and then order by type. As a text it passes no affinity on. Against a
-    // date it stays the column, which an index on it can serve.
+    // and then order by type. Cast to a text, a stored value of any type is
+    // a text and keeps the other side one. Against a date it stays the
+    // column, which an index on it can serve.
     static QString compared(const Operand &side, const Operand &other)
     {
         using Type = Operand::Type;
