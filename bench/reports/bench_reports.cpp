@@ -16,6 +16,14 @@
 // thread CPU time. Untimed, each round reads both PDF files back: as many
 // pages as the floor's, more than one, the last numbered with their count
 // and showing the last run's serial number.
+//
+// Compound searches over 100,000 runs of 10 lines (the printed store's
+// values: dates over a year, one line in 17 failed, measured values from -20
+// to 20 dBm written with their unit): what a summary or a results report
+// selects for a formula, from translating it to reading the last row, with
+// nothing else of the report. The time is the main thread's CPU time; the
+// counter records is how many rows were found, the same on any build that
+// finds the same runs.
 
 #include "Orvel/testprogram/data/Database.h"
 #include "Orvel/testprogram/ui/reports/ExportTypes.h"
@@ -37,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <vector>
 
 using namespace vesk;
@@ -275,8 +284,64 @@ void BM_PrintToPdf(benchmark::State &state)
     state.counters["print_to_floor"] = bench::median(ratios);
 }
 
+constexpr qint64 SearchedRuns = 100000;
+
+struct CompoundSearch {
+    const char *layout;
+    const char *formula;
+};
+
+const CompoundSearch CompoundSearches[] = {
+    {"summary", "{Summary.RunID} = 50000 AND {TestResults.Pass} = 'Pass'"},
+    {"summary", "{TestResults.Pass} = 'FAIL' AND {Summary.Date} >= Date(2026,12,1)"},
+    {"summary", "{Summary.FirstName} = 'Wolfgang' AND {TestResults.Measured} > 15"},
+    {"summary", "{Summary.RunID} < 100 OR {TestResults.Measured} > 19.9"},
+    {"results", "{TestResults.Measured} > 19.9"},
+    {"results", "{Summary.RunID} >= 99990 AND {TestResults.Title} LIKE 'Rho*'"},
+};
+
+// One store for every search, made once.
+const QString &searchedStore()
+{
+    static QTemporaryDir dir;
+    static const QString path = makePrintedStore(dir.path(), SearchedRuns);
+    return path;
+}
+
+// Argument: the index of the search in CompoundSearches.
+void BM_CompoundSearch(benchmark::State &state)
+{
+    const CompoundSearch &search = CompoundSearches[state.range(0)];
+    Database db;
+    db.open(searchedStore(), Database::Mode::ReadOnly);
+    const ReportLayout layout = ReportLayout::load(QStringLiteral(VESK_STATION_DIR "/reports/") +
+                                                   QLatin1String(search.layout) + QStringLiteral(".json"));
+    const auto scope = layout.kind == ReportLayout::Kind::Summary ? FormulaTranslator::Scope::Summary
+                                                                  : FormulaTranslator::Scope::Results;
+    int records = 0;
+    for (auto _ : state) {
+        const FormulaTranslator::Condition condition =
+            FormulaTranslator::translate(QString::fromUtf8(search.formula), scope, QDate(2026, 12, 12));
+        if (!condition.ok()) {
+            state.SkipWithError(qPrintable(condition.error));
+            return;
+        }
+        records = ReportData::select(db, layout, condition).recordCount();
+    }
+    state.SetLabel(QStringLiteral("%1: %2")
+                       .arg(QLatin1String(search.layout), QString::fromUtf8(search.formula))
+                       .toStdString());
+    state.counters["records"] = records;
+}
+
 } // namespace
 
+BENCHMARK(BM_CompoundSearch)
+    ->ArgName("search")
+    ->DenseRange(0, int(std::size(CompoundSearches)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SummaryReportAgainstItsQuery)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PrintToPdf)
     ->ArgNames({"results", "runs"})

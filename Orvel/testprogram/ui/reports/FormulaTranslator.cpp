@@ -102,11 +102,18 @@ struct Operand {
     Kind kind = Kind::Value;
     Type type = Type::Number;
     QString sql;
+    // The value as stored, a blank text still a text (a phone number's mask
+    // empty text aside): what a number is read from. A text field's sql makes
+    // a blank Null, which runs the collation over every line first, while
+    // search_number finds no number in Null, '' or blanks anyway. The same
+    // placeholders as sql, in the same order.
+    QString numberSql;
     QVariantList values;
     bool hasField = false;
-    bool textField = false;   // a text field, or its upper or lower case: Null when it prints blank
-    bool maskedPhone = false; // a phone number's field, or a function of one
-    bool literalText = false; // a quoted text as typed, or its upper or lower case
+    bool namesResultLine = false; // a TestResults field
+    bool textField = false;       // a text field, or its upper or lower case: Null when it prints blank
+    bool maskedPhone = false;     // a phone number's field, or a function of one
+    bool literalText = false;     // a quoted text as typed, or its upper or lower case
 
     QDate from, to; // a range's first and last day
 };
@@ -124,8 +131,8 @@ Operand::Type fieldType(const ReportFields::Field &field)
     }
 }
 
-// What a day or a time of day is called where it is refused as a number;
-// nothing for every other value.
+// What a day or a time of day is called where it is refused; nothing for
+// every other value.
 const char *dayOrTime(Operand::Type type)
 {
     switch (type) {
@@ -133,6 +140,30 @@ const char *dayOrTime(Operand::Type type)
     case Operand::Type::Time: return "time of day";
     default: return nullptr;
     }
+}
+
+// One term of the formula's top-level AND: a comparison, a group in
+// parentheses, or a whole condition that holds an OR; its values in the
+// order of its placeholders.
+struct Term {
+    QString sql;
+    QVariantList values;
+    bool namesResultLine = false; // a TestResults field
+};
+using Terms = QList<Term>;
+
+// The AND of terms as one term.
+Term joined(const Terms &terms)
+{
+    Term all;
+    QStringList sql;
+    for (const Term &term : terms) {
+        sql << term.sql;
+        all.values += term.values;
+        all.namesResultLine = all.namesResultLine || term.namesResultLine;
+    }
+    all.sql = sql.join(QLatin1String(" AND "));
+    return all;
 }
 
 class Parser {
@@ -146,19 +177,15 @@ public:
 
     FormulaTranslator::Condition parse()
     {
-        FormulaTranslator::Condition result;
-        result.sql = condition(result.values);
+        Terms terms = condition();
         if (peek().kind != Token::Kind::End)
             fail(QStringLiteral("unexpected '%1'").arg(describe(peek())));
-        if (m_namesResultLine && m_scope == FormulaTranslator::Scope::Summary) {
-            // A summary report lists the runs of the lines a results report
-            // lists: a run whose one line, with the run's own fields, meets
-            // the whole formula. Asking each comparison of the run apart
-            // would let one line meet one of them and another line the next.
-            result.sql = QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = "
-                                        "s.\"RunID\" AND (%1))")
-                             .arg(result.sql);
-        }
+        if (m_scope == FormulaTranslator::Scope::Summary)
+            terms = runTerms(terms);
+        const Term whole = joined(terms);
+        FormulaTranslator::Condition result;
+        result.sql = whole.sql;
+        result.values = whole.values;
         return result;
     }
 
@@ -178,9 +205,12 @@ private:
         default: return t.text;
         }
     }
-    [[noreturn]] void fail(const QString &message) const
+    // A refusal names the token it is about: the next one, or for a whole
+    // comparison its operator and for a function its name.
+    [[noreturn]] void fail(const QString &message) const { failAt(peek(), message); }
+    [[noreturn]] static void failAt(const Token &token, const QString &message)
     {
-        throw ParseError{QStringLiteral("%1 at position %2").arg(message).arg(peek().position + 1)};
+        throw ParseError{QStringLiteral("%1 at position %2").arg(message).arg(token.position + 1)};
     }
     void expect(Token::Kind kind, const char *what)
     {
@@ -189,111 +219,163 @@ private:
         ++m_pos;
     }
 
-    QString condition(QVariantList &values)
+    // A summary report lists the runs of the lines a results report lists:
+    // a run whose one line, with the run's own fields, meets the whole
+    // formula. Asking each comparison of a line apart would let one line
+    // meet one of them and another line the next, so the terms that name a
+    // line's field are asked of each line together. A term of the run's own
+    // fields alone is asked of the run, before its lines: a run that fails
+    // it has no line to look at, and the run number's index finds the runs
+    // that meet it. A formula whose top level is an OR is one term.
+    static Terms runTerms(const Terms &terms)
     {
-        QString sql = conjunction(values);
+        Terms ofRun;
+        Terms ofLine;
+        for (const Term &term : terms)
+            (term.namesResultLine ? ofLine : ofRun) << term;
+        if (ofLine.isEmpty())
+            return ofRun;
+        const Term lines = joined(ofLine);
+        ofRun << Term{QStringLiteral("EXISTS (SELECT 1 FROM \"TestResults\" AS r WHERE r.\"RunID\" = "
+                                     "s.\"RunID\" AND (%1))")
+                          .arg(lines.sql),
+                      lines.values, true};
+        return ofRun;
+    }
+
+    // The terms of the formula's AND; an OR makes the whole one term.
+    Terms condition()
+    {
+        Terms terms = conjunction();
+        if (!isWord(peek(), "OR"))
+            return terms;
+        Term whole = joined(terms);
         while (isWord(peek(), "OR")) {
             ++m_pos;
-            sql = QStringLiteral("%1 OR %2").arg(sql, conjunction(values));
+            const Term next = joined(conjunction());
+            whole.sql = QStringLiteral("%1 OR %2").arg(whole.sql, next.sql);
+            whole.values += next.values;
+            whole.namesResultLine = whole.namesResultLine || next.namesResultLine;
         }
-        return sql;
+        return {whole};
     }
 
-    QString conjunction(QVariantList &values)
+    Terms conjunction()
     {
-        QString sql = primary(values);
+        Terms terms = primary();
         while (isWord(peek(), "AND")) {
             ++m_pos;
-            sql = QStringLiteral("%1 AND %2").arg(sql, primary(values));
+            terms += primary();
         }
-        return sql;
+        return terms;
     }
 
-    QString primary(QVariantList &values)
+    // Parentheses around an AND are no term of their own: its terms are the
+    // terms of the AND around it (AND binds before OR, in SQL too).
+    Terms primary()
     {
         if (peek().kind == Token::Kind::Open) {
             const Nesting nesting(*this);
             ++m_pos;
-            const QString inner = condition(values);
+            Terms inner = condition();
             expect(Token::Kind::Close, ")");
-            return u'(' + inner + u')';
+            if (inner.size() == 1)
+                inner.first().sql = u'(' + inner.first().sql + u')';
+            return inner;
         }
-        return comparison(values);
+        return {comparison()};
     }
 
-    QString comparison(QVariantList &values)
+    Term comparison()
     {
         Operand left = operand();
-        QString sql;
-        QVariantList own;
-        if (isWord(peek(), "LIKE")) {
+        Term term;
+        const Token &op = peek();
+        if (isWord(op, "LIKE")) {
             ++m_pos;
             if (peek().kind != Token::Kind::Text)
                 fail(QStringLiteral("a quoted pattern expected after LIKE instead of '%1'")
                          .arg(describe(peek())));
             if (!left.hasField || left.kind == Operand::Kind::Range)
-                fail(QStringLiteral("LIKE needs a field on its left"));
-            sql = QStringLiteral("search_match(%1, ?)").arg(left.sql);
-            own = left.values;
-            own << phoneValue(left, next().text);
-        } else {
-            if (peek().kind != Token::Kind::Operator)
-                fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(peek())));
-            QString op = next().text;
-            Operand right = operand();
-            if (!left.hasField && !right.hasField)
-                fail(QStringLiteral("a comparison must name a field"));
-            if (left.kind == Operand::Kind::Range && right.kind == Operand::Kind::Range)
-                fail(QStringLiteral("two date ranges cannot be compared"));
-            refuseDayOrTimeAgainstNumber(left, right);
-            if (left.kind == Operand::Kind::Range) {
-                std::swap(left, right);
-                op = mirrored(op);
-            }
-            if (right.kind == Operand::Kind::Range) {
-                sql = rangeComparison(left.sql, op, right, own);
-                own = left.values + own;
-            } else {
-                blankEmptyPhoneText(left, right);
-                blankEmptyPhoneText(right, left);
-                const Operand *blankTested = op == QLatin1String("=") ? testedForBlank(left, right) : nullptr;
-                if (blankTested) {
-                    sql = QStringLiteral("%1 IS NULL").arg(blankTested->sql);
-                    own = blankTested->values;
-                } else {
-                    sql = QStringLiteral("%1 %2 %3").arg(compared(left, right), op, compared(right, left));
-                    own = left.values + right.values;
-                }
-            }
+                failAt(op, QStringLiteral("LIKE needs a field on its left"));
+            term.sql = QStringLiteral("search_match(%1, ?)").arg(left.sql);
+            term.values = left.values;
+            term.values << phoneValue(left, next().text);
+            term.namesResultLine = left.namesResultLine;
+            return term;
         }
-        values += own;
-        return sql;
+        if (op.kind != Token::Kind::Operator)
+            fail(QStringLiteral("a comparison expected instead of '%1'").arg(describe(op)));
+        ++m_pos;
+        QString how = op.text;
+        Operand right = operand();
+        if (!left.hasField && !right.hasField)
+            failAt(op, QStringLiteral("a comparison must name a field"));
+        if (left.kind == Operand::Kind::Range && right.kind == Operand::Kind::Range)
+            failAt(op, QStringLiteral("two date ranges cannot be compared"));
+        refuseUnlike(left, right, op);
+        term.namesResultLine = left.namesResultLine || right.namesResultLine;
+        if (left.kind == Operand::Kind::Range) {
+            std::swap(left, right);
+            how = mirrored(how);
+        }
+        if (right.kind == Operand::Kind::Range) {
+            QVariantList days;
+            term.sql = rangeComparison(left.sql, how, right, days);
+            term.values = left.values + days;
+            return term;
+        }
+        blankEmptyPhoneText(left, right);
+        blankEmptyPhoneText(right, left);
+        const Operand *blankTested = how == QLatin1String("=") ? testedForBlank(left, right) : nullptr;
+        if (blankTested) {
+            term.sql = QStringLiteral("%1 IS NULL").arg(blankTested->sql);
+            term.values = blankTested->values;
+        } else {
+            term.sql = QStringLiteral("%1 %2 %3").arg(compared(left, right), how, compared(right, left));
+            term.values = left.values + right.values;
+        }
+        return term;
     }
 
     // One side of a comparison as SQL. A text compared with a number is read
     // as the number it begins with, never compared by the engine's order of
     // types (every text after every number); a text holding no number is
-    // found by no comparison. Texts compare by the search's rule.
+    // found by no comparison. Texts compare by the search's rule, and so does
+    // a date or a time of day with a text: its column's declared type gives
+    // it numeric affinity, under which the engine would turn a text on the
+    // other side that looks like a number ('12', '2024') into that number
+    // and then order by type. Cast to a text, a stored value of any type is
+    // a text and keeps the other side one. Against a date it stays the
+    // column, which an index on it can serve.
     static QString compared(const Operand &side, const Operand &other)
     {
         using Type = Operand::Type;
         if (side.type == Type::Text && other.type == Type::Number)
-            return QStringLiteral("search_number(%1)").arg(side.sql);
+            return QStringLiteral("search_number(%1)").arg(side.numberSql);
         if (side.type == Type::Number && other.type == Type::Text)
             return side.sql;
-        if (side.type == Type::Text || other.type == Type::Text)
-            return QStringLiteral("%1 COLLATE \"%2\"").arg(side.sql, QLatin1String(SearchText::Collation));
+        if (side.type == Type::Text || other.type == Type::Text) {
+            const QString text =
+                dayOrTime(side.type) ? QStringLiteral("CAST(%1 AS TEXT)").arg(side.sql) : side.sql;
+            return QStringLiteral("%1 COLLATE \"%2\"").arg(text, QLatin1String(SearchText::Collation));
+        }
         return side.sql;
     }
 
     // A day or a time of day has no number to compare: a number against one
     // would compare by the engine's order of types, the same for every row.
-    void refuseDayOrTimeAgainstNumber(const Operand &a, const Operand &b) const
+    // Nor does a day have a time of day: a date and a time compared as texts
+    // would tell nothing.
+    static void refuseUnlike(const Operand &a, const Operand &b, const Token &op)
     {
-        for (const auto &[day, number] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-            if (const char *what = dayOrTime(day->type); what && number->type == Operand::Type::Number)
-                fail(QStringLiteral("a %1 cannot be compared with a number").arg(QLatin1String(what)));
+        for (const auto &[day, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+            const char *what = dayOrTime(day->type);
+            if (what && other->type == Operand::Type::Number)
+                failAt(op, QStringLiteral("a %1 cannot be compared with a number").arg(QLatin1String(what)));
         }
+        if (dayOrTime(a.type) && dayOrTime(b.type) && a.type != b.type)
+            failAt(op, QStringLiteral("a date and a time of day cannot be compared"));
     }
 
     // The text field that "a = b" asks to be blank: one side a text field,
@@ -390,7 +472,9 @@ private:
                 for (const QString &empty : m_emptyPhoneTexts)
                     result.values << empty;
             }
+            result.numberSql = result.sql;
             result.hasField = true;
+            result.namesResultLine = field->table == ReportFields::Table::TestResults;
             result.type = fieldType(*field);
             if (result.type == Operand::Type::Text) {
                 // A text that prints blank has no value here (the class's rule).
@@ -398,13 +482,11 @@ private:
                 result.sql = QStringLiteral("nullif(%1 COLLATE \"%2\", '')")
                                  .arg(result.sql, QLatin1String(SearchText::Collation));
             }
-            if (field->table == ReportFields::Table::TestResults)
-                m_namesResultLine = true;
             return result;
         }
         case Token::Kind::Text:
             ++m_pos;
-            result.sql = QStringLiteral("?");
+            result.sql = result.numberSql = QStringLiteral("?");
             result.values << t.text;
             result.type = Operand::Type::Text;
             result.literalText = true;
@@ -419,7 +501,7 @@ private:
             if (!ok)
                 fail(QStringLiteral("'%1' is not a number").arg(t.text));
             ++m_pos;
-            result.sql = QStringLiteral("?");
+            result.sql = result.numberSql = QStringLiteral("?");
             result.values << value;
             return result;
         }
@@ -451,8 +533,8 @@ private:
             expect(Token::Kind::Close, ")");
             const QDate date(year, month, day);
             if (!date.isValid())
-                fail(QStringLiteral("Date(%1,%2,%3) is not a date").arg(year).arg(month).arg(day));
-            result.sql = QStringLiteral("?");
+                failAt(t, QStringLiteral("Date(%1,%2,%3) is not a date").arg(year).arg(month).arg(day));
+            result.sql = result.numberSql = QStringLiteral("?");
             result.values << date.toString(Qt::ISODate);
             result.type = Operand::Type::Date;
             return result;
@@ -466,13 +548,13 @@ private:
         expect(Token::Kind::Open, "(");
         Operand inner = operand();
         if (inner.kind == Operand::Kind::Range)
-            fail(QStringLiteral("a date range cannot be converted"));
+            failAt(t, QStringLiteral("a date range cannot be converted"));
         expect(Token::Kind::Close, ")");
         if (toNumber) {
             if (const char *what = dayOrTime(inner.type))
-                fail(QStringLiteral("ToNumber() reads the number a text begins with, not a %1")
-                         .arg(QLatin1String(what)));
-            inner.sql = QStringLiteral("search_number(%1)").arg(inner.sql);
+                failAt(t, QStringLiteral("ToNumber() reads the number a text begins with, not a %1")
+                              .arg(QLatin1String(what)));
+            inner.sql = inner.numberSql = QStringLiteral("search_number(%1)").arg(inner.numberSql);
             inner.type = Operand::Type::Number;
             inner.textField = false;
             inner.literalText = false;
@@ -483,8 +565,10 @@ private:
             inner.values = {upper ? typed.toUpper() : typed.toLower()};
         } else {
             // The engine's own UPPER() and LOWER() know only the English letters.
-            inner.sql = (upper ? QStringLiteral("search_upper(%1)") : QStringLiteral("search_lower(%1)"))
-                            .arg(inner.sql);
+            const QString function =
+                upper ? QStringLiteral("search_upper(%1)") : QStringLiteral("search_lower(%1)");
+            inner.sql = function.arg(inner.sql);
+            inner.numberSql = function.arg(inner.numberSql);
             // The case of a date or a time is the date or the time.
             if (!dayOrTime(inner.type))
                 inner.type = Operand::Type::Text;
@@ -526,7 +610,6 @@ private:
     QStringList m_emptyPhoneTexts;
     int m_pos = 0;
     int m_depth = 0;
-    bool m_namesResultLine = false; // a TestResults field is named
 };
 
 } // namespace

@@ -31,12 +31,19 @@ namespace vesk {
 // (SearchText::number; " 12.5 dBm" is 12.5), and a text that begins with no
 // number is found by no comparison. A date or a time of day is never a
 // number: a comparison of one with a number, and ToNumber() of one, are
-// refused. UpperCase() and LowerCase() of a typed text are that text in
-// upper or lower case, a typed text still (UpperCase('') is '').
+// refused. Compared with a text (a typed one, whatever it looks like, or a
+// text field), a date or a time compares as a text by the same rule, so
+// {Summary.TestTime} < '12' finds the times before noon; a date and a time
+// of day are never compared. A refusal of a comparison or a function names
+// the position of its operator or its name. UpperCase() and LowerCase() of
+// a typed text are that text in upper or lower case, a typed text still
+// (UpperCase('') is '').
 //
 // A summary report lists the runs of the lines that a results report lists
 // for the same formula: a formula that names a TestResults field finds a run
 // when one of its lines, with the run's own fields, meets the whole formula.
+// The terms of a top-level AND that name the run's own fields alone are
+// asked of the run, outside the question about its lines.
 //
 // A text field that the report prints blank (no value, an empty text, blanks
 // only, a phone number holding its mask's empty text) is found by "= ''" and

@@ -119,6 +119,8 @@ private slots:
         QTest::newRow("beyond a whole number") << "99999999999999999999" << QVariant(1e20);
         QTest::newRow("empty") << "" << none;
         QTest::newRow("blanks") << "   " << none;
+        QTest::newRow("a phone mask's empty text") << "(___) ___-____" << none;
+        QTest::newRow("another phone mask's empty text") << "_______________" << none;
         QTest::newRow("a word") << "abc" << none;
         QTest::newRow("a word, then digits") << "E12" << none;
         QTest::newRow("sign alone") << "-" << none;

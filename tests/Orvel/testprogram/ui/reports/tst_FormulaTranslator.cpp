@@ -71,9 +71,19 @@ void tst_FormulaTranslator::bindsWhatIsTyped_data()
                "({Summary.City}= 'A' OR {Summary.City}= 'B' ) AND {Summary.Zip}='1' or {Summary.Zip}='2'")
         << false
         << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2")};
+    // A summary report asks the run's own fields first, then its lines.
     QTest::newRow("result lines' values in a summary report")
         << QStringLiteral("{TestResults.Pass}='FAIL' AND {Summary.City} = 'A'") << false
-        << QVariantList{QStringLiteral("FAIL"), QStringLiteral("A")};
+        << QVariantList{QStringLiteral("A"), QStringLiteral("FAIL")};
+    QTest::newRow("the run's values before its lines'")
+        << QStringLiteral("{TestResults.Title} = 'T' AND ({Summary.City} = 'A' OR {Summary.City} = 'B') AND "
+                          "{TestResults.Pass} = 'P' AND {Summary.Zip} = 'Z'")
+        << false
+        << QVariantList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Z"), QStringLiteral("T"),
+                        QStringLiteral("P")};
+    QTest::newRow("an OR keeps the order typed")
+        << QStringLiteral("{TestResults.Pass}='FAIL' AND {Summary.City} = 'A' OR {Summary.Zip} = 'Z'")
+        << false << QVariantList{QStringLiteral("FAIL"), QStringLiteral("A"), QStringLiteral("Z")};
     QTest::newRow("result lines' values in a results report")
         << QStringLiteral("{TestResults.Pass}='FAIL' AND {Summary.City} = 'A'") << true
         << QVariantList{QStringLiteral("FAIL"), QStringLiteral("A")};
@@ -129,10 +139,17 @@ void tst_FormulaTranslator::refusesWhatDoesNotParse_data()
                                     << QStringLiteral("unknown field {Summary.PhoneArea}");
     QTest::newRow("quoted identifier")
         << QStringLiteral("{Summary.\"FirstName\"; DROP TABLE x} = 'a'") << QStringLiteral("unknown field");
+    // A refusal of a whole comparison names its operator's position; of a
+    // function, its name's.
     QTest::newRow("always true") << QStringLiteral("{Summary.TotalPass}>=3 OR 1=1")
-                                 << QStringLiteral("a comparison must name a field");
+                                 << QStringLiteral("a comparison must name a field at position 28.");
     QTest::newRow("text tautology") << QStringLiteral("{Summary.FirstName} = 'x' OR 'y'='y'")
-                                    << QStringLiteral("a comparison must name a field");
+                                    << QStringLiteral("a comparison must name a field at position 33.");
+    QTest::newRow("LIKE without a field") << QStringLiteral("'abc' LIKE 'a*'")
+                                          << QStringLiteral("LIKE needs a field on its left at position 7.");
+    QTest::newRow("case of a range of days")
+        << QStringLiteral("UpperCase(Last7Days) = {Summary.City}")
+        << QStringLiteral("a date range cannot be converted at position 1.");
     QTest::newRow("statement") << QStringLiteral("{Summary.FirstName} = 'a'; DELETE FROM Summary")
                                << QStringLiteral("unexpected character ';'");
     QTest::newRow("line comment") << QStringLiteral("{Summary.FirstName} = 'a' -- rest")
@@ -146,7 +163,7 @@ void tst_FormulaTranslator::refusesWhatDoesNotParse_data()
     QTest::newRow("Date placeholder")
         << QStringLiteral("{Summary.Date} = Date(yyyy,mm,dd)") << QStringLiteral("a whole number expected");
     QTest::newRow("no such day") << QStringLiteral("{Summary.Date} = Date(2026,2,30)")
-                                 << QStringLiteral("Date(2026,2,30) is not a date");
+                                 << QStringLiteral("Date(2026,2,30) is not a date at position 18.");
     QTest::newRow("open text") << QStringLiteral("{Summary.FirstName} = 'Kyvo")
                                << QStringLiteral("never closed");
     QTest::newRow("open field") << QStringLiteral("{Summary.FirstName = 'Kyvo'")
@@ -162,24 +179,39 @@ void tst_FormulaTranslator::refusesWhatDoesNotParse_data()
     // A day or a time of day has no number: against a number it would
     // compare by the engine's order of types, the same for every run.
     QTest::newRow("date against a number")
-        << QStringLiteral("{Summary.Date} > 5") << QStringLiteral("a date cannot be compared with a number");
-    QTest::newRow("number against a date") << QStringLiteral("{Summary.TotalPass} = Date(2026,1,1)")
-                                           << QStringLiteral("a date cannot be compared with a number");
+        << QStringLiteral("{Summary.Date} > 5")
+        << QStringLiteral("a date cannot be compared with a number at position 16.");
+    QTest::newRow("number against a date")
+        << QStringLiteral("{Summary.TotalPass} = Date(2026,1,1)")
+        << QStringLiteral("a date cannot be compared with a number at position 21.");
     QTest::newRow("count against a range of days")
         << QStringLiteral("{Summary.TotalPass} > Last7Days")
-        << QStringLiteral("a date cannot be compared with a number");
+        << QStringLiteral("a date cannot be compared with a number at position 21.");
     QTest::newRow("upper case of a date against a number")
         << QStringLiteral("UpperCase({Summary.Date}) > 5")
-        << QStringLiteral("a date cannot be compared with a number");
+        << QStringLiteral("a date cannot be compared with a number at position 27.");
     QTest::newRow("time against a number")
         << QStringLiteral("{Summary.TestTime} < 12")
-        << QStringLiteral("a time of day cannot be compared with a number");
+        << QStringLiteral("a time of day cannot be compared with a number at position 20.");
     QTest::newRow("number of a date")
         << QStringLiteral("ToNumber({Summary.Date}) > 2000")
-        << QStringLiteral("ToNumber() reads the number a text begins with, not a date");
+        << QStringLiteral("ToNumber() reads the number a text begins with, not a date at position 1.");
     QTest::newRow("number of a typed date")
         << QStringLiteral("{TestResults.Measured} = ToNumber(Date(2026,1,1))")
-        << QStringLiteral("ToNumber() reads the number a text begins with, not a date");
+        << QStringLiteral("ToNumber() reads the number a text begins with, not a date at position 26.");
+    // Nor is a date a time of day: compared as texts they would tell nothing.
+    QTest::newRow("time against the last seven days")
+        << QStringLiteral("{Summary.TestTime} > Last7Days")
+        << QStringLiteral("a date and a time of day cannot be compared at position 20.");
+    QTest::newRow("time against a day")
+        << QStringLiteral("{Summary.TestTime} = Date(2026,1,1)")
+        << QStringLiteral("a date and a time of day cannot be compared at position 20.");
+    QTest::newRow("the year to date against a time")
+        << QStringLiteral("YearToDate <= {Summary.TestTime}")
+        << QStringLiteral("a date and a time of day cannot be compared at position 12.");
+    QTest::newRow("time against the date field")
+        << QStringLiteral("{Summary.TestTime} = {Summary.Date}")
+        << QStringLiteral("a date and a time of day cannot be compared at position 20.");
     // The language has no NOT: the word is refused, not taken for something else.
     QTest::newRow("NOT") << QStringLiteral("NOT ({Summary.City} = '')")
                          << QStringLiteral("unknown word 'NOT'");

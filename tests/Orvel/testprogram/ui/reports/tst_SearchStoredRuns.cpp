@@ -178,21 +178,27 @@ struct Station {
 const QString EmptyCdmaPhone = QStringLiteral("(___) ___-____");
 const QString EmptyGsmPhone = QStringLiteral("_______________");
 
+// An empty results file, open, with the report layouts beside it.
+struct EmptyResults {
+    QTemporaryDir dir;
+    Database db;
+
+    EmptyResults()
+    {
+        db.open(makeResultsFile(dir.filePath(QStringLiteral("results.mdb"))));
+        copyReportLayouts(dir.path());
+    }
+};
+
 // Six runs whose first name, city and serial number hold the texts a search
 // must tell apart: run 1 '', 2 blanks only, 3 " Bob", 4 "Bob ", 5 "DEMO1234
 // HEX" and 6 Null (what the save stores for an empty customer field). Their
 // phone numbers: 1 '', 2 blanks only, 3 the CDMA mask's empty text, 4 a
 // number partly typed, 5 the GSM mask's empty text, 6 Null. Runs 1 to 5 have
 // a date, a time and a pass count; run 6 has none of them.
-struct BlankTexts {
-    QTemporaryDir dir;
-    Database db;
-
+struct BlankTexts : EmptyResults {
     BlankTexts()
     {
-        const QString path = makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
-        copyReportLayouts(dir.path());
-        db.open(path);
         const QVariantList texts{
             QStringLiteral(""),     QStringLiteral("   "),          QStringLiteral(" Bob"),
             QStringLiteral("Bob "), QStringLiteral("DEMO1234 HEX"), QVariant()};
@@ -261,19 +267,13 @@ struct RunLines : ReportStation {
 // " 0 dBm" and "abc" (and a heading with none), and four more with one line
 // each; the zip codes of runs 1 to 5 are "abc", "0", "5001", " 019" and none,
 // and each run's pass count is its number.
-struct NumbersInText {
-    QTemporaryDir dir;
-    Database db;
-
+struct NumbersInText : EmptyResults {
     static inline const QStringList Measured{QStringLiteral(" .95"),   QStringLiteral(" 5 dBm"),
                                              QStringLiteral("-3 dBm"), QStringLiteral(" 12"),
                                              QStringLiteral(" 0 dBm"), QStringLiteral("abc")};
 
     NumbersInText()
     {
-        const QString path = makeResultsFile(dir.filePath(QStringLiteral("results.mdb")));
-        copyReportLayouts(dir.path());
-        db.open(path);
         const QVariantList zips{QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("5001"),
                                 QStringLiteral(" 019"), QVariant()};
         for (int run = 1; run <= 5; ++run) {
@@ -297,6 +297,34 @@ struct NumbersInText {
     }
 };
 
+// Five runs of one line each whose dates, times and cities a comparison
+// with a text must tell apart:
+//   run 1  2023-11-30  08:15:00  city "2023-11-30"
+//   run 2  2024-03-02  09:30:00  city "2025"
+//   run 3  2024-07-15  12:00:00  city "12"
+//   run 4  2025-01-10  17:45:10  city "Lake"
+//   run 5  no date, no time      city "2024"
+struct DaysAndTimes : EmptyResults {
+    DaysAndTimes()
+    {
+        const QVariantList dates{QStringLiteral("2023-11-30"), QStringLiteral("2024-03-02"),
+                                 QStringLiteral("2024-07-15"), QStringLiteral("2025-01-10"), QVariant()};
+        const QVariantList times{QStringLiteral("08:15:00"), QStringLiteral("09:30:00"),
+                                 QStringLiteral("12:00:00"), QStringLiteral("17:45:10"), QVariant()};
+        const QVariantList cities{QStringLiteral("2023-11-30"), QStringLiteral("2025"), QStringLiteral("12"),
+                                  QStringLiteral("Lake"), QStringLiteral("2024")};
+        for (int run = 1; run <= 5; ++run) {
+            db.execute(
+                QStringLiteral("INSERT INTO Summary (RunID, City, Date, TestTime, TotalPass, TotalFail) "
+                               "VALUES (?, ?, ?, ?, 1, 0)"),
+                {run, cities.at(run - 1), dates.at(run - 1), times.at(run - 1)});
+            db.execute(QStringLiteral("INSERT INTO TestResults (RunID, Title, Measured, Pass, TitleType) "
+                                      "VALUES (?, 'Rx Level', ' 1', 'Pass', 5)"),
+                       {run});
+        }
+    }
+};
+
 } // namespace
 
 class tst_SearchStoredRuns : public QObject {
@@ -311,6 +339,8 @@ private slots:
     void everyExampleListsTheSameRunsInBothReports();
     void textComparedWithANumber_data();
     void textComparedWithANumber();
+    void dateOrTimeComparedWithAText_data();
+    void dateOrTimeComparedWithAText();
     void typedSearchFindsStoredRuns_data();
     void typedSearchFindsStoredRuns();
     void formulaFindsStoredRuns_data();
@@ -499,6 +529,39 @@ void tst_SearchStoredRuns::summaryListsTheRunsOfTheListedLines_data()
     QTest::newRow("the year to date first") << QStringLiteral("YearToDate < {Summary.Date}")
                                             << QStringList{"1", "2", "4", "5", "6", "7", "8", "9"};
     QTest::newRow("a day") << QStringLiteral("{Summary.Date} = Date(2026,12,7)") << QStringList{"1"};
+    // A run's own fields and its lines' in one AND: a run is listed when one
+    // of its lines meets the line's terms and the run the run's own, in any
+    // order, with its values bound where they were typed.
+    QTest::newRow("a run's number and a passed line")
+        << QStringLiteral("{Summary.RunID} = 6 AND {TestResults.Pass} = 'Pass'") << QStringList{"6"};
+    QTest::newRow("a run's number and a passed line it does not have")
+        << QStringLiteral("{Summary.RunID} = 7 AND {TestResults.Pass} = 'Pass'") << QStringList{};
+    QTest::newRow("a line's title, then a name")
+        << QStringLiteral("{TestResults.Title} = 'Tx Power' AND {Summary.FirstName} = 'Lena'")
+        << QStringList{"6"};
+    QTest::newRow("a failed line from a day on")
+        << QStringLiteral("{TestResults.Pass} = 'FAIL' AND {Summary.Date} >= Date(2026,12,2)")
+        << QStringList{"1", "6", "9"};
+    QTest::newRow("the last seven days, a line's title and a failure count")
+        << QStringLiteral("{Summary.Date} = Last7Days AND {TestResults.Title} = 'Tx Power' AND "
+                          "{Summary.TotalFail} > 0")
+        << QStringList{"1"};
+    QTest::newRow("a run's fields around two terms of one line")
+        << QStringLiteral("{Summary.StoreID} = 'AxB' AND {TestResults.Pass} = 'Pass' AND {Summary.RunID} "
+                          "< 9 AND {TestResults.Title} = 'Analog Frequency Error'")
+        << QStringList{"6"};
+    QTest::newRow("a run's number and a line or a name")
+        << QStringLiteral("{Summary.RunID} >= 5 AND ({TestResults.Pass} = 'FAIL' OR {Summary.FirstName} = "
+                          "'Rhoda')")
+        << QStringList{"5", "6", "7", "9"};
+    QTest::newRow("a run's fields in parentheses, and a line")
+        << QStringLiteral(
+               "(({Summary.TotalFail} = 1 AND {Summary.RunID} > 5) AND {TestResults.Measured} > 100)")
+        << QStringList{"6", "7"};
+    QTest::newRow("an OR at the top, a run's number on each side")
+        << QStringLiteral("{Summary.RunID} = 8 AND {TestResults.Title} = 'No Power' OR {Summary.RunID} = 2 "
+                          "AND {TestResults.Pass} = 'FAIL'")
+        << QStringList{"2", "8"};
 }
 
 void tst_SearchStoredRuns::summaryListsTheRunsOfTheListedLines()
@@ -649,6 +712,76 @@ void tst_SearchStoredRuns::textComparedWithANumber()
     std::sort(lines.begin(), lines.end());
     QCOMPARE(shownRows(s.db, s.dir.path(), QStringLiteral("summary"), formula), runs);
     QCOMPARE(shown, lines);
+}
+
+// A date or a time of day compared with a text, typed or a text field,
+// compares as a text by the search's rule, whatever the text looks like:
+// '12' is a text, before "12:00:00" and after "09:30:00". A run with no date
+// or time is found by no such comparison. A date and a time of day are never
+// compared.
+void tst_SearchStoredRuns::dateOrTimeComparedWithAText_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("runs"); // both reports'
+    QTest::addColumn<QString>("refusal");  // what both reports are refused with, if they are
+
+    QTest::newRow("time < '12'") << QStringLiteral("{Summary.TestTime} < '12'") << QStringList{"1", "2"}
+                                 << QString();
+    QTest::newRow("'12' > time") << QStringLiteral("'12' > {Summary.TestTime}") << QStringList{"1", "2"}
+                                 << QString();
+    QTest::newRow("time >= '09'") << QStringLiteral("{Summary.TestTime} >= '09'")
+                                  << QStringList{"2", "3", "4"} << QString();
+    QTest::newRow("time = '12'") << QStringLiteral("{Summary.TestTime} = '12'") << QStringList{} << QString();
+    QTest::newRow("time = '12:00:00'")
+        << QStringLiteral("{Summary.TestTime} = '12:00:00'") << QStringList{"3"} << QString();
+    QTest::newRow("time < '12:00:00'")
+        << QStringLiteral("{Summary.TestTime} < '12:00:00'") << QStringList{"1", "2"} << QString();
+    QTest::newRow("time <> '12:00:00'")
+        << QStringLiteral("{Summary.TestTime} <> '12:00:00'") << QStringList{"1", "2", "4"} << QString();
+    QTest::newRow("date > '2024'") << QStringLiteral("{Summary.Date} > '2024'") << QStringList{"2", "3", "4"}
+                                   << QString();
+    QTest::newRow("date < '2024'") << QStringLiteral("{Summary.Date} < '2024'") << QStringList{"1"}
+                                   << QString();
+    QTest::newRow("date = '2024'") << QStringLiteral("{Summary.Date} = '2024'") << QStringList{} << QString();
+    QTest::newRow("date = '2024-03-02'")
+        << QStringLiteral("{Summary.Date} = '2024-03-02'") << QStringList{"2"} << QString();
+    QTest::newRow("date = ' 2024-03-02 ', blanks around")
+        << QStringLiteral("{Summary.Date} = ' 2024-03-02 '") << QStringList{"2"} << QString();
+    QTest::newRow("date >= '2024-03-02'")
+        << QStringLiteral("{Summary.Date} >= '2024-03-02'") << QStringList{"2", "3", "4"} << QString();
+    QTest::newRow("date <= UpperCase('2024')")
+        << QStringLiteral("{Summary.Date} <= UpperCase('2024')") << QStringList{"1"} << QString();
+    // Against a text field, whose "2025" or "12" is a text too.
+    QTest::newRow("date < city") << QStringLiteral("{Summary.Date} < {Summary.City}") << QStringList{"2", "4"}
+                                 << QString();
+    QTest::newRow("date = city") << QStringLiteral("{Summary.Date} = {Summary.City}") << QStringList{"1"}
+                                 << QString();
+    QTest::newRow("time >= city") << QStringLiteral("{Summary.TestTime} >= {Summary.City}")
+                                  << QStringList{"3"} << QString();
+    // Against a date, a date compares as it is.
+    QTest::newRow("date >= a day") << QStringLiteral("{Summary.Date} >= Date(2024,3,2)")
+                                   << QStringList{"2", "3", "4"} << QString();
+    QTest::newRow("time against the last seven days")
+        << QStringLiteral("{Summary.TestTime} > Last7Days") << QStringList{}
+        << QStringLiteral("a date and a time of day cannot be compared at position 20.");
+    QTest::newRow("date against a number")
+        << QStringLiteral("{Summary.Date} > 3") << QStringList{}
+        << QStringLiteral("a date cannot be compared with a number at position 16.");
+}
+
+void tst_SearchStoredRuns::dateOrTimeComparedWithAText()
+{
+    QFETCH(QString, formula);
+    QFETCH(QStringList, runs);
+    QFETCH(QString, refusal);
+    DaysAndTimes s;
+    for (const char *layout : {"summary", "results"}) {
+        const QStringList shown = shownRows(s.db, s.dir.path(), QLatin1String(layout), formula);
+        if (refusal.isEmpty())
+            QCOMPARE(runsOf(shown), runs);
+        else
+            QVERIFY2(shown.size() == 1 && shown.first().endsWith(refusal), qPrintable(shown.join(u'\n')));
+    }
 }
 
 void tst_SearchStoredRuns::typedSearchFindsStoredRuns_data()
