@@ -1,6 +1,6 @@
 #include "ColumnWidths.h"
 
-#include "ReportSlices.h"
+#include "TextLayoutLimits.h"
 #include "TextWidths.h"
 
 #include <QPaintDevice>
@@ -48,9 +48,8 @@ qreal highestLevel(Total total, qreal width, qreal high)
     return low;
 }
 
-// The lengths of a document's HTML (padding, borders, spacing) are CSS
-// pixels; its layout scales them to the device's resolution.
-constexpr qreal CssPixelsPerInch = 96;
+using TextLayoutLimits::CssPixelsPerInch;
+
 struct Column : ColumnWidths::Needs {
     qreal padding = 0; // its cells' padding left and right, on the device
 };
@@ -266,12 +265,11 @@ qreal ColumnWidths::fit(QTextDocument &document, QPaintDevice &device, bool last
         QList<qreal> cells;
         for (qsizetype c = 0; c < columns.size(); ++c)
             cells << widths->at(c) + columns.at(c).padding + spare;
-        // The layout scales a fixed width through a 26.6 fixed-point number
-        // of the width times the resolution: past some 29,000 dots per inch
-        // a page-wide column overflows it. There the columns take their
-        // shares of the table instead.
+        // Where the layout cannot keep a width fixed (a page-wide column at
+        // a very fine resolution), the columns take their shares of the
+        // table instead.
         const bool fixable = std::all_of(cells.cbegin(), cells.cend(), [&](qreal cell) {
-            return cell * CssPixelsPerInch < ReportSlices::LayoutLimit;
+            return TextLayoutLimits::fixedWidthFits(cell / scale, scale * CssPixelsPerInch);
         });
         const qreal total = std::accumulate(cells.cbegin(), cells.cend(), qreal(0));
         QList<QTextLength> lengths;

@@ -8,6 +8,7 @@
 #include "ReportLayout.h"
 #include "ReportSlices.h"
 #include "ReportWriter.h"
+#include "TextLayoutLimits.h"
 
 #include "common/AppError.h"
 #include "common/FileWriting.h"
@@ -155,7 +156,7 @@ QString ReportEngine::paint(QTextDocument &pages, QPrinter &printer)
         // A row too tall for the layout by itself comes out with a height
         // that is none, and no page of it would show.
         const qreal height = document.documentLayout()->documentSize().height();
-        if (!(height > 0 && height < ReportSlices::LayoutLimit))
+        if (!(height > 0 && height < TextLayoutLimits::LargestPosition))
             return QStringLiteral("The report cannot be printed: a row of it is longer than a page "
                                   "layout can hold.");
         int pageCount = document.pageCount();

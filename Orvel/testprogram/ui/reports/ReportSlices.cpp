@@ -1,5 +1,6 @@
 #include "ReportSlices.h"
 
+#include "TextLayoutLimits.h"
 #include "TextWidths.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,9 +19,9 @@ namespace vesk {
 
 namespace {
 
-// The lengths of a document's HTML are CSS pixels; its layout scales them to
-// the device's resolution.
-constexpr qreal CssPixelsPerInch = 96;
+using TextLayoutLimits::CssPixelsPerInch;
+using TextLayoutLimits::LargestPosition;
+
 // How much of the layout's limit a slice may take by its measure.
 constexpr qreal Share = 0.9;
 // How many pages of one table a slice takes by its measure at the most.
@@ -143,11 +144,9 @@ private:
         const QList<QTextLength> widths = format.columnWidthConstraints();
         qreal width = (count - 1) * (2 * format.border() + format.cellSpacing()) * m_scale;
         for (int c = first; c < first + count; ++c) {
-            // The layout scales a fixed width through a 26.6 fixed-point
-            // number of the width times the resolution, which a wide
-            // column at tens of thousands of dots per inch overflows.
+            // A width the layout cannot keep fixed tells nothing here.
             if (c >= widths.size() || widths.at(c).type() != QTextLength::FixedLength ||
-                widths.at(c).rawValue() * m_scale * CssPixelsPerInch >= ReportSlices::LayoutLimit)
+                !TextLayoutLimits::fixedWidthFits(widths.at(c).rawValue(), m_scale * CssPixelsPerInch))
                 return 0;
             width += widths.at(c).rawValue() * m_scale - 1; // the layout rounds each to whole pixels
         }
@@ -210,7 +209,7 @@ qsizetype ReportSlices::end(qsizetype first) const
     // (B + W) / (1 - W / page) tall: each page takes W at the most, and there
     // is a page for each page height laid out and one more. That, and a page
     // beyond it, stays within the share of the limit.
-    const qreal budget = Share * (LayoutLimit - 2 * m_pageHeight);
+    const qreal budget = Share * (LargestPosition - 2 * m_pageHeight);
     auto fits = [&](qreal measure, qreal repeated) {
         return repeated < Share * m_pageHeight &&
                (measure + repeated) / (1 - repeated / m_pageHeight) <= budget;
@@ -336,7 +335,7 @@ std::optional<ReportSlices::Cut> ReportSlices::cut(const Slice &slice, qreal hei
             const QRectF rect = layout->frameBoundingRect(place.frame);
             return {rect.top(), rect.bottom()};
         }
-        qreal top = place.tableStart ? layout->frameBoundingRect(table).top() : LayoutLimit;
+        qreal top = place.tableStart ? layout->frameBoundingRect(table).top() : LargestPosition;
         qreal bottom = 0;
         const qreal padding = table->format().cellPadding() * m_scale;
         for (int c = 0; c < table->columns(); ++c) {

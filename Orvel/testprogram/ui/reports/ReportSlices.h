@@ -35,9 +35,6 @@ namespace vesk {
 // of a table with heading rows in time that grows with the table's pages.
 class ReportSlices {
 public:
-    // The largest position the layout holds, in device pixels.
-    static constexpr qreal LayoutLimit = 33554432.0;
-
     // `report`: a fitted document, its page size set, measured in the
     // pixels of `device`, where it is to be laid out.
     ReportSlices(const QTextDocument &report, QPaintDevice &device);

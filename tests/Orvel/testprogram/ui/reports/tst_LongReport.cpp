@@ -9,6 +9,7 @@
 #include "Orvel/testprogram/ui/reports/ReportData.h"
 #include "Orvel/testprogram/ui/reports/ReportEngine.h"
 #include "Orvel/testprogram/ui/reports/ReportSlices.h"
+#include "Orvel/testprogram/ui/reports/TextLayoutLimits.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
@@ -125,7 +126,7 @@ private slots:
         }
         const int pages = pdfPageCount(pdf);
         // Taller than the layout can lay out at once.
-        QVERIFY2(pages * pageHeight > ReportSlices::LayoutLimit,
+        QVERIFY2(pages * pageHeight > TextLayoutLimits::LargestPosition,
                  qPrintable(QStringLiteral("only %1 pages").arg(pages)));
 
         const QStringList texts = pdfPageTexts(pdf);
