@@ -127,7 +127,8 @@ public:
     enum class State {
         Gone,       // nothing at the path
         Unusable,   // no lock file stands there
-        Unreadable, // a plain file this user cannot read: whether it is held cannot be told
+        Unreadable, // a plain file this user cannot read, or a folder it cannot look into:
+                    // whether the station is held cannot be told
         Held,       // a live holder keeps it locked
         Free,       // no one keeps it locked
     };
@@ -146,8 +147,11 @@ public:
     // What is wrong with an unusable file ("is a folder", ...).
     const QString &problem() const { return m_problem; }
     const Holder &holder() const { return m_holder; }
-    // The account that owns an unreadable file.
+    // The account that owns an unreadable file, or the folder this user
+    // cannot look into for one.
     uid_t owner() const { return m_owner; }
+    // The folder this user cannot look into, where that hides the file.
+    const QString &closedFolder() const { return m_closedFolder; }
     // A free file that no running holder keeps. One that names a holder of
     // this host is left by a program that has ended, whatever process its
     // number names now, since a live holder keeps its file locked; where the
@@ -183,6 +187,7 @@ private:
     Holder m_holder;
     bool m_locksWork = false;
     uid_t m_owner = 0;
+    QString m_closedFolder;
     qint64 m_ageMs = 0;
     dev_t m_device = 0;
     ino_t m_inode = 0;
@@ -201,10 +206,29 @@ FoundFile::FoundFile(const QString &path) : m_path(QFile::encodeName(path))
         if (error == ENOENT)
             return;
         struct stat status {};
-        if (error == EACCES && ::lstat(m_path.constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+        const int looked = ::lstat(m_path.constData(), &status) == 0 ? 0 : errno;
+        if (error == EACCES && looked == 0 && S_ISREG(status.st_mode)) {
             m_state = State::Unreadable;
             m_owner = status.st_uid;
             return;
+        }
+        // A folder this user may not look into may hold a lock as well as
+        // not: it is not taken for free either.
+        if (error == EACCES && looked == EACCES) {
+            // The closed folder is the nearest one up that this user can see.
+            QString folder = QFileInfo(QFile::decodeName(m_path)).absolutePath();
+            for (;;) {
+                if (::stat(QFile::encodeName(folder).constData(), &status) == 0) {
+                    m_state = State::Unreadable;
+                    m_closedFolder = folder;
+                    m_owner = status.st_uid;
+                    return;
+                }
+                const QString up = QFileInfo(folder).absolutePath();
+                if (up == folder)
+                    break;
+                folder = up;
+            }
         }
         m_state = State::Unusable;
         if (error == ELOOP)
@@ -380,9 +404,17 @@ StationLock::Outcome StationLock::acquire()
                         .arg(who, ifItStays, where);
         return Outcome::NotYet;
     };
-    // A new station has no settings folder until its settings are first saved.
+    // A new station has no settings folder until its settings are first
+    // saved. The folders made here let every account look into them,
+    // whatever the umask, as the other accounts' starts must read the lock.
+    QStringList newFolders;
+    for (QString folder = QFileInfo(m_lockFile).absolutePath(); !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).absolutePath())
+        newFolders << folder;
     if (!QDir().mkpath(QFileInfo(m_lockFile).absolutePath()))
         return unguarded(QStringLiteral("cannot be made (its folder cannot be made or written)"));
+    for (const QString &folder : std::as_const(newFolders))
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
 
     const QString helperFile = m_lockFile + QStringLiteral(".rmlock");
     const Turn turn(helperFile, m_whileWaiting, m_afterMaking);
@@ -439,11 +471,19 @@ StationLock::Outcome StationLock::acquire()
             return Outcome::Unusable;
         case FoundFile::State::Unreadable:
             m_message =
-                QStringLiteral("VeSK may already be running on this station under the account %1: the "
-                               "station's lock file belongs to that account, and this user cannot read it "
-                               "to tell whether its program still runs.  If no VeSK runs under the account "
-                               "%1, the lock file may be removed.%2")
-                    .arg(accountName(found.owner()), where);
+                !found.closedFolder().isEmpty()
+                    ? QStringLiteral(
+                          "VeSK may already be running on this station under the account %1: the "
+                          "folder of the station's lock file belongs to that account, and this user "
+                          "cannot look into it to tell whether a program holds the station.  If every "
+                          "account that runs the station may use it, open the folder %2 to them.%3")
+                          .arg(accountName(found.owner()), shown(found.closedFolder()), where)
+                    : QStringLiteral(
+                          "VeSK may already be running on this station under the account %1: the "
+                          "station's lock file belongs to that account, and this user cannot read it "
+                          "to tell whether its program still runs.  If no VeSK runs under the "
+                          "account %1, the lock file may be removed.%2")
+                          .arg(accountName(found.owner()), where);
             return Outcome::HeldElsewhere;
         case FoundFile::State::Held:
         case FoundFile::State::Free: break;

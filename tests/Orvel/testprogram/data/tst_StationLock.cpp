@@ -574,15 +574,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content"); // a pattern for lockContent()
         QTest::addColumn<bool>("lockedByALiveHolder");
-        QTest::newRow("empty, two days old") << QByteArray() << false;
+        QTest::addColumn<bool>("closedFolder"); // the folder is closed to others, not the file
+        QTest::newRow("empty, two days old") << QByteArray() << false << false;
         QTest::newRow("naming a process that has ended")
-            << QByteArray("{ended}\nvesk\n{host}\n{machine}\n{boot}\n") << false;
-        QTest::newRow("locked by a live holder") << QByteArray("{running}\nvesk\n{host}\n") << true;
+            << QByteArray("{ended}\nvesk\n{host}\n{machine}\n{boot}\n") << false << false;
+        QTest::newRow("locked by a live holder") << QByteArray("{running}\nvesk\n{host}\n") << true << false;
+        QTest::newRow("in a folder closed to others, naming a process that has ended")
+            << QByteArray("{ended}\nvesk\n{host}\n{machine}\n{boot}\n") << false << true;
     }
     void aLockThisUserCannotReadIsRefused()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, lockedByALiveHolder);
+        QFETCH(bool, closedFolder);
         const LockFixture station;
         QVERIFY(station.openToAll());
         QVERIFY(test::writeFile(station.lockFile, lockContent(content)));
@@ -591,26 +595,37 @@ private slots:
                                             : -1);
         if (lockedByALiveHolder)
             QVERIFY(lockAsAHolder(held.fd));
-        QVERIFY(makeUnreadable(station.lockFile));
         const std::optional<Identity> before = identityOf(station.lockFile);
+        const QString folder = QFileInfo(station.lockFile).absolutePath();
+        // Opened again however the test ends, so the folder can be removed.
+        const auto reopen = qScopeGuard([&] { test::openFolderToAll(folder); });
+        QVERIFY(closedFolder ? makeUnreadable(folder) : makeUnreadable(station.lockFile));
         const QString owner = thisAccount();
 
-        const test::PermissionsBind anotherUser;
-        if (!anotherUser.bound())
-            QSKIP(test::PermissionsBind::skipReason());
-        QVERIFY(!QFile(station.lockFile).open(QIODevice::ReadOnly));
-        StationLock lock(station.settings);
-        QCOMPARE(lock.acquire(), Outcome::HeldElsewhere);
-        const QString message = lock.message();
+        QString message;
+        {
+            const test::PermissionsBind anotherUser;
+            if (!anotherUser.bound())
+                QSKIP(test::PermissionsBind::skipReason());
+            QVERIFY(!QFile(station.lockFile).open(QIODevice::ReadOnly));
+            StationLock lock(station.settings);
+            QCOMPARE(lock.acquire(), Outcome::HeldElsewhere);
+            message = lock.message();
+        }
         QVERIFY2(message.startsWith(
                      QStringLiteral("VeSK may already be running on this station under the account %1:")
                          .arg(owner)),
                  qPrintable(message));
-        QVERIFY2(message.contains(
-                     QStringLiteral("If no VeSK runs under the account %1, the lock file may be removed.")
-                         .arg(owner)),
-                 qPrintable(message));
+        const QString remedy =
+            closedFolder
+                ? QStringLiteral(
+                      "If every account that runs the station may use it, open the folder %1 to them.")
+                      .arg(folder)
+                : QStringLiteral("If no VeSK runs under the account %1, the lock file may be removed.")
+                      .arg(owner);
+        QVERIFY2(message.contains(remedy), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("Lock file: ") + station.lockFile), qPrintable(message));
+        QVERIFY(test::openFolderToAll(folder));
         QCOMPARE(identityOf(station.lockFile), before);
         QVERIFY(!QFileInfo::exists(station.helperFile));
     }
@@ -634,12 +649,25 @@ private slots:
         QCOMPARE(helperMode & 0444, mode_t(0444));
         QCOMPARE(test::statOf(station.lockFile).st_mode & 0444, mode_t(0444));
 
+        // A new station's settings folder, made by the start, lets every
+        // account look into it.
+        const QString newStation = station.station.filePath(QStringLiteral("New/Settings/OrvelVesk.ini"));
+        StationLock first(newStation);
+        {
+            const test::FileMask noOneElse(077);
+            QCOMPARE(first.acquire(), Outcome::Held);
+        }
+        QCOMPARE(test::statOf(QFileInfo(newStation).absolutePath()).st_mode & 0555, mode_t(0555));
+
         const test::PermissionsBind anotherUser;
         if (!anotherUser.bound())
             QSKIP(test::PermissionsBind::skipReason());
         StationLock next(station.settings);
         QCOMPARE(next.acquire(), Outcome::HeldElsewhere);
         QVERIFY2(next.message().contains(heldByThisProcess()), qPrintable(next.message()));
+        StationLock second(newStation);
+        QCOMPARE(second.acquire(), Outcome::HeldElsewhere);
+        QVERIFY2(second.message().contains(heldByThisProcess()), qPrintable(second.message()));
     }
 
     // Starts take turns at judging and taking over a lock: while one judges
