@@ -44,16 +44,16 @@ QString notMade(const QString &printer, const QString &why)
     return QStringLiteral("The report for the printer %1 cannot be made: %2").arg(printer, why);
 }
 
-// An answer of the print system, freed with this.
+// A request to the print system or its answer, freed with this.
 struct IppDelete {
     void operator()(ipp_t *ipp) const { ippDelete(ipp); }
 };
-using Answer = std::unique_ptr<ipp_t, IppDelete>;
+using IppMessage = std::unique_ptr<ipp_t, IppDelete>;
 
 // What an answer to a job's request says: nothing when the queue did what
 // was asked; else why not. No answer at all is told by what kept it away,
 // never by the library's last error, which need not belong to this request.
-QString verdictOf(const Answer &answer, http_t *http, const PrintLine &line, const QString &silence)
+QString verdictOf(const IppMessage &answer, http_t *http, const PrintLine &line, const QString &silence)
 {
     if (!answer) {
         if (line.cut())
@@ -129,7 +129,7 @@ public:
                 ippAddString(ask, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
                              request->title.constData());
                 request->addOptions(ask);
-                const Answer answer(
+                const IppMessage answer(
                     cupsDoRequest(connection.http.get(), ask, request->resource().constData()));
                 *verdict = verdictOf(answer, connection.http.get(), line, silence);
                 if (!verdict->isEmpty())
@@ -157,7 +157,7 @@ public:
                     return;
                 }
                 http_t *http = connection.http.get();
-                const Answer ask(request->ask(IPP_OP_SEND_DOCUMENT));
+                const IppMessage ask(request->ask(IPP_OP_SEND_DOCUMENT));
                 ippAddInteger(ask.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", request->job);
                 ippAddString(ask.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
                              request->title.constData());
@@ -181,7 +181,7 @@ public:
                     }
                     status = cupsWriteRequestData(http, block.constData(), size_t(block.size()));
                 }
-                const Answer answer(cupsGetResponse(http, request->resource().constData()));
+                const IppMessage answer(cupsGetResponse(http, request->resource().constData()));
                 *verdict = verdictOf(answer, http, line, silence);
                 if (verdict->isEmpty())
                     *verdict = readError;

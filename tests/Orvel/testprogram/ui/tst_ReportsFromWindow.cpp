@@ -39,6 +39,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QToolBar>
 #include <QToolButton>
 #include <optional>
 
@@ -388,6 +389,8 @@ private slots:
             QVERIFY(preview->document()->toPlainText().contains(QStringLiteral("Wendlin")));
             QVERIFY2(test::waitReal([&] { return preview->pages().pageCount() > 0; }),
                      qPrintable(QStringLiteral("still awaiting: preview %1 has pages").arg(attempt)));
+            // Every page could be drawn: nothing is said above them.
+            QVERIFY(preview->findChild<QLabel *>(QStringLiteral("lblPreviewError"))->isHidden());
             QVERIFY2(preview->width() > 400 && preview->height() > 300,
                      qPrintable(QStringLiteral("preview %1 is %2x%3")
                                     .arg(attempt)
@@ -409,6 +412,31 @@ private slots:
                      qPrintable(QStringLiteral("still awaiting: preview %1 closed").arg(attempt)));
             QVERIFY(s.form.isVisible());
         }
+    }
+
+    // Pages that cannot be drawn are told above the preview, not shown blank
+    // without a word: here one row of a table taller than a page layout can
+    // hold (an image some ten kilometres tall).
+    void aPreviewTellsWhyItsPagesCannotBeDrawn()
+    {
+        ShownReport report;
+        report.document = std::make_shared<QTextDocument>();
+        report.document->setHtml(QStringLiteral(
+            "<table><tr><td><img src=\"none\" width=\"10\" height=\"40000000\"></td></tr></table>"));
+        ReportPreview preview(report);
+        preview.resize(800, 600);
+        preview.show();
+        auto *why = preview.findChild<QLabel *>(QStringLiteral("lblPreviewError"));
+        QVERIFY(why);
+        VESK_AWAIT(why->isVisible(), "the reason shown");
+        QCOMPARE(why->text(),
+                 QStringLiteral("The report cannot be printed: a row of it is longer than a page "
+                                "layout can hold."));
+        // Between the commands and the pages, for a person to look at.
+        auto *tools = preview.findChild<QToolBar *>(QStringLiteral("tlbPreview"));
+        VESK_AWAIT(why->y() >= tools->geometry().bottom() && why->geometry().bottom() < preview.pages().y(),
+                   "the reason placed between the commands and the pages");
+        preview.grab().save(QStringLiteral(VESK_SCREENSHOT_DIR "/report_preview_not_drawn.png"));
     }
 
     // A customer's history, two runs of three: on screen, on paper and in files.
