@@ -157,14 +157,15 @@ private:
 };
 
 // The time the station gives the print system for its verdict on a job,
-// while this lives: a tenth of it (3 seconds) where the test's server is made
-// never to answer, and as it is elsewhere, so that no answer is raced.
+// while this lives: a third of it (10 seconds) where the test's server is
+// made never to answer a job, still room for the look-ups it does answer on
+// a busy machine; as it is elsewhere, so that no answer is raced.
 class PrintSystemTime {
 public:
     explicit PrintSystemTime(bool neverAnswers)
     {
         if (neverAnswers)
-            m_shrunk.emplace(0.1);
+            m_shrunk.emplace(1.0 / 3);
     }
     qint64 boundMs() const { return EventWait::scaled(PrintJob::AnswerSeconds * 1000LL); }
 

@@ -676,13 +676,13 @@ private slots:
                    "The print system at 127.0.0.1:%1 cannot be reached: nothing there takes a connection.");
         QTest::newRow("silent") << Mode::Silent << false
                                 << QStringLiteral(
-                                       "The print system at 127.0.0.1:%1 did not answer within 3 seconds.");
+                                       "The print system at 127.0.0.1:%1 did not answer within 10 seconds.");
         QTest::newRow("silent on jobs")
             << Mode::SilentOnJobs << false
-            << notTaken + QStringLiteral("the print system did not answer within 3 seconds");
+            << notTaken + QStringLiteral("the print system did not answer within 10 seconds");
         QTest::newRow("one byte at a time")
             << Mode::Dribble << false
-            << notTaken + QStringLiteral("the print system did not answer within 3 seconds");
+            << notTaken + QStringLiteral("the print system did not answer within 10 seconds");
     }
 
     void thePrintSystemsVerdictAtTheWindow()

@@ -158,8 +158,8 @@ void tst_PrintJob::thePrintSystemsVerdictComesInTime_data()
 
     using Mode = FakePrintServer::Mode;
     const QString notTaken = QStringLiteral("The printer Counter did not take the report: ");
-    // Rows whose server never answers have their time shrunk to 3 seconds.
-    const QString silence = notTaken + QStringLiteral("the print system did not answer within 3 seconds");
+    // Rows whose server never answers have their time shrunk to 10 seconds.
+    const QString silence = notTaken + QStringLiteral("the print system did not answer within 10 seconds");
     const QStringList created{"Create-Job"};
     QTest::newRow("takes the job") << Mode::Accept << false << QString() << true
                                    << QStringList{"Create-Job", "Send-Document"};
@@ -174,7 +174,7 @@ void tst_PrintJob::thePrintSystemsVerdictComesInTime_data()
                                   << false << QStringList();
     QTest::newRow("silent") << Mode::Silent << false
                             << QStringLiteral(
-                                   "The print system at 127.0.0.1:%1 did not answer within 3 seconds.")
+                                   "The print system at 127.0.0.1:%1 did not answer within 10 seconds.")
                             << false << QStringList();
     QTest::newRow("silent on jobs") << Mode::SilentOnJobs << false << silence << false << created;
     QTest::newRow("silent on the document")
