@@ -263,9 +263,13 @@ void tst_ReportCommands::previewPrintsAndExportsWhatItShows()
     // Print: to the printer, nothing to say when it worked; a missing printer is a printing error.
     const QString pdf = c.station.dir.filePath(QStringLiteral("shown.pdf"));
     c.engine.setPrinterSource(pdfPrinter(pdf));
+    c.host.calls.clear();
     report.print();
     QVERIFY(c.dialogs.asked().isEmpty());
     QVERIFY(QFileInfo(pdf).size() > 1000);
+    // While it printed, the run's message box said that the station waits.
+    QCOMPARE(c.host.calls, (QStringList{QStringLiteral("info Printing the report.  Please wait. . ."),
+                                        QStringLiteral("hide info")}));
     c.engine.setPrinterSource([] { return std::unique_ptr<QPrinter>(); });
     report.print();
     QCOMPARE(c.dialogs.messages(),
