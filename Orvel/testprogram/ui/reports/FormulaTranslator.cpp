@@ -309,10 +309,9 @@ private:
         ++m_pos;
         QString how = op.text;
         Operand right = operand();
+        // Two ranges, which name no field, are refused here too.
         if (!left.hasField && !right.hasField)
             failAt(op, QStringLiteral("a comparison must name a field"));
-        if (left.kind == Operand::Kind::Range && right.kind == Operand::Kind::Range)
-            failAt(op, QStringLiteral("two date ranges cannot be compared"));
         refuseUnlike(left, right, op);
         term.namesResultLine = left.namesResultLine || right.namesResultLine;
         if (left.kind == Operand::Kind::Range) {

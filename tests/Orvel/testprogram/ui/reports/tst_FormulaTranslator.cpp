@@ -145,6 +145,8 @@ void tst_FormulaTranslator::refusesWhatDoesNotParse_data()
                                  << QStringLiteral("a comparison must name a field at position 28.");
     QTest::newRow("text tautology") << QStringLiteral("{Summary.FirstName} = 'x' OR 'y'='y'")
                                     << QStringLiteral("a comparison must name a field at position 33.");
+    QTest::newRow("two ranges of days") << QStringLiteral("Last7Days = YearToDate")
+                                        << QStringLiteral("a comparison must name a field at position 11.");
     QTest::newRow("LIKE without a field") << QStringLiteral("'abc' LIKE 'a*'")
                                           << QStringLiteral("LIKE needs a field on its left at position 7.");
     QTest::newRow("case of a range of days")
